@@ -1,0 +1,112 @@
+#include "platform/headless/script.h"
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+#include "machine/scancodes.h"
+
+namespace kv {
+
+namespace {
+
+bool ParseNumber(const std::string& digits, std::int64_t& value)
+{
+    if (digits.empty())
+        return false;
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    return ec == std::errc() && end == digits.data() + digits.size() && value >= 0;
+}
+
+std::string Trim(const std::string& s)
+{
+    std::size_t first = s.find_first_not_of(" \t\r");
+    if (first == std::string::npos)
+        return "";
+    return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
+}
+
+} // namespace
+
+std::optional<std::vector<ScriptEvent>> ParseScript(const std::string& text, std::string& error)
+{
+    std::vector<ScriptEvent> events;
+    std::istringstream lines(text);
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        auto fail = [&](const std::string& what) {
+            error = "line " + std::to_string(number) + ": " + what;
+            return std::nullopt;
+        };
+        line = line.substr(0, line.find('#'));
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        std::istringstream words(line);
+        std::string when, action;
+        words >> when;
+        if (when.empty())
+            continue;
+        words >> action;
+        std::string rest;
+        std::getline(words, rest);
+        // The text of a type action is the rest of the line, spaces and all.
+        rest = (action == "type") ? (rest.empty() ? rest : rest.substr(1)) : Trim(rest);
+
+        ScriptEvent event;
+        event.line = number;
+        if (when[0] == 'f')
+            event.when = ScriptEvent::When::Frame;
+        else if (when[0] == 't')
+            event.when = ScriptEvent::When::Time;
+        else
+            return fail("'" + when + "' is not f<frame> or t<milliseconds>");
+        if (!ParseNumber(when.substr(1), event.at))
+            return fail("'" + when + "' needs a number after its letter");
+        if (event.when == ScriptEvent::When::Frame && event.at == 0)
+            return fail("frames count from 1");
+
+        if (action == "down" || action == "up" || action == "press") {
+            event.action = action == "down" ? ScriptEvent::Action::Down
+                         : action == "up"   ? ScriptEvent::Action::Up
+                                            : ScriptEvent::Action::Press;
+            std::optional<std::uint8_t> make = scan::forName(rest);
+            if (!make)
+                return fail("unknown key '" + rest + "'");
+            event.make = *make;
+        } else if (action == "type") {
+            event.action = ScriptEvent::Action::Type;
+            for (char c : rest)
+                if (!scan::forChar(c))
+                    return fail(std::string("cannot type '") + c + "'");
+            event.text = rest;
+        } else if (action == "state" || action == "shot") {
+            event.action = action == "state" ? ScriptEvent::Action::State : ScriptEvent::Action::Shot;
+            if (rest.empty())
+                return fail(action + " needs a file name");
+            event.text = rest;
+        } else if (action == "quit") {
+            event.action = ScriptEvent::Action::Quit;
+        } else {
+            return fail("unknown action '" + action + "'");
+        }
+        events.push_back(event);
+    }
+    return events;
+}
+
+std::optional<std::vector<ScriptEvent>> LoadScript(const std::filesystem::path& file, std::string& error)
+{
+    std::ifstream in(file);
+    if (!in) {
+        error = "cannot read script " + file.string();
+        return std::nullopt;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    auto events = ParseScript(text.str(), error);
+    if (!events)
+        error = file.string() + ", " + error;
+    return events;
+}
+
+} // namespace kv

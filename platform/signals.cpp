@@ -1,0 +1,29 @@
+#include "platform/signals.h"
+
+#include <csignal>
+
+namespace kv {
+
+namespace {
+
+volatile std::sig_atomic_t signalled = 0;
+
+extern "C" void OnQuitSignal(int)
+{
+    signalled = 1;
+}
+
+} // namespace
+
+void InstallQuitSignals()
+{
+    std::signal(SIGINT, OnQuitSignal);
+    std::signal(SIGTERM, OnQuitSignal);
+}
+
+bool QuitSignalled()
+{
+    return signalled != 0;
+}
+
+} // namespace kv

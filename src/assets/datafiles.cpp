@@ -1,0 +1,58 @@
+#include "assets/datafiles.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "machine/dosfile.h"
+
+namespace kv {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string RootList(const std::vector<fs::path>& roots)
+{
+    std::string list;
+    for (const fs::path& root : roots)
+        list += (list.empty() ? "" : ", ") + (root / "data").string();
+    return list;
+}
+
+std::optional<std::string> LoadOne(const std::vector<fs::path>& roots, const char* dosName,
+                                   std::size_t size, std::vector<std::uint8_t>& bytes)
+{
+    fs::path name = DosToPath(dosName);
+    std::optional<fs::path> found = FindDosFile(roots, dosName);
+    if (!found)
+        return "missing data file " + name.string() + " (looked in " + RootList(roots) + ")";
+    std::ifstream in(*found, std::ios::binary);
+    if (!in)
+        return "cannot open data file " + found->string();
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (bytes.size() < size)
+        return "data file " + found->string() + " is too short: " + std::to_string(bytes.size()) +
+               " bytes, needs " + std::to_string(size);
+    bytes.resize(size);
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> LoadDataFiles(const std::vector<fs::path>& roots, DataFiles& files)
+{
+    struct Want { const char* dosName; std::size_t size; std::vector<std::uint8_t>* bytes; };
+    const Want wants[] = {
+        {"data\\sprites.dat", SPRITES_SIZE, &files.sprites},
+        {"data\\alfa.dat", ALFA_SIZE, &files.alfa},
+        {"data\\scenes.dat", SCENES_SIZE, &files.scenes},
+        {"data\\kv1.pal", KV1_PAL_SIZE, &files.kv1},
+        {"data//kv2.pal", KV2_PAL_SIZE, &files.kv2},
+    };
+    for (const Want& want : wants)
+        if (auto error = LoadOne(roots, want.dosName, want.size, *want.bytes))
+            return error;
+    return std::nullopt;
+}
+
+} // namespace kv

@@ -1,0 +1,17 @@
+#pragma once
+// The sprite file data\sprites.dat and the nine banks it fills.
+
+#include "driver/game.h"
+
+namespace kv {
+
+// Fills every sprite bank from the sprite file; explosion frame 11 is all
+// black, and the bomb's colours are stored two lower than they are drawn.
+void LoadSprites(Game& g);
+
+// Draws frame `frame` of the ship, opaque, with its top-left corner at (x, y).
+void drawship(Game& g, int frame, i16 x, i16 y);
+// Draws an opaque row-major bitmap of w x h pixels at (x, y).
+void drawbitmap(Game& g, const u8* pixels, int w, int h, i16 x, i16 y);
+
+} // namespace kv

@@ -1,0 +1,25 @@
+#pragma once
+// The bouncing balls: their placement, their three drawings, the ball step
+// and the test of a shot against them.
+
+#include "driver/game.h"
+
+namespace kv {
+
+// Places all ten balls: rows 10 + i * spacing, random x, random periods of
+// 1..maxperiod; even balls start left and down, odd ones right and up.
+void PlaceBalls(Game& g, i16 spacing, i16 maxperiod);
+
+// The ball at (x, y) in the colour band `col`: code v shows as v + col + 32.
+void drawball(Game& g, i16 x, i16 y, i16 col);
+// The ball flashing white after a hit.
+void drawhitball(Game& g, i16 x, i16 y);
+// Erases the ball drawn at (x, y).
+void _drawball(Game& g, i16 x, i16 y);
+
+// Shot i against the balls.
+void BallShotTest(Game& g, int i);
+// Moves, bounces and draws the ten balls.
+void BallStep(Game& g);
+
+} // namespace kv

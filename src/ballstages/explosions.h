@@ -1,0 +1,13 @@
+#pragma once
+// The seven explosion slots.
+
+#include "driver/game.h"
+
+namespace kv {
+
+// Starts a 16 x 16 explosion at (x, y) in the first free slot.
+void StartExplosion(Game& g, i16 x, i16 y);
+// Draws the explosions' pictures and ends the level after the last one.
+void ExplosionStep(Game& g);
+
+} // namespace kv

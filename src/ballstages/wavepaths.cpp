@@ -1,0 +1,9 @@
+#include "ballstages/wavepaths.h"
+
+namespace kv {
+
+void BuildWavePaths(GameState&)
+{
+}
+
+} // namespace kv

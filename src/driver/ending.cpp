@@ -1,0 +1,9 @@
+#include "driver/ending.h"
+
+namespace kv {
+
+void Ending(Game&)
+{
+}
+
+} // namespace kv

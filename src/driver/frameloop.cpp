@@ -1,0 +1,133 @@
+#include "driver/frameloop.h"
+
+#include "ballstages/balls.h"
+#include "ballstages/bombs.h"
+#include "ballstages/explosions.h"
+#include "ballstages/pickups.h"
+#include "ballstages/stars.h"
+#include "ballstages/waves.h"
+#include "display/pacing.h"
+#include "driver/levels.h"
+#include "fortress/doorwalls.h"
+#include "fortress/skulls.h"
+#include "player/ship.h"
+#include "player/shiploss.h"
+
+namespace kv {
+
+namespace {
+
+// Throws away one waiting character, so typing does not pile up during play.
+void DrainOneKey(Machine& m)
+{
+    if (m.kbhit())
+        m.getch();
+}
+
+// The shot collision test of the current stage; it sets hits when it took the shot.
+void ShotCollision(Game& g, int i)
+{
+    switch (g.s.stage) {
+    case 1:
+        BallShotTest(g, i);
+        PickupShotTest(g, i);
+        break;
+    case 2:
+        FortressShotTest(g, i);
+        break;
+    case 3:
+        DoorWallShotTest(g, i);
+        break;
+    case 4:
+        FormationShotTest(g, i);
+        break;
+    default:
+        break;
+    }
+}
+
+// The play field step of the current stage.
+void PlayField(Game& g)
+{
+    switch (g.s.stage) {
+    case 1:
+        BallStep(g);
+        break;
+    case 2:
+        FortressStep(g);
+        break;
+    case 3:
+        DoorWallStep(g);
+        break;
+    case 4:
+        FormationStep(g);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+void RunFrame(Game& g)
+{
+    GameState& s = g.s;
+    g.m.beginFrame();
+
+    KeyboardStep(g);
+    DrainOneKey(g.m);
+    if (s.slutt)
+        return;
+
+    if (s.SHIP_HIT == 0)
+        ShipStep(g);
+
+    if (s.ant_shots != 0)
+        for (int i = 0; i < s.MAX_SHOTS; ++i) {
+            if (s.shotx[static_cast<std::size_t>(i)] == 0)
+                continue;
+            ShotCollision(g, i);
+            if (s.hits == 0)
+                ShotStep(g, i);
+            s.hits = 0;
+        }
+
+    PlayField(g);
+
+    if (s.ant_expl != 0)
+        ExplosionStep(g);
+
+    StarStep(g);
+
+    if (s.stage == 1 || s.stage == 2)
+        BombDrop(g);
+    if (s.stage < 3)
+        BombStep(g);
+
+    PickupStep(g);
+
+    if (s.SHIP_HIT) {
+        ShipExplosionStep(g);
+    } else {
+        if (s.stage == 1 || s.stage == 2)
+            BombHitTest(g);
+        else if (s.stage == 3 || s.stage == 4)
+            WallHitTest(g);
+        if (s.stage == 1)
+            PickupCatchTest(g);
+    }
+
+    if (s.ant_expl == 0 && s.end_of_level)
+        LevelChange(g);
+
+    DrainOneKey(g.m);
+    FrameWait(g.m, s.WAIT);
+}
+
+void FrameLoop(Game& g)
+{
+    while (g.s.slutt == 0)
+        RunFrame(g);
+}
+
+} // namespace kv

@@ -1,0 +1,9 @@
+#include "driver/levels.h"
+
+namespace kv {
+
+void LevelChange(Game&)
+{
+}
+
+} // namespace kv

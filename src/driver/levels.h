@@ -1,0 +1,11 @@
+#pragma once
+// The level change between two levels, and the set-ups of the level table.
+
+#include "driver/game.h"
+
+namespace kv {
+
+// Advances to the next level and sets it up.
+void LevelChange(Game& g);
+
+} // namespace kv

@@ -1,0 +1,130 @@
+#include "driver/run.h"
+
+#include <cctype>
+#include <iostream>
+#include <memory>
+
+#include "assets/datafiles.h"
+#include "assets/letters.h"
+#include "assets/sprites.h"
+#include "assets/title.h"
+#include "display/pacing.h"
+#include "display/video.h"
+#include "driver/ending.h"
+#include "driver/frameloop.h"
+#include "driver/newgame.h"
+#include "driver/statedump.h"
+#include "screens/messages.h"
+
+namespace kv {
+
+std::int16_t AtoI16(const std::string& text)
+{
+    std::size_t at = 0;
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
+        ++at;
+    bool negative = false;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-'))
+        negative = text[at++] == '-';
+    std::uint32_t value = 0;
+    for (; at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])); ++at)
+        value = value * 10 + static_cast<std::uint32_t>(text[at] - '0');
+    if (negative)
+        value = 0u - value;
+    return static_cast<std::int16_t>(value & 0xFFFF);
+}
+
+namespace {
+
+// The play screen at the start of a game: the ship, the labels, score and
+// level, and the two reserve-ship icons.
+void StartOfPlay(Game& g)
+{
+    GameState& s = g.s;
+    g.m.clear(0, VRAM_SIZE);
+    drawship(g, 0, 149, 150);
+    s.ball_hit.fill(8);
+    Score(g);
+    g.m.gotoxy(12, 25);
+    g.m.cprint(s.score);
+    g.m.gotoxy(30, 25);
+    g.m.cprint(s.level);
+    drawbitmap(g, s.sm_ship.data(), 9, 8, s.smshipx, 192);
+    s.smshipx = static_cast<i16>(s.smshipx - 12);
+    drawbitmap(g, s.sm_ship.data(), 9, 8, s.smshipx, 192);
+}
+
+void Quit(Machine& m)
+{
+    setpalcol(m, 0, 0, 0, 0);
+    deinit(m);
+    m.flushKeys();
+}
+
+// Title, game, ending, over and over, until Esc at the title.
+void GameCycle(Game& g)
+{
+    for (;;) {
+        NewGameReset(g);
+        if (TitleSequence(g) == 27)
+            return;
+        StartOfPlay(g);
+        FrameLoop(g);
+        setpalcol(g.m, 0, 0, 0, 0);
+        if (g.s.CLEARED)
+            Ending(g);
+    }
+}
+
+} // namespace
+
+int GameMain(Machine& m, const RunSettings& settings)
+{
+    HighScore HSLIST(settings.hiscoreFile);
+
+    auto data = std::make_unique<DataFiles>();
+    if (auto error = LoadDataFiles(settings.dataRoots, *data)) {
+        std::cerr << "kveltrim: " << *error << "\n";
+        return 2;
+    }
+    auto game = std::make_unique<Game>(m, HSLIST, *data);
+    Game& g = *game;
+    m.stateSource = [&g] { return StateJson(g); };
+
+    LoadSprites(g);
+    ReadGM(g);
+    initgr256(m);
+
+    const std::vector<std::string>& args = settings.args;
+    g.s.MHz = args.empty() ? i16{0} : AtoI16(args[0]);
+    if (g.s.MHz == 0) {
+        deinit(m);
+        m.consoleWrite("Must specify PC-speed measured in MHz as argument.\n"
+                       "EX: If you have a 33-MHz 486, type: KVELTRIM 33 <Enter>.\n");
+        return 1;
+    }
+    if (g.s.MHz < 20) {
+        deinit(m);
+        m.consoleWrite("Sorry. This game requires a 20MHz machine or faster...\n");
+        return 1;
+    }
+    if (args.size() > 1) {
+        i16 level = AtoI16(args[1]);
+        if (level != 0 && level < 16)
+            g.STARTLEVEL = level;
+    }
+    if (args.size() > 2 && args[2].rfind("K#", 0) == 0)
+        g.STARTSHOTS = 7;
+    setspeed(g.s.MHz, g.s.s1, g.s.s2, g.s.s3, g.s.s4);
+
+    try {
+        GameCycle(g);
+    } catch (const QuitRequest&) {
+        // Closed from outside: leave as Esc at the title does.
+    }
+    Quit(m);
+    m.stateSource = nullptr;
+    return 0;
+}
+
+} // namespace kv

@@ -1,0 +1,26 @@
+#pragma once
+// The run sequence: start-up, the endless cycle of title and game, and quit.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "machine/machine.h"
+
+namespace kv {
+
+struct RunSettings {
+    std::vector<std::string> args;                // the game's own arguments
+    std::vector<std::filesystem::path> dataRoots; // where data/ is looked up, in order
+    std::filesystem::path hiscoreFile = "HI.TBL";
+};
+
+// The game's main program; returns the exit status. HI.TBL is written on
+// every way out.
+int GameMain(Machine& m, const RunSettings& settings);
+
+// The argument parsing of the C library's atoi, at the 16-bit width of the
+// game's variables: leading blanks, a sign, digits; no digits gives 0.
+std::int16_t AtoI16(const std::string& text);
+
+} // namespace kv

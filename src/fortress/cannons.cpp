@@ -1,0 +1,9 @@
+#include "fortress/cannons.h"
+
+namespace kv {
+
+void ScheduleReset(Game&)
+{
+}
+
+} // namespace kv

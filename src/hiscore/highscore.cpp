@@ -1,0 +1,144 @@
+#include "hiscore/highscore.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace kv {
+
+namespace fs = std::filesystem;
+
+HSEntry::HSEntry(std::int32_t s, const char* i) : sc(s)
+{
+    for (int n = 0; n < 3; ++n)
+        init[n] = i[n];
+    init[3] = 0;
+}
+
+std::array<std::uint8_t, HS_FILE_SIZE> DefaultHighScoreFile()
+{
+    std::array<std::uint8_t, HS_FILE_SIZE> bytes{};
+    for (int n = 0; n < HS_ENTRIES; ++n) {
+        const char* initials = n < 9 ? "ZOK" : "D U";
+        std::int32_t score = 20000 - 2000 * n;
+        std::uint8_t* record = &bytes[static_cast<std::size_t>(n * HS_RECORD)];
+        for (int i = 0; i < 3; ++i)
+            record[i] = static_cast<std::uint8_t>(initials[i]);
+        for (int i = 0; i < 4; ++i)
+            record[3 + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(score) >> (8 * i));
+    }
+    return bytes;
+}
+
+HighScore::HighScore(fs::path file_) : file(std::move(file_))
+{
+    // Records the file holds replace those of the default table, front to back.
+    std::array<std::uint8_t, HS_FILE_SIZE> bytes = DefaultHighScoreFile();
+    std::ifstream in(file, std::ios::binary);
+    if (in) {
+        std::vector<char> read(HS_FILE_SIZE);
+        in.read(read.data(), HS_FILE_SIZE);
+        std::streamsize whole = (in.gcount() / HS_RECORD) * HS_RECORD;
+        for (std::streamsize n = 0; n < whole; ++n)
+            bytes[static_cast<std::size_t>(n)] = static_cast<std::uint8_t>(read[static_cast<std::size_t>(n)]);
+    }
+
+    std::unique_ptr<HSEntry>* link = &Lizt;
+    for (int n = 0; n < HS_ENTRIES; ++n) {
+        const std::uint8_t* record = &bytes[static_cast<std::size_t>(n * HS_RECORD)];
+        auto entry = std::make_unique<HSEntry>();
+        for (int i = 0; i < 3; ++i)
+            entry->init[i] = static_cast<char>(record[i]);
+        entry->init[3] = 0;
+        std::uint32_t sc = 0;
+        for (int i = 0; i < 4; ++i)
+            sc |= static_cast<std::uint32_t>(record[3 + i]) << (8 * i);
+        entry->sc = static_cast<std::int32_t>(sc);
+        *link = std::move(entry);
+        link = &(*link)->next;
+    }
+}
+
+HighScore::~HighScore()
+{
+    Save();
+}
+
+std::int32_t HighScore::GetLowestScore() const
+{
+    const HSEntry* e = Lizt.get();
+    while (e->next)
+        e = e->next.get();
+    return e->sc;
+}
+
+int HighScore::Insert(std::int32_t s, const char* i)
+{
+    if (s <= GetLowestScore())
+        return 0;
+    auto entry = std::make_unique<HSEntry>(s, i);
+    if (s > Lizt->sc) {
+        entry->next = std::move(Lizt);
+        Lizt = std::move(entry);
+    } else {
+        // After every entry scoring s or more: on a tie the older entry stays higher.
+        HSEntry* before = Lizt.get();
+        while (before->next->sc >= s)
+            before = before->next.get();
+        entry->next = std::move(before->next);
+        before->next = std::move(entry);
+    }
+    // Push out the last entry.
+    HSEntry* last = Lizt.get();
+    while (last->next->next)
+        last = last->next.get();
+    last->next.reset();
+    return 1;
+}
+
+void HighScore::SkrivUt() const
+{
+    for (const HSEntry* e = Lizt.get(); e; e = e->next.get())
+        std::printf("\n%.3s     %d", e->init.data(), static_cast<int>(e->sc));
+}
+
+bool HighScore::Save() const
+{
+    std::array<char, HS_FILE_SIZE> bytes{};
+    std::size_t at = 0;
+    for (const HSEntry* e = Lizt.get(); e && at < bytes.size(); e = e->next.get()) {
+        for (int i = 0; i < 3; ++i)
+            bytes[at++] = e->init[i];
+        for (int i = 0; i < 4; ++i)
+            bytes[at++] = static_cast<char>(static_cast<std::uint32_t>(e->sc) >> (8 * i));
+    }
+
+    fs::path temp = file;
+    temp += ".new";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out) {
+            std::cerr << "kveltrim: could not write the high-score table " << temp.string()
+                      << "; " << file.string() << " is left as it was\n";
+            std::error_code ec;
+            fs::remove(temp, ec);
+            return false;
+        }
+    }
+    std::error_code ec;
+    fs::rename(temp, file, ec);
+    if (ec) {
+        std::cerr << "kveltrim: could not replace the high-score table " << file.string()
+                  << ": " << ec.message() << "\n";
+        fs::remove(temp, ec);
+        return false;
+    }
+    return true;
+}
+
+} // namespace kv

@@ -1,0 +1,205 @@
+#include "machine/machine.h"
+
+#include <cstdio>
+#include <string>
+
+#include "display/cellfont.h"
+#include "platform/host.h"
+
+namespace kv {
+
+Machine::Machine(Host& host_, std::uint64_t seed) : rng(seed), host(host_)
+{
+    host.attach(*this);
+}
+
+void Machine::clear(std::int32_t from, std::int32_t count, std::uint8_t colour)
+{
+    for (std::int32_t i = 0; i < count; ++i)
+        put(from + i, colour);
+}
+
+void Machine::setDac(int index, int red, int green, int blue)
+{
+    auto& entry = dac[static_cast<std::uint8_t>(index)];
+    entry = {static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green),
+             static_cast<std::uint8_t>(blue)};
+}
+
+void Machine::enterGraphics()
+{
+    vram.fill(0);
+    graphics = true;
+    host.graphicsMode(true);
+}
+
+void Machine::leaveGraphics()
+{
+    graphics = false;
+    host.graphicsMode(false);
+}
+
+void Machine::consoleWrite(std::string_view text)
+{
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
+
+// --- text cells
+
+void Machine::gotoxy(int col, int row)
+{
+    cursorCol = col;
+    cursorRow = row;
+}
+
+void Machine::cputc(std::uint8_t ch)
+{
+    // Like BIOS teletype output: the cursor wraps to the next row at column 40.
+    if (cursorCol > TEXT_COLS) {
+        cursorCol = 1;
+        ++cursorRow;
+    }
+    if (cursorCol >= 1 && cursorRow >= 1 && cursorRow <= TEXT_ROWS) {
+        const auto& glyph = cellfont[ch];
+        int x0 = (cursorCol - 1) * 8;
+        int y0 = (cursorRow - 1) * 8;
+        for (int r = 0; r < 8; ++r)
+            for (int c = 0; c < 8; ++c)
+                put(x0 + c, y0 + r, (glyph[r] & (0x80 >> c)) ? TEXT_COLOUR : 0);
+    }
+    ++cursorCol;
+}
+
+void Machine::cputs(std::string_view text)
+{
+    for (char ch : text)
+        cputc(static_cast<std::uint8_t>(ch));
+}
+
+void Machine::cprint(std::int32_t number)
+{
+    cputs(std::to_string(number));
+}
+
+// --- keyboard
+
+void Machine::queueChar(std::uint8_t ch)
+{
+    // The BIOS buffer holds 15 characters; further ones are lost.
+    if (ch != 0 && !held && keyQueue.size() < 15)
+        keyQueue.push_back(ch);
+}
+
+void Machine::keyDown(std::uint8_t make, std::uint8_t ch)
+{
+    make &= 0x7F;
+    rawByte = make;
+    if (held)
+        pressedWhileHeld[make] = true;
+    else if (!pressedWhileHeld[make])
+        eventByte = make;
+    queueChar(ch);
+}
+
+void Machine::keyUp(std::uint8_t make)
+{
+    make &= 0x7F;
+    rawByte = static_cast<std::uint8_t>(make | scan::BREAK);
+    if (!held) {
+        pressedWhileHeld[make] = false;
+        eventByte = rawByte;
+    }
+}
+
+void Machine::holdInput(bool on)
+{
+    held = on;
+    if (!on)
+        // A key let go during the screen is seen as let go; keys that went
+        // down meanwhile stay unseen until they are released.
+        if (rawByte & scan::BREAK) {
+            pressedWhileHeld[rawByte & 0x7F] = false;
+            eventByte = rawByte;
+        }
+}
+
+std::uint8_t Machine::port60()
+{
+    sleepUntil(nowUs() + POLL_COST_US);
+    return eventByte;
+}
+
+std::uint8_t Machine::rawPort60()
+{
+    sleepUntil(nowUs() + POLL_COST_US);
+    return rawByte;
+}
+
+bool Machine::kbhit()
+{
+    sleepUntil(nowUs() + POLL_COST_US);
+    return !keyQueue.empty();
+}
+
+std::uint8_t Machine::getch()
+{
+    while (keyQueue.empty()) {
+        if (leaving)
+            return 27;
+        sleepUntil(nowUs() + POLL_COST_US);
+    }
+    std::uint8_t ch = keyQueue.front();
+    keyQueue.pop_front();
+    return ch;
+}
+
+void Machine::flushKeys()
+{
+    keyQueue.clear();
+}
+
+// --- timer
+
+std::int64_t Machine::nowUs()
+{
+    return host.nowUs();
+}
+
+void Machine::checkQuit()
+{
+    if (!leaving && host.quitRequested()) {
+        leaving = true;
+        throw QuitRequest{};
+    }
+}
+
+void Machine::sleepUntil(std::int64_t us)
+{
+    if (leaving)
+        return;
+    host.sleepUntil(us);
+    checkQuit();
+}
+
+void Machine::delay(int ms)
+{
+    sleepUntil(nowUs() + static_cast<std::int64_t>(ms) * 1000);
+}
+
+void Machine::waitRetrace()
+{
+    // Ticks of the 70 Hz clock fall at t = n * 1e6 / 70 microseconds.
+    std::int64_t n = nowUs() * 70 / 1'000'000 + 1;
+    sleepUntil((n * 1'000'000 + 69) / 70);
+}
+
+void Machine::beginFrame()
+{
+    ++frames;
+    frameStart = nowUs();
+    host.frameBegins(frames);
+    checkQuit();
+}
+
+} // namespace kv

@@ -1,0 +1,129 @@
+#pragma once
+// The emulated PC the game runs on: VGA video memory and palette, the 70 Hz
+// retrace, the keyboard port and the BIOS key queue, the timer, BIOS text
+// output at 8x8 cells and the random source. A host (platform/host.h) brings
+// it to life; every value the game reads from outside passes through here.
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "machine/random.h"
+#include "machine/scancodes.h"
+
+namespace kv {
+
+class Host;
+
+// Thrown out of a wait or a poll once the run is to end from outside; the run
+// sequence catches it and leaves through its normal quit steps.
+struct QuitRequest {};
+
+constexpr int SCREEN_W = 320;
+constexpr int SCREEN_H = 200;
+constexpr std::int32_t VRAM_SIZE = SCREEN_W * SCREEN_H;
+constexpr int TEXT_COLS = 40;
+constexpr int TEXT_ROWS = 25;
+// Palette index of text printed at text cells.
+constexpr std::uint8_t TEXT_COLOUR = 31;
+// A poll of the keyboard port or the key queue takes this long, about one
+// pass of a polling loop on the original machine.
+constexpr std::int64_t POLL_COST_US = 500;
+
+class Machine {
+public:
+    Machine(Host& host, std::uint64_t seed);
+
+    // --- video memory: offset y*320 + x; writes outside are dropped, reads give 0
+    void put(std::int32_t offset, std::uint8_t colour)
+    {
+        if (static_cast<std::uint32_t>(offset) < static_cast<std::uint32_t>(VRAM_SIZE))
+            vram[static_cast<std::uint32_t>(offset)] = colour;
+    }
+    std::uint8_t get(std::int32_t offset) const
+    {
+        return static_cast<std::uint32_t>(offset) < static_cast<std::uint32_t>(VRAM_SIZE)
+                   ? vram[static_cast<std::uint32_t>(offset)]
+                   : 0;
+    }
+    void put(int x, int y, std::uint8_t colour) { put(y * SCREEN_W + x, colour); }
+    std::uint8_t get(int x, int y) const { return get(y * SCREEN_W + x); }
+    void clear(std::int32_t from, std::int32_t count, std::uint8_t colour = 0);
+
+    // --- palette (DAC): 6-bit components; only the low 8 bits are latched
+    void setDac(int index, int red, int green, int blue);
+
+    // --- graphics mode and the text console
+    void enterGraphics();
+    void leaveGraphics();
+    bool inGraphics() const { return graphics; }
+    // Console output in text mode (the command-line messages).
+    void consoleWrite(std::string_view text);
+
+    // --- BIOS text output at 40x25 cells, counted from 1
+    void gotoxy(int col, int row);
+    void cputs(std::string_view text);
+    void cprint(std::int32_t number);
+    void cputc(std::uint8_t ch);
+
+    // --- keyboard
+    std::uint8_t port60();       // the last scan code; a poll costs POLL_COST_US
+    bool kbhit();                // a character is waiting; a poll costs POLL_COST_US
+    // The next character, waiting for one if none is queued (Esc once the run
+    // is ending, so no caller waits forever on the way out).
+    std::uint8_t getch();
+    void flushKeys();            // discard every waiting character
+    // While input is held off nothing is queued, and keys pressed meanwhile do
+    // not reach play once it resumes; rawPort60() still sees every key.
+    void holdInput(bool held);
+    std::uint8_t rawPort60();    // costs POLL_COST_US like port60()
+    std::uint8_t portByte() const { return rawByte; } // for dumps: no poll, no cost
+
+    // Fed by the host.
+    void keyDown(std::uint8_t make, std::uint8_t ch);
+    void keyUp(std::uint8_t make);
+
+    // --- timer
+    std::int64_t nowUs();
+    void delay(int ms);
+    void sleepUntil(std::int64_t us);
+    void waitRetrace();          // returns just after the next 70 Hz tick
+
+    // --- random source
+    std::int16_t random(std::int32_t n) { return rng.draw(n); }
+    void randomize(std::uint64_t seed) { rng = Random(seed); }
+
+    // --- the frame loop's passes, counted from 1 over the whole run
+    void beginFrame();
+    std::uint32_t frame() const { return frames; }
+    std::int64_t frameStartUs() const { return frameStart; }
+
+    // The game's state as JSON, for the host's state dumps.
+    std::function<std::string()> stateSource;
+
+    std::array<std::uint8_t, VRAM_SIZE> vram{};
+    std::array<std::array<std::uint8_t, 3>, 256> dac{};
+    Random rng;
+
+private:
+    void checkQuit();
+    void queueChar(std::uint8_t ch);
+
+    Host& host;
+    bool graphics = false;
+    bool leaving = false;        // QuitRequest was thrown: waits no longer block
+    int cursorCol = 1;
+    int cursorRow = 1;
+    std::uint8_t eventByte = 0;  // what play sees of the keyboard port
+    std::uint8_t rawByte = 0;    // the port itself, also while input is held off
+    bool held = false;
+    std::array<bool, 128> pressedWhileHeld{};
+    std::deque<std::uint8_t> keyQueue;
+    std::uint32_t frames = 0;
+    std::int64_t frameStart = 0;
+};
+
+} // namespace kv

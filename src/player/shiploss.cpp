@@ -1,0 +1,9 @@
+#include "player/shiploss.h"
+
+namespace kv {
+
+void ShipExplosionStep(Game&)
+{
+}
+
+} // namespace kv

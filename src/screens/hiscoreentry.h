@@ -1,0 +1,13 @@
+#pragma once
+// The initials entry after a qualifying game, and the table page of the title.
+
+#include "driver/game.h"
+
+namespace kv {
+
+// Asks for three initials if `score` beats the lowest entry, then inserts it.
+void Update_HighScores(Game& g, i32 score);
+// Prints the ten entries: initials at column 15, scores at column 21, rows 10..19.
+void SkrivUt_HighScores(Game& g);
+
+} // namespace kv

@@ -1,0 +1,28 @@
+#pragma once
+// The captions and message screens drawn with the letter bitmaps. The
+// blocking ones hold off input while they run.
+
+#include "driver/game.h"
+
+namespace kv {
+
+// READY over the play field at a respawn; the screen under it is restored.
+void GetReady(Game& g);
+// PAUSE until P is pressed again; the screen under it is restored.
+void GamePaused(Game& g);
+// The GAME OVER caption.
+void GameOver(Game& g);
+// The BONUS LEVEL caption before a wave level.
+void BonusLevel(Game& g);
+// Counts the bonus of a wave level up on screen and returns it.
+i16 CalcBonus(Game& g, i16 hits);
+// The SCORE and LEVEL labels of the status line.
+void Score(Game& g);
+// Draws or erases INSERT COIN in colour `pixel` and flips it between 80 and 0.
+void InsertCoin(Game& g, u8& pixel);
+// The fortress announcement in colour c (0 erases it).
+void SkullMessage(Game& g, i16 c);
+// The closing message of a won game.
+void EndMessage(Game& g);
+
+} // namespace kv

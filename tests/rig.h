@@ -1,0 +1,120 @@
+#pragma once
+// A fresh game on a fresh headless machine, for driving step functions and
+// whole runs without a window, without sleeping and without files outside
+// a temporary directory.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "assets/letters.h"
+#include "assets/sprites.h"
+#include "driver/game.h"
+#include "driver/newgame.h"
+#include "driver/run.h"
+#include "platform/headless/headless.h"
+
+namespace kvtest {
+
+namespace fs = std::filesystem;
+
+// A temporary directory, removed with the object.
+struct TempDir {
+    TempDir()
+    {
+        static int count = 0;
+        path = fs::temp_directory_path() /
+               ("kvtest-" + std::to_string(::getpid()) + "-" + std::to_string(++count));
+        fs::create_directories(path);
+    }
+    ~TempDir() { fs::remove_all(path); }
+    fs::path operator/(const std::string& name) const { return path / name; }
+    fs::path path;
+};
+
+inline std::vector<std::uint8_t> ReadBytes(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteBytes(const fs::path& file, const std::vector<std::uint8_t>& bytes)
+{
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline nlohmann::json ReadJson(const fs::path& file)
+{
+    std::ifstream in(file);
+    return nlohmann::json::parse(in);
+}
+
+// The data files the build made.
+inline const kv::DataFiles& BuiltData()
+{
+    static const kv::DataFiles files = [] {
+        kv::DataFiles f;
+        auto error = kv::LoadDataFiles({fs::path(KV_DATA_DIR).parent_path()}, f);
+        if (error)
+            ADD_FAILURE() << *error;
+        return f;
+    }();
+    return files;
+}
+
+// One game on one headless machine with the built data and a high-score
+// table in a temporary directory; the banks are loaded, speed 33 is set.
+struct Rig {
+    explicit Rig(std::vector<kv::ScriptEvent> script = {}, kv::RunLimits limits = {.maxFrames = 1'000'000, .maxMs = std::nullopt})
+        : host(std::move(script), limits), m(host, 1), hs(dir / "HI.TBL"),
+          g(std::make_unique<kv::Game>(m, hs, BuiltData()))
+    {
+        kv::LoadSprites(*g);
+        kv::ReadGM(*g);
+        g->m.enterGraphics();
+        g->s.MHz = 33;
+        g->s.s1 = 2; g->s.s2 = 1; g->s.s3 = 5; g->s.s4 = 2;
+        kv::NewGameReset(*g);
+    }
+
+    TempDir dir;
+    kv::HeadlessHost host;
+    kv::Machine m;
+    kv::HighScore hs;
+    std::unique_ptr<kv::Game> g;
+};
+
+// Runs the whole program headless in-process, as `kveltrim --headless
+// --seed=SEED ARGS` with SCRIPT, in the rig's temporary directory.
+struct GameRun {
+    GameRun(const std::vector<std::string>& args, const std::string& script, std::uint64_t seed = 1,
+        kv::RunLimits limits = {}, std::vector<fs::path> dataRoots = {fs::path(KV_DATA_DIR).parent_path()})
+    {
+        std::string error;
+        auto events = kv::ParseScript(script, error);
+        EXPECT_TRUE(events) << error;
+        kv::HeadlessHost host(events ? *events : std::vector<kv::ScriptEvent>{}, limits);
+        kv::Machine m(host, seed);
+        kv::RunSettings settings;
+        settings.args = args;
+        settings.dataRoots = std::move(dataRoots);
+        settings.hiscoreFile = dir / "HI.TBL";
+        fs::path here = fs::current_path();
+        fs::current_path(dir.path); // dumps land in the temporary directory
+        status = kv::GameMain(m, settings);
+        fs::current_path(here);
+    }
+    fs::path operator/(const std::string& name) const { return dir / name; }
+
+    TempDir dir;
+    int status = -1;
+};
+
+} // namespace kvtest

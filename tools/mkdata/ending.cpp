@@ -1,0 +1,4 @@
+#include "pictures.h"
+namespace mkdata {
+Image ending_picture() { return Image(ENDING_W, ENDING_H); }
+}

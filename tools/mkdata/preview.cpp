@@ -1,0 +1,204 @@
+#include "preview.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "display/cellfont.h"
+#include "letters.h"
+
+namespace mkdata {
+namespace {
+
+struct Canvas {
+    int width;
+    int height;
+    std::vector<Rgb> pixels;
+
+    Canvas(int w, int h, Rgb fill) : width(w), height(h), pixels(static_cast<std::size_t>(w * h), fill) {}
+    void put(int x, int y, Rgb c)
+    {
+        if (x >= 0 && y >= 0 && x < width && y < height)
+            pixels[static_cast<std::size_t>(y * width + x)] = c;
+    }
+};
+
+constexpr Rgb sheet_colour = {30, 30, 38};
+constexpr Rgb label_colour = {150, 150, 170};
+// Transparent sprite cells show as a checker, so they are told from black.
+constexpr Rgb checker_a = {58, 40, 64};
+constexpr Rgb checker_b = {44, 30, 50};
+
+// The game's 6-bit palette as the window shows it.
+Rgb shown(const Palette& pal, int index)
+{
+    const Rgb c = pal[static_cast<std::size_t>(index & 255)];
+    return {static_cast<std::uint8_t>(c.r * 255 / 63), static_cast<std::uint8_t>(c.g * 255 / 63),
+            static_cast<std::uint8_t>(c.b * 255 / 63)};
+}
+
+// The ending scales kv2.pal to 6 bits before it programs the palette.
+Palette ending_as_programmed(const Palette& pal)
+{
+    Palette six_bit{};
+    for (std::size_t i = 0; i < 256; ++i)
+        six_bit[i] = {static_cast<std::uint8_t>(pal[i].r / 4), static_cast<std::uint8_t>(pal[i].g / 4),
+                      static_cast<std::uint8_t>(pal[i].b / 4)};
+    return six_bit;
+}
+
+// `offset` is added to every colour that is not -1 or 0 (how balls are drawn).
+void draw_image(Canvas& canvas, const Image& image, int left, int top, int scale, const Palette& pal, int offset = 0)
+{
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const int v = image.at(x, y);
+            for (int dy = 0; dy < scale; ++dy)
+                for (int dx = 0; dx < scale; ++dx) {
+                    const int px = left + x * scale + dx;
+                    const int py = top + y * scale + dy;
+                    if (v == TRANSPARENT)
+                        canvas.put(px, py, ((px / 3 + py / 3) & 1) ? checker_a : checker_b);
+                    else
+                        canvas.put(px, py, shown(pal, v == 0 ? 0 : v + offset));
+                }
+        }
+}
+
+void draw_glyph(Canvas& canvas, int code, int left, int top, int scale, Rgb ink, Rgb paper)
+{
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const bool set = (kv::cellfont[static_cast<std::size_t>(code)][static_cast<std::size_t>(y)] & (0x80 >> x)) != 0;
+            for (int dy = 0; dy < scale; ++dy)
+                for (int dx = 0; dx < scale; ++dx)
+                    canvas.put(left + x * scale + dx, top + y * scale + dy, set ? ink : paper);
+        }
+}
+
+void label(Canvas& canvas, std::string_view text, int left, int top)
+{
+    for (std::size_t i = 0; i < text.size(); ++i)
+        draw_glyph(canvas, static_cast<unsigned char>(text[i]), left + static_cast<int>(i) * 8, top, 1, label_colour,
+                   sheet_colour);
+}
+
+bool save_png(const Canvas& canvas, const std::string& path)
+{
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
+    if (!file) {
+        std::fprintf(stderr, "mkdata: cannot write %s\n", path.c_str());
+        return false;
+    }
+    std::vector<png_byte> rgb;
+    for (const Rgb& c : canvas.pixels)
+        for (std::uint8_t v : {c.r, c.g, c.b})
+            rgb.push_back(v);
+    std::vector<png_bytep> rows;
+    for (int y = 0; y < canvas.height; ++y)
+        rows.push_back(rgb.data() + static_cast<std::size_t>(y * canvas.width * 3));
+
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fprintf(stderr, "mkdata: cannot write %s\n", path.c_str());
+        return false;
+    }
+    png_init_io(png, file.get());
+    png_set_IHDR(png, info, static_cast<png_uint_32>(canvas.width), static_cast<png_uint_32>(canvas.height), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_rows(png, info, rows.data());
+    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png_destroy_write_struct(&png, &info);
+    if (std::fflush(file.get()) != 0) {
+        std::fprintf(stderr, "mkdata: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool write_preview(const Artwork& art, const std::string& path)
+{
+    constexpr int margin = 12;
+    constexpr int sprite_scale = 3;
+    constexpr int picture_scale = 2;
+    const Sprites& s = art.sprites;
+    const Palette& pal = art.game;
+
+    Canvas canvas(2 * margin + 2 * SCREEN_W * picture_scale + margin, 1420, sheet_colour);
+    int y = margin;
+
+    label(canvas, "EXPLOSION 0..10", margin, y);
+    y += 12;
+    for (std::size_t f = 0; f < s.explosion.size(); ++f)
+        draw_image(canvas, s.explosion[f], margin + static_cast<int>(f) * (16 * sprite_scale + 8), y, sprite_scale, pal);
+    // The ship's own explosion is the same picture at twice the size.
+    y += 16 * sprite_scale + 12;
+
+    label(canvas, "SHIP, RECOIL, SHOT, BOMB, EXTRA SHIP, EXTRA SHOT, RESERVE, SKULL", margin, y);
+    y += 12;
+    int x = margin;
+    for (const Image& frame : s.ship) {
+        draw_image(canvas, frame, x, y, sprite_scale, pal);
+        x += 23 * sprite_scale + 12;
+    }
+    for (const Image* image : {&s.shot, &s.bomb, &s.extra_ship, &s.extra_shot, &s.reserve_ship, &s.skull}) {
+        draw_image(canvas, *image, x, y, sprite_scale, pal);
+        x += image->width * sprite_scale + 16;
+    }
+    y += 26 * sprite_scale + 12;
+
+    label(canvas, "BALL AT BALL_HIT 8..56 (ONE HIT LEFT .. SEVEN), AND HIT WHITE", margin, y);
+    y += 12;
+    x = margin;
+    for (int hit = 8; hit <= 56; hit += 8) {
+        draw_image(canvas, s.ball, x, y, sprite_scale, pal, hit + 32);
+        x += 14 * sprite_scale + 10;
+    }
+    Image white_ball = s.ball;
+    for (std::int16_t& v : white_ball.pixels)
+        if (v != TRANSPARENT && v != 0)
+            v = col::WHITE;
+    draw_image(canvas, white_ball, x, y, sprite_scale, pal);
+    y += 14 * sprite_scale + 12;
+
+    label(canvas, "LETTERS IN FILE ORDER, IN CAPTION COLOUR 81", margin, y);
+    y += 12;
+    x = margin;
+    for (char name : letter_records) {
+        Image glyph = letter(name);
+        for (std::int16_t& v : glyph.pixels)
+            v = static_cast<std::int16_t>(v ? 81 : 0);
+        draw_image(canvas, glyph, x, y, sprite_scale, pal);
+        x += 8 * sprite_scale + 4;
+    }
+    y += 8 * sprite_scale + 12;
+
+    label(canvas, "TITLE (ROWS 0..169 SHOWN)", margin, y);
+    label(canvas, "FORTRESS (0 SHOWN BLACK)", margin * 2 + SCREEN_W * picture_scale, y);
+    y += 12;
+    draw_image(canvas, art.title, margin, y, picture_scale, pal);
+    draw_image(canvas, art.fortress, margin * 2 + SCREEN_W * picture_scale, y, picture_scale, pal);
+    y += SCREEN_H * picture_scale + 12;
+
+    label(canvas, "ENDING (KV2.PAL)", margin, y);
+    label(canvas, "TEXT CELL FONT 0..255 IN COLOUR 31", margin * 3 + ENDING_W * picture_scale, y);
+    y += 12;
+    draw_image(canvas, art.ending, margin, y, picture_scale, ending_as_programmed(art.ending_colours));
+    for (int code = 0; code < 256; ++code)
+        draw_glyph(canvas, code, margin * 3 + ENDING_W * picture_scale + (code % 32) * 18, y + (code / 32) * 18, 2,
+                   shown(pal, col::TEXT), shown(pal, 0));
+    y += ENDING_H * picture_scale + margin;
+
+    canvas.height = y;
+    canvas.pixels.resize(static_cast<std::size_t>(canvas.width * canvas.height));
+    return save_png(canvas, path);
+}
+
+} // namespace mkdata

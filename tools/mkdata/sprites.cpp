@@ -1,0 +1,469 @@
+#include "sprites.h"
+
+#include "art.h"
+#include "palette.h"
+
+namespace mkdata {
+namespace {
+
+using namespace col;
+
+// ---------------------------------------------------------------- explosion
+// Opaque frames: the black around the fire erases what the burst covers, and
+// the game's own all-black 12th frame wipes the square at the end.
+const Legend explosion_ink = {
+    {'.', BLACK},
+    {'W', EXPLOSION + 0},  // white core
+    {'Y', EXPLOSION + 1},  // pale yellow
+    {'y', EXPLOSION + 2},  // yellow
+    {'O', EXPLOSION + 3},  // yellow-orange
+    {'o', EXPLOSION + 4},  // orange
+    {'R', EXPLOSION + 5},  // red-orange
+    {'r', EXPLOSION + 6},  // red
+    {'d', EXPLOSION + 7},  // dark red
+    {'k', EXPLOSION + 8},  // embers
+    {'S', EXPLOSION + 9},  // light smoke
+    {'s', EXPLOSION + 10}, // smoke
+    {'z', EXPLOSION + 11}, // dark smoke
+    {'e', EXPLOSION + 12}, // flying spark
+};
+
+constexpr const char* explosion_art = R"(
+................
+................
+................
+................
+................
+.......YY.......
+......YWWY......
+.....yWWWWy.....
+.....yWWWWy.....
+......YWWY......
+.......yy.......
+................
+................
+................
+................
+................
+
+................
+................
+................
+.......o........
+.....oyyyo......
+....oyYWWYyo....
+....yYWWWWYy.o..
+...oyWWWWWWYy...
+....yYWWWWWYo...
+....oyYWWWYyo...
+.....oyyYyoo....
+.......oo.......
+................
+................
+................
+................
+
+................
+......e.....e...
+.....RR.RoR.....
+...RRooyyyoRR...
+..RooyYYYYyooR..
+..RoyYWWWWYyyoR.
+.RoyYWWWWWWYyoR.
+.RoyYWWWWWWWYyoR
+..oyYWWWWWWYyoR.
+.RRoyYWWWWYYyoR.
+..RoyyYYYYyyoRR.
+...RRooyyyooR...
+....e.RRooRR.e..
+.........R......
+................
+................
+
+...e...R.....e..
+.......RR.......
+....RRRoRR.RR...
+...RooooyoRooR..
+..RoyyyYYyyyyoR.
+.RoyYYYWWYYYyoR.
+.RoyYWWWWWWYyooR
+RoyYYWWWWWWWYyoR
+.RoyYWWWWWWYYyoR
+..RoyYYWWWYYyoR.
+.RooyyYYYYyyooR.
+..RRoooyyyoooR..
+....RRooooRRR...
+...e..RR..R.....
+.............e..
+................
+
+..e...dRd.......
+.....dRRRd..dd..
+..dd.RooooRdRRd.
+.dRRRoyyyyoRooRd
+.RooyyyYYyyyyoRd
+dRoyyYYYYYYYyoRd
+dRoyYYYWWYYYyooR
+RooyYYWWWWYYYyoR
+RoyyYYWWWYYYyoRd
+dRoyyYYYYYYyyoRd
+.RooyyyYYYyyooRd
+.dRRoooyyyooRRd.
+..ddRRoooooRRd..
+....dddRRRdd....
+e.....d..dd...e.
+................
+
+.....ss.........
+..s.sSSdd..ss...
+.sSSdrRRRd.sSs..
+.SdrRRooooRRrdS.
+sdrRooyyyyooRrds
+SdRooyyYYyyooRdS
+drRoyyYYYYyyoRrd
+dRooyYYYYYyyoRrd
+dRooyyYYYyyooRrd
+SdRooyyyyyyoRRdS
+sdrRRoooooooRrds
+.SdrRRRooRRRrdS.
+.sSddrrRRrrddSs.
+..sSSdddddddSs..
+....ssSSSSss....
+................
+
+..s...sss.......
+.sSs.sSSSs..s...
+.SSdd.SddSssSs..
+sSdrRd.drRRdSSs.
+SdrRoRd.RooRrdS.
+SdRooord.oyoRdSs
+.drRoyoRdRoooRd.
+.ddRooRd..RoRdS.
+.SdrRRd.dRoyoRdS
+sSddrd.dRooooRdS
+.sSSd.drRRoRRddS
+..sSSddrdRRrdSSs
+...sSSSddddSSs..
+....ssSSs.SSs...
+......ss..s.....
+................
+
+....s.sss.......
+..ssSSSSSs..s...
+.sSSSkSSSss.ss..
+.SSkdSs.SSkSSs..
+sSkdrdS.SkdrkSs.
+sSdroRdS.kRRdSs.
+.SkdRdkSSSdrkSs.
+.sSkdkSs..SkSs..
+..sSSSs.sSSkdSs.
+.sSkkSs.SkdrkSs.
+.sSdrdSssSkdkSs.
+..sSkSSs.sSSSs..
+...sSSs..ssSs...
+....sss...ss....
+................
+................
+
+................
+...s.sss....s...
+..ssSSSss..sss..
+..sSSzSSs.sSSs..
+.ssSkzs..sSSSs..
+.sSzkdzs..skss..
+..sSSzs.sSs.s...
+...sss..sSzs....
+..s..sssSSzss...
+.sSs.sSkzSs.....
+.sSzssSzdSss....
+..sss.sSSs.s....
+.....s.sss......
+......s.........
+................
+................
+
+................
+................
+....z.zz....z...
+...zzszzz..zz...
+..zzs..zz.zsz...
+...zz...zzsz....
+....z..z.zz.....
+.......zsz......
+..z..zz.zz.z....
+.zsz.zzz...zz...
+..zz..zz...z....
+...z....z.......
+.......z........
+................
+................
+................
+
+................
+................
+................
+.....z......z...
+....z...z.......
+.........z......
+..z.............
+.......z...z....
+...........z....
+....z...z.......
+.....z..........
+...........z....
+................
+................
+................
+................
+)";
+
+// ---------------------------------------------------------------- ship
+// Gun tips at columns 2 and 20, where the shots leave. Columns 0 and 22 stay
+// black so a one-pixel move erases the last picture.
+const Legend ship_ink = {
+    {'.', BLACK},
+    {'o', SHIP + 0}, {'1', SHIP + 1}, {'2', SHIP + 2}, {'3', SHIP + 3}, {'4', SHIP + 4}, {'5', SHIP + 5},
+    {'c', COCKPIT + 0}, {'C', COCKPIT + 1}, {'W', COCKPIT + 2},
+    {'r', SHIP_RED + 0}, {'R', SHIP_RED + 1},
+    {'e', ENGINE + 0}, {'E', ENGINE + 1}, {'H', ENGINE + 2},
+    {'g', GUNMETAL + 0}, {'G', GUNMETAL + 1},
+    {'F', FLASH},
+};
+
+constexpr const char* ship_art = R"(
+.......................
+...........4...........
+..........542..........
+..........432..........
+.........54321.........
+..G......5cCc1......G..
+..G......5CWc1......G..
+.oGg.....5cCc1.....gGo.
+.oGg....554c211....gGo.
+.o5g...555432113...g3o.
+.o5g..54R54321r23..g3o.
+.o5g.544R54321r223.g3o.
+.o5g5333R54321r1113g3o.
+.o4g4333R54321r1113g2o.
+.o4g433355432111113g2o.
+.o4g42225543211ooo3g2o.
+.o4g42225543211ooo3g2o.
+.o4o.....gg1gg.....o2o.
+..o......GgoGg......o..
+.........HE.HE.........
+.........ee.ee.........
+.......................
+
+..F.................F..
+.EFE...............EFE.
+..E........4........E..
+..........542..........
+..........432..........
+.........54321.........
+..G......5cCc1......G..
+..G......5CWc1......G..
+.oGg.....5cCc1.....gGo.
+.oGg....554c211....gGo.
+.o5g...555432113...g3o.
+.o5g..54R54321r23..g3o.
+.o5g.544R54321r223.g3o.
+.o5g5333R54321r1113g3o.
+.o4g4333R54321r1113g2o.
+.o4g433355432111113g2o.
+.o4g42225543211ooo3g2o.
+.o4g42225543211ooo3g2o.
+.o4o.....gg1gg.....o2o.
+..o......GgoGg......o..
+.........HE.HE.........
+.........ee.ee.........
+)";
+
+// ---------------------------------------------------------------- shot
+const Legend shot_ink = {{'.', BLACK}, {'W', SHOT + 0}, {'c', SHOT + 1}, {'b', SHOT + 2}};
+
+constexpr const char* shot_art = R"(
+..W................W.
+..c................c.
+..b................b.
+)";
+
+// ---------------------------------------------------------------- bomb
+// The top row is black: a falling bomb is never erased, each new picture
+// one row lower wipes the top of the last.
+const Legend bomb_ink = {{'.', BLACK}, {'d', BOMB + 0}, {'m', BOMB + 1}, {'l', BOMB + 2}, {'R', BOMB + 3}, {'Y', BOMB + 4}};
+
+constexpr const char* bomb_art = R"(
+...
+.l.
+lmd
+lmd
+dRd
+.Y.
+)";
+
+// ---------------------------------------------------------------- pickups
+const Legend extra_ship_ink = {
+    {'.', BLACK}, {'o', GREEN + 0}, {'g', GREEN + 1}, {'G', GREEN + 2}, {'L', GREEN + 3}, {'H', GREEN + 4},
+};
+
+constexpr const char* extra_ship_art = R"(
+...oo...
+..oLGo..
+..oHgo..
+.oLGGgo.
+oLGGGGgo
+oGGLGGgo
+ogoGGogo
+.o.oo.o.
+)";
+
+const Legend extra_shot_ink = {
+    {'.', BLACK}, {'o', ORANGE + 0}, {'d', ORANGE + 1}, {'m', ORANGE + 2}, {'L', ORANGE + 3}, {'H', ORANGE + 4},
+};
+
+constexpr const char* extra_shot_art = R"(
+.oo....oo.
+oHLo..oHLo
+oLmo..oLmo
+oLmo..oLmo
+oLmooooLmo
+oLmLLLLmmo
+oLmmHHmmdo
+ommmmmmmdo
+oddddddddo
+.oooooooo.
+)";
+
+// ---------------------------------------------------------------- reserve icon
+constexpr const char* reserve_ship_art = R"(
+....5....
+...453...
+...4c2...
+..34c21..
+.1344321.
+g1344321g
+g1r444r1g
+.o.eHe.o.
+)";
+
+// ---------------------------------------------------------------- skull
+// -1 around the outline; every column is capped with black above and below,
+// because the skull steps a pixel up or down and nothing else erases it.
+const Legend skull_ink = {
+    {'-', TRANSPARENT}, {'.', BLACK},
+    {'o', BONE + 0}, {'1', BONE + 1}, {'2', BONE + 2}, {'3', BONE + 3}, {'4', BONE + 4}, {'5', BONE + 5}, {'6', BONE + 6},
+    {'x', SOCKET + 0}, {'r', SOCKET + 1}, {'R', SOCKET + 2}, {'e', SOCKET + 3}, {'E', SOCKET + 4},
+    {'c', CRACK},
+};
+
+constexpr const char* skull_art = R"(
+--------.........--------
+-----...ooooooooo...-----
+----.ooo6555444c3ooo.----
+---.o6666655544c3322o.---
+--.o566666555444c3222o.--
+--o5566666555444cc2221o--
+-.o55666665554443c2221o.-
+-o556666665554444444411o-
+-o4555xxx5554443xxx2211o-
+-o455xxxxx55444xxxxx111o-
+-o44xxrrxx54444xxrrxx11o-
+-o44xrRerx44443xreRrx11o-
+-o44xreERx44433xREerx11o-
+-.o44xrRrx44433xrRrx11o.-
+--o344xxx4433333xxx111o--
+--.o33333333x22211111o.--
+---.o333333xxx221111o.---
+----.o22222xox21111o.----
+-----o5c65c63c53c53o-----
+-----o5c65c63c53c53o-----
+-----occccccccccccco-----
+-----o5c65c63c53c53o-----
+-----.oc65c63c53c5o.-----
+------.o111111111o.------
+-------.ooooooooo.-------
+--------.........--------
+)";
+
+// ---------------------------------------------------------------- ball
+// Codes, not colours: the game adds ball_hit + 32, which puts 1..7 here on
+// the seven shades of the band of the ball's strength. A black ring erases
+// the trail of a one-pixel step in any direction.
+const Legend ball_ink = {
+    {'-', TRANSPARENT}, {'.', BLACK},
+    {'1', BALL_CODE + 0}, {'2', BALL_CODE + 1}, {'3', BALL_CODE + 2}, {'4', BALL_CODE + 3},
+    {'5', BALL_CODE + 4}, {'6', BALL_CODE + 5}, {'7', BALL_CODE + 6},
+};
+
+constexpr const char* ball_art = R"(
+----......----
+--...3443...--
+-..34555443..-
+-.3456655432.-
+..3567765432..
+.345766554321.
+.345665544321.
+.345555443321.
+.234444433221.
+..3333332221..
+-.2233222211.-
+-..12222111..-
+--...1111...--
+----......----
+)";
+
+// Bomb bytes are stored two lower than the colour they show: the loader adds 2.
+std::uint8_t stored_bomb_byte(std::int16_t shown) { return static_cast<std::uint8_t>(shown == 0 ? 0 : shown - 2); }
+
+void append_bytes(std::vector<std::uint8_t>& out, const Image& image)
+{
+    for (std::int16_t v : image.pixels)
+        out.push_back(static_cast<std::uint8_t>(v));
+}
+
+void append_codes(std::vector<std::uint8_t>& out, const Image& image)
+{
+    for (std::int16_t v : image.pixels) {
+        const auto u = static_cast<std::uint16_t>(v);
+        out.push_back(static_cast<std::uint8_t>(u & 0xFF));
+        out.push_back(static_cast<std::uint8_t>(u >> 8));
+    }
+}
+
+} // namespace
+
+Sprites make_sprites()
+{
+    Sprites s;
+    s.explosion = parse_frames(explosion_art, explosion_ink, 16, 16, 11, "explosion");
+    const std::vector<Image> ship = parse_frames(ship_art, ship_ink, 23, 22, 2, "ship");
+    s.ship = {ship[0], ship[1]};
+    s.shot = parse_art(shot_art, shot_ink, 21, 3, "shot");
+    s.bomb = parse_art(bomb_art, bomb_ink, 3, 6, "bomb");
+    s.extra_ship = parse_art(extra_ship_art, extra_ship_ink, 8, 8, "extra-ship pickup");
+    s.extra_shot = parse_art(extra_shot_art, extra_shot_ink, 10, 10, "extra-shot pickup");
+    s.skull = parse_art(skull_art, skull_ink, 25, 26, "skull");
+    s.ball = parse_art(ball_art, ball_ink, 14, 14, "ball");
+    s.reserve_ship = parse_art(reserve_ship_art, ship_ink, 9, 8, "reserve ship");
+    return s;
+}
+
+std::vector<std::uint8_t> sprites_dat(const Sprites& s)
+{
+    std::vector<std::uint8_t> out;
+    for (const Image& frame : s.explosion)
+        append_bytes(out, frame);
+    for (const Image& frame : s.ship)
+        append_bytes(out, frame);
+    append_bytes(out, s.shot);
+    for (std::int16_t v : s.bomb.pixels)
+        out.push_back(stored_bomb_byte(v));
+    append_bytes(out, s.extra_ship);
+    append_bytes(out, s.extra_shot);
+    append_codes(out, s.skull);
+    append_codes(out, s.ball);
+    append_bytes(out, s.reserve_ship);
+    return out;
+}
+
+} // namespace mkdata

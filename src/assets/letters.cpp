@@ -14,24 +14,47 @@ void ReadGM(Game& g)
             v = g.data.alfa[at++] != 0 ? 1 : 0;
 }
 
-void drawletter(Game&, i16, i16, const Letter&, i16)
+void drawletter(Game& g, i16 x, i16 y, const Letter& letter, i16 col)
 {
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 8; ++c)
+            if (letter[static_cast<std::size_t>(r * 8 + c)] != 0)
+                g.m.put((y + r) * SCREEN_W + x + c, static_cast<u8>(col));
 }
 
-void drawdelayedletter(Game&, i16, i16, const Letter&, i16)
+void drawdelayedletter(Game& g, i16 x, i16 y, const Letter& letter, i16 col)
 {
+    drawletter(g, x, y, letter, col);
+    g.m.delay(50);
 }
 
-void drawdoubleletter(Game&, i16, i16, const Letter&)
+namespace {
+
+// The letter in `first`, then again one pixel right and down in `second`:
+// the second colour with a fringe of the first along its upper left.
+void DrawTwoPass(Game& g, i16 x, i16 y, const Letter& letter, i16 first, i16 second)
 {
+    drawletter(g, x, y, letter, first);
+    drawletter(g, static_cast<i16>(x + 1), static_cast<i16>(y + 1), letter, second);
 }
 
-void drawdelayeddoubleletter(Game&, i16, i16, const Letter&)
+} // namespace
+
+void drawdoubleletter(Game& g, i16 x, i16 y, const Letter& letter)
 {
+    DrawTwoPass(g, x, y, letter, 77, 80);
 }
 
-void _drawdelayeddoubleletter(Game&, i16, i16, const Letter&)
+void drawdelayeddoubleletter(Game& g, i16 x, i16 y, const Letter& letter)
 {
+    DrawTwoPass(g, x, y, letter, 200, 201);
+    g.m.delay(100);
+}
+
+void _drawdelayeddoubleletter(Game& g, i16 x, i16 y, const Letter& letter)
+{
+    DrawTwoPass(g, x, y, letter, 201, 202);
+    g.m.delay(200);
 }
 
 } // namespace kv

@@ -1,9 +1,94 @@
 #include "fortress/cannons.h"
 
+#include "ballstages/explosions.h"
+#include "fortress/skulls.h"
+
 namespace kv {
 
-void ScheduleReset(Game&)
+namespace {
+
+// Cannon n's two beam columns, rows 81..175, in one colour (0 erases).
+void PaintBeam(Game& g, std::size_t n, u8 colour)
 {
+    for (int y = 81; y <= 175; ++y) {
+        g.m.put(CANNONS[n].beam, y, colour);
+        g.m.put(CANNONS[n].beam + 1, y, colour);
+    }
+}
+
+} // namespace
+
+void CannonShotTest(Game& g, int i)
+{
+    GameState& s = g.s;
+    i16 sx = s.shotx[static_cast<std::size_t>(i)];
+    for (std::size_t n = 0; n < CANNONS.size(); ++n) {
+        if (s.lazer[n] == 0 || sx <= CANNONS[n].shotlo || sx >= CANNONS[n].shothi)
+            continue;
+        s.lazer[n] = static_cast<i8>(s.lazer[n] - 1);
+        if (s.lazer[n] == 0)
+            s.cannon_hit = static_cast<i16>(n + 1);
+        FortressScore(g, 15);
+        FreeShotStreaks(g, i);
+        return;
+    }
+}
+
+void CannonDestruction(Game& g)
+{
+    GameState& s = g.s;
+    if (s.cannon_hit == 0)
+        return;
+    std::size_t n = static_cast<std::size_t>(s.cannon_hit - 1);
+    for (int y = 65; y <= 81; ++y)
+        for (int x = CANNONS[n].left; x <= CANNONS[n].right; ++x)
+            g.m.put(x, y, 0);
+    if (s.lfire[static_cast<std::size_t>(s.cannonp)][n])
+        PaintBeam(g, n, 0);
+    StartExplosion(g, CANNONS[n].explx, 67);
+    s.cannon_hit = 0;
+    FortressScore(g, 100);
+}
+
+void LaserSchedule(Game& g)
+{
+    GameState& s = g.s;
+    s.cannon_count = static_cast<i16>(s.cannon_count + 1);
+    if (s.cannon_count != 200)
+        return;
+    s.cannon_count = 0;
+    s.old_cannons = s.lfire[static_cast<std::size_t>(s.cannonp)];
+    s.cannonp = static_cast<i16>(s.cannonp == 13 ? 0 : s.cannonp + 1);
+    for (std::size_t n = 0; n < CANNONS.size(); ++n)
+        if (s.old_cannons[n] && s.lazer[n])
+            PaintBeam(g, n, 0);
+}
+
+void LaserBeams(Game& g)
+{
+    GameState& s = g.s;
+    if (s.SHIP_HIT)
+        return;
+    s.lc = static_cast<i8>(s.lc == 9 ? 10 : 9);
+    for (std::size_t n = 0; n < CANNONS.size(); ++n) {
+        if (!s.lfire[static_cast<std::size_t>(s.cannonp)][n] || !s.lazer[n])
+            continue;
+        PaintBeam(g, n, static_cast<u8>(s.lc));
+        if (s.shipx > CANNONS[n].shiplo && s.shipx < CANNONS[n].shiphi) {
+            s.SHIP_HIT = 1;
+            s.cannon_count = 199; // the schedule steps next frame and erases the beams
+        }
+    }
+    if (s.SHIP_HIT && s.SHIPS > 0) {
+        g.m.delay(25);
+        s.SHIPS = static_cast<i16>(s.SHIPS - 1);
+    }
+}
+
+void ScheduleReset(Game& g)
+{
+    g.s.cannonp = 13;
+    g.s.cannon_count = 0;
 }
 
 } // namespace kv

@@ -1,21 +1,162 @@
 #include "fortress/doorwalls.h"
 
+#include "display/video.h"
+#include "fortress/skulls.h"
+
 namespace kv {
 
-void DoorWallShotTest(Game&, int)
+namespace {
+
+// A wall's pixel; rows above the top of the screen are not drawn.
+void Plot(Game& g, int x, int y, u8 colour)
 {
+    if (y >= 0)
+        g.m.put(x, y, colour);
 }
 
-void DoorWallStep(Game&)
+// The four post columns of a gap: two at each edge.
+void PlotPosts(Game& g, int y, i16 xdstart, i16 xdend, u8 colour)
 {
+    Plot(g, xdend - 1, y, colour);
+    Plot(g, xdend - 2, y, colour);
+    Plot(g, xdstart + 1, y, colour);
+    Plot(g, xdstart, y, colour);
 }
 
-void WallHitTest(Game&)
+// One wall's fields, as the wall step moves them.
+struct Wall {
+    i16& hyp;
+    i16& cntx;
+    i16& start;
+    i16& slutt;
+};
+
+// Lowers one wall a row. Its drawn gap closes in 3 pixels a frame to the
+// gap of its table row; at the bottom it scores 5 points per table row
+// and starts again at the top with the row after next.
+void WallStep(Game& g, Wall w)
 {
+    GameState& s = g.s;
+    const auto& gap = s.hxdoor[static_cast<std::size_t>(w.cntx)];
+    if (gap[0] > w.start)
+        w.start = static_cast<i16>(w.start + 3);
+    if (gap[1] < w.slutt)
+        w.slutt = static_cast<i16>(w.slutt - 3);
+    drawhinder(g, w.hyp, w.start, w.slutt);
+    if (w.hyp == 169) {
+        removehinder(g, w.hyp, w.start, w.slutt);
+        w.start = 3;
+        w.slutt = 316;
+        FortressScore(g, static_cast<i16>(5 * w.cntx));
+        w.hyp = 2;
+        w.cntx = static_cast<i16>(w.cntx + 2);
+    } else {
+        w.hyp = static_cast<i16>(w.hyp + 1);
+    }
 }
 
-void WallReset(Game&)
+// A wall at row hyp stops a shot on its bar outside the table's gap.
+bool WallStops(const GameState& s, i16 hyp, i16 cntx, int i)
 {
+    std::size_t n = static_cast<std::size_t>(i);
+    const auto& gap = s.hxdoor[static_cast<std::size_t>(cntx)];
+    return hyp < s.shoty[n] && s.shoty[n] < hyp + 6 && (s.shotx[n] < gap[0] || s.shotx[n] > gap[1] - 19);
+}
+
+} // namespace
+
+void drawhinder(Game& g, i16 yp, i16 xdstart, i16 xdend)
+{
+    // The bar: a black row wiping the one the wall left, then five shaded rows.
+    static constexpr std::array<u8, 6> bar = {0, 40, 41, 42, 41, 40};
+    for (int x = 0; x < xdstart; ++x)
+        for (int r = 0; r < 6; ++r)
+            Plot(g, x, yp + r, bar[static_cast<std::size_t>(r)]);
+    for (int x = xdend; x < SCREEN_W; ++x)
+        for (int r = 0; r < 6; ++r)
+            Plot(g, x, yp + r, bar[static_cast<std::size_t>(r)]);
+
+    // The top of the posts as the previous frame drew them.
+    PlotPosts(g, yp - 2, xdstart, xdend, 0);
+
+    // The previous frame's posts, 3 pixels further out before the gap narrowed.
+    for (int y : {yp - 2, yp + 6, yp - 1, yp + 7}) {
+        Plot(g, xdend + 2, y, 0);
+        Plot(g, xdend + 1, y, 0);
+        Plot(g, xdstart - 2, y, 0);
+        Plot(g, xdstart - 3, y, 0);
+    }
+
+    // The posts, shaded top to bottom.
+    for (int k = 0; k < 9; ++k)
+        PlotPosts(g, yp - 1 + k, xdstart, xdend, static_cast<u8>(g.hcol[static_cast<std::size_t>(k)]));
+}
+
+void removehinder(Game& g, i16 yp, i16 xdstart, i16 xdend)
+{
+    for (int y = yp - 2; y <= yp + 7; ++y) {
+        for (int x = 0; x <= xdstart + 3; ++x)
+            Plot(g, x, y, 0);
+        for (int x = xdend - 4; x < SCREEN_W; ++x)
+            Plot(g, x, y, 0);
+    }
+}
+
+void DoorWallShotTest(Game& g, int i)
+{
+    const GameState& s = g.s;
+    // The table's gap counts, also while the drawn gap is still closing in.
+    if (WallStops(s, s.hyp1, s.cntx1, i) || WallStops(s, s.hyp2, s.cntx2, i))
+        FreeShotStreaks(g, i);
+}
+
+void DoorWallStep(Game& g)
+{
+    GameState& s = g.s;
+    if (s.SHIP_HIT)
+        return; // the walls stand still while the ship explodes
+    WallStep(g, {s.hyp1, s.cntx1, s.x1start, s.x1slutt});
+    if (s.del == 0)
+        WallStep(g, {s.hyp2, s.cntx2, s.x2start, s.x2slutt});
+    if (s.del)
+        s.del = static_cast<i16>(s.del - 1);
+    if (s.cntx2 > 26) {
+        s.slutt = 1;
+        s.CLEARED = 1;
+    }
+}
+
+void WallHitTest(Game& g)
+{
+    GameState& s = g.s;
+    i16 c;
+    if (s.hyp1 > 148)
+        c = s.cntx1;
+    else if (s.hyp2 > 148)
+        c = s.cntx2;
+    else
+        return;
+    // The ship is measured against the table's gap, not the drawn one.
+    const auto& gap = s.hxdoor[static_cast<std::size_t>(c)];
+    if (s.shipx >= gap[0] && s.shipx <= gap[1] - 23)
+        return;
+    s.SHIP_HIT = 1;
+    if (s.SHIPS > 0)
+        s.SHIPS = static_cast<i16>(s.SHIPS - 1);
+    setpalcol(g.m, 0, 60, 60, 60); // the background flashes grey until the ship-loss sequence ends
+}
+
+void WallReset(Game& g)
+{
+    GameState& s = g.s;
+    s.del = 85;
+    removehinder(g, s.hyp1, s.hxdoor[static_cast<std::size_t>(s.cntx1)][0], s.hxdoor[static_cast<std::size_t>(s.cntx1)][1]);
+    removehinder(g, s.hyp2, s.hxdoor[static_cast<std::size_t>(s.cntx2)][0], s.hxdoor[static_cast<std::size_t>(s.cntx2)][1]);
+    s.cntx1 = 0;
+    s.cntx2 = 1;
+    s.hyp1 = s.hyp2 = 0;
+    s.x1start = s.x2start = 3;
+    s.x1slutt = s.x2slutt = 316;
 }
 
 } // namespace kv

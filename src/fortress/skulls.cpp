@@ -1,8 +1,14 @@
 #include "fortress/skulls.h"
 
+#include "ballstages/explosions.h"
+#include "fortress/cannons.h"
+
 namespace kv {
 
 namespace {
+
+// The four doors' columns; each is rows 52..64.
+constexpr std::array<std::array<i16, 2>, 4> DOORS = {{{29, 78}, {102, 148}, {170, 218}, {240, 291}}};
 
 // Walks the 25 x 26 skull column by column; -1 cells are left alone, 0
 // cells black, the others in `col`, or their own code when `col` is below 0.
@@ -30,12 +36,118 @@ void _drawskull(Game& g, i16 x, i16 y, i16 col)
     DrawSkullMask(g, x, y, col & 0xFF);
 }
 
-void FortressShotTest(Game&, int)
+void FreeShotStreaks(Game& g, int i)
 {
+    GameState& s = g.s;
+    std::size_t n = static_cast<std::size_t>(i);
+    for (int a = 0; a < 3; ++a) {
+        g.m.put(s.shotx[n] + 2, s.shoty[n] + 1 + a, 0);
+        g.m.put(s.shotx[n] + 20, s.shoty[n] + 1 + a, 0);
+    }
+    s.ant_shots = static_cast<i16>(s.ant_shots - 1);
+    s.shotx[n] = s.shoty[n] = 0;
+    s.hits = 1;
 }
 
-void FortressStep(Game&)
+void FortressScore(Game& g, i16 points)
 {
+    g.s.score += points;
+    g.m.gotoxy(12, 25);
+    g.m.cprint(g.s.score);
+}
+
+namespace {
+
+// Row 65 is the fortress's barrier: every shot stops there until the doors
+// are open, and afterwards on the pillar of each destroyed cannon.
+bool BarrierStops(const GameState& s, i16 sx)
+{
+    for (std::size_t n = 0; n < CANNONS.size(); ++n)
+        if (s.lazer[n] == 0 && sx > CANNONS[n].pillarlo && sx < CANNONS[n].pillarhi)
+            return true;
+    return s.stage2cnt != 0;
+}
+
+// Skull k takes shot i: it flashes, loses 2 of its life and bursts at 0.
+void SkullHit(Game& g, std::size_t k, int i)
+{
+    GameState& s = g.s;
+    _drawskull(g, s.skullposx[k], s.skullposy, s.skull_life[k] > 10 ? i16{74} : i16{4});
+    s.skull_life[k] = static_cast<i16>(s.skull_life[k] - 2);
+    if (s.skull_life[k] == 0) {
+        _drawskull(g, s.skullposx[k], s.skullposy, 0);
+        StartExplosion(g, static_cast<i16>(s.skullposx[k] + 3), static_cast<i16>(s.skullposy + 3));
+        FortressScore(g, 300);
+        s.ant_skulls = static_cast<i16>(s.ant_skulls - 1);
+    }
+    FreeShotStreaks(g, i);
+}
+
+} // namespace
+
+void FortressShotTest(Game& g, int i)
+{
+    GameState& s = g.s;
+    std::size_t n = static_cast<std::size_t>(i);
+    if (s.shoty[n] == 81)
+        CannonShotTest(g, i);
+    else if (s.shoty[n] == 65 && BarrierStops(s, s.shotx[n]))
+        FreeShotStreaks(g, i);
+    if (s.hits || s.shoty[n] >= s.skullposy + 26)
+        return;
+    for (std::size_t k = 0; k < NUM_SKULLS; ++k)
+        if (s.skull_life[k] && s.shotx[n] + 19 >= s.skullposx[k] && s.shotx[n] <= s.skullposx[k] + 20) {
+            SkullHit(g, k, i);
+            return;
+        }
+}
+
+void FortressStep(Game& g)
+{
+    GameState& s = g.s;
+
+    // The door timer runs until the doors are fully open.
+    if (s.stage2cnt) {
+        s.stage2cnt = static_cast<i16>(s.stage2cnt + 1);
+        if (s.stage2cnt == 2000)
+            s.open_doors = 1;
+    }
+
+    // Once the doors are open the skulls move a pixel every fifth frame,
+    // between rows 17 and 121.
+    if (s.stage2cnt == 0) {
+        s.skull_cnt = static_cast<i16>(s.skull_cnt + 1);
+        if (s.skull_cnt == 5) {
+            s.skull_cnt = 0;
+            s.skullposy = static_cast<i16>(s.skullposy + s.skull_yadd);
+            bool turn = s.skullposy > 120 || s.skullposy < 18;
+            for (std::size_t k = 0; k < NUM_SKULLS; ++k)
+                if (s.skull_life[k])
+                    drawskull(g, s.skullposx[k], s.skullposy);
+            if (turn)
+                s.skull_yadd = static_cast<i16>(-s.skull_yadd);
+        }
+    }
+
+    // The doors open one row every 25 frames, from row 52 to row 64.
+    if (s.open_doors) {
+        s.doors_cnt = static_cast<i16>(s.doors_cnt + 1);
+        if (s.doors_cnt == 25) {
+            s.doors_cnt = 0;
+            for (const auto& door : DOORS)
+                for (int x = door[0]; x <= door[1]; ++x)
+                    g.m.put(x, s.doors_yp, 0);
+            s.doors_yp = static_cast<i16>(s.doors_yp + 1);
+            if (s.doors_yp == 65) {
+                s.open_doors = 0;
+                s.stage2cnt = 0;
+            }
+        }
+    }
+
+    CannonDestruction(g);
+    LaserSchedule(g);
+    LaserBeams(g);
 }
 
 } // namespace kv

@@ -61,7 +61,8 @@ void Quit(Machine& m)
     m.flushKeys();
 }
 
-// Title, game, ending, over and over, until Esc at the title.
+} // namespace
+
 void GameCycle(Game& g)
 {
     for (;;) {
@@ -75,8 +76,6 @@ void GameCycle(Game& g)
             Ending(g);
     }
 }
-
-} // namespace
 
 int GameMain(Machine& m, const RunSettings& settings)
 {

@@ -9,6 +9,8 @@
 
 namespace kv {
 
+struct Game;
+
 struct RunSettings {
     std::vector<std::string> args;                // the game's own arguments
     std::vector<std::filesystem::path> dataRoots; // where data/ is looked up, in order
@@ -18,6 +20,9 @@ struct RunSettings {
 // The game's main program; returns the exit status. HI.TBL is written on
 // every way out.
 int GameMain(Machine& m, const RunSettings& settings);
+
+// Title, game, ending, over and over, until Esc at the title.
+void GameCycle(Game& g);
 
 // The argument parsing of the C library's atoi, at the 16-bit width of the
 // game's variables: leading blanks, a sign, digits; no digits gives 0.

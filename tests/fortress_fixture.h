@@ -17,7 +17,9 @@ namespace kvtest {
 
 class PilotHost : public kv::HeadlessHost {
 public:
-    PilotHost() : kv::HeadlessHost({}, {.maxFrames = 1'000'000, .maxMs = std::nullopt}) {}
+    // The run ends (QuitRequest) after an hour of virtual time, so a test
+    // that goes wrong cannot wait for ever.
+    PilotHost() : kv::HeadlessHost({}, {.maxFrames = 1'000'000, .maxMs = 3'600'000}) {}
 
     void frameBegins(std::uint32_t frame) override
     {
@@ -142,16 +144,19 @@ struct FortressLevel {
 };
 
 // Whether `text` stands at text cell (col, row) and after, each character
-// filling its whole cell.
+// filling its whole cell; a star may have come by on the cells' black.
 inline bool ShowsText(const kv::Machine& m, int col, int row, const std::string& text)
 {
     for (std::size_t n = 0; n < text.size(); ++n) {
         const auto& glyph = kv::cellfont[static_cast<std::uint8_t>(text[n])];
         int x0 = (col - 1 + static_cast<int>(n)) * 8, y0 = (row - 1) * 8;
         for (int r = 0; r < 8; ++r)
-            for (int c = 0; c < 8; ++c)
-                if (m.get(x0 + c, y0 + r) != ((glyph[static_cast<std::size_t>(r)] & (0x80 >> c)) ? kv::TEXT_COLOUR : 0))
+            for (int c = 0; c < 8; ++c) {
+                std::uint8_t shown = m.get(x0 + c, y0 + r);
+                bool ink = glyph[static_cast<std::size_t>(r)] & (0x80 >> c);
+                if (ink ? shown != kv::TEXT_COLOUR : shown != 0 && (shown < 120 || shown > 127))
                     return false;
+            }
     }
     return true;
 }

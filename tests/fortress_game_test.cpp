@@ -248,16 +248,28 @@ private:
             Go(Seek(canShoot), canShoot(s.shipx));
     }
 
-    // --- the door walls: into the gap of the wall that comes down next.
+    // --- the door walls: into the gap of the wall that comes down next, on
+    // the side nearest the gap of the wall after it.
     void PlayDoorWalls()
     {
-        kv::i16 c = s.hyp1 >= s.hyp2 || s.del ? s.cntx1 : s.cntx2;
-        if (c > 26) {
+        bool first = s.hyp1 >= s.hyp2 || s.del;
+        kv::i16 now = first ? s.cntx1 : s.cntx2, after = first ? s.cntx2 : s.cntx1;
+        if (now > 26) {
             Act(0, false);
             return;
         }
-        const auto& gap = s.hxdoor[static_cast<std::size_t>(c)];
-        Go(Seek([&gap](int x) { return x >= gap[0] + 2 && x <= gap[1] - 25; }), false);
+        // Where the ship is safe under a table row, a pixel inside each edge.
+        auto safe = [this](kv::i16 c) {
+            const auto& gap = s.hxdoor[static_cast<std::size_t>(c)];
+            return Span{std::max<int>(gap[0] + 1, s.MINX), std::min<int>(gap[1] - 24, s.MAXX)};
+        };
+        Span here = safe(now);
+        int aim = (here.lo + here.hi) / 2;
+        if (after <= 26) {
+            Span next = safe(after);
+            aim = std::clamp((next.lo + next.hi) / 2, here.lo, here.hi);
+        }
+        Go(aim, false);
     }
 
     kv::Game& g;
@@ -308,11 +320,15 @@ TEST(WonGame, FromLevel14ToTheEndingTheInitialsAndANewTitle)
     int keyed = 0;                // title sequences given their key
     std::int64_t titleSince = -1; // when the current one was first seen
     bool playing = false, won = false, messageSeen = false, promptSeen = false, typed = false;
-    std::array<int, 17> firstFrameOf{}; // frame counter at each level's first frame
-    std::vector<int> stages;
+    kv::i16 level = 0;
+    std::vector<int> stages;     // the stage of each level played
+    int wallsFrom = 0;           // the first frame of the door walls
+    kv::i16 wallsShips = 0;      // the ships then
     Screen message{};
     std::int64_t initialsAt = -1;
     kv::i32 finalScore = 0;
+    kv::i16 finalShips = 0;
+    int wonInFrame = 0;
     int frames = 0;
 
     rig.host.beforeFrame = [&] {
@@ -321,9 +337,13 @@ TEST(WonGame, FromLevel14ToTheEndingTheInitialsAndANewTitle)
             playing = true;
             titleSince = -1;
         }
-        if (s.level >= 14 && s.level <= 16 && firstFrameOf[static_cast<std::size_t>(s.level)] == 0) {
-            firstFrameOf[static_cast<std::size_t>(s.level)] = frames;
+        if (s.level != level) {
+            level = s.level;
             stages.push_back(s.stage);
+            if (s.stage == 3) {
+                wallsFrom = frames;
+                wallsShips = s.SHIPS;
+            }
         }
         pilot.Frame();
     };
@@ -333,6 +353,8 @@ TEST(WonGame, FromLevel14ToTheEndingTheInitialsAndANewTitle)
             playing = false;
             won = s.CLEARED == 1;
             finalScore = s.score;
+            finalShips = s.SHIPS;
+            wonInFrame = frames;
         }
         // The ending: the closing message stands during the 9 s wait, then
         // the initials entry under the main palette.
@@ -362,11 +384,19 @@ TEST(WonGame, FromLevel14ToTheEndingTheInitialsAndANewTitle)
             }
         }
     };
-    kv::GameCycle(g);
+    try {
+        kv::GameCycle(g);
+    } catch (const kv::QuitRequest&) {
+        ADD_FAILURE() << "the run did not end by itself: level " << s.level << ", frame " << frames;
+    }
 
     EXPECT_EQ(titles, 2);
     ASSERT_TRUE(won) << "level " << s.level << ", ships " << s.SHIPS << ", score " << s.score;
     EXPECT_EQ(stages, (std::vector<int>{1, 2, 3}));
+    // Without a loss on the door walls they are won in their frame 2,269.
+    if (wallsShips == finalShips) {
+        EXPECT_EQ(wonInFrame - wallsFrom + 1, 2269);
+    }
     EXPECT_GT(finalScore, 150 + 4 * 300 + 1625);
 
     // The closing message in its three colours, over the ending picture.

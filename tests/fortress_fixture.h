@@ -43,12 +43,7 @@ struct PilotRig {
     explicit PilotRig(std::uint64_t seed = 1)
         : m(host, seed), hs(dir / "HI.TBL"), g(std::make_unique<kv::Game>(m, hs, BuiltData()))
     {
-        kv::LoadSprites(*g);
-        kv::ReadGM(*g);
-        g->m.enterGraphics();
-        g->s.MHz = 33;
-        g->s.s1 = 2; g->s.s2 = 1; g->s.s3 = 5; g->s.s4 = 2;
-        kv::NewGameReset(*g);
+        StartUp(*g);
     }
 
     TempDir dir;

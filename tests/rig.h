@@ -69,6 +69,18 @@ inline const kv::DataFiles& BuiltData()
     return files;
 }
 
+// A new game as start-up leaves it: the banks loaded, the graphics mode
+// entered, speed 33 set, the new-game reset done.
+inline void StartUp(kv::Game& g)
+{
+    kv::LoadSprites(g);
+    kv::ReadGM(g);
+    g.m.enterGraphics();
+    g.s.MHz = 33;
+    g.s.s1 = 2; g.s.s2 = 1; g.s.s3 = 5; g.s.s4 = 2;
+    kv::NewGameReset(g);
+}
+
 // One game on one headless machine with the built data and a high-score
 // table in a temporary directory; the banks are loaded, speed 33 is set.
 struct Rig {
@@ -76,12 +88,7 @@ struct Rig {
         : host(std::move(script), limits), m(host, 1), hs(dir / "HI.TBL"),
           g(std::make_unique<kv::Game>(m, hs, BuiltData()))
     {
-        kv::LoadSprites(*g);
-        kv::ReadGM(*g);
-        g->m.enterGraphics();
-        g->s.MHz = 33;
-        g->s.s1 = 2; g->s.s2 = 1; g->s.s3 = 5; g->s.s4 = 2;
-        kv::NewGameReset(*g);
+        StartUp(*g);
     }
 
     TempDir dir;

@@ -26,9 +26,10 @@ struct Flame {
 };
 constexpr Flame fires[] = {{25, 27, 12, 9}, {6, 37, 11, 5}, {44, 41, 10, 5}, {14, 49, 6, 3}, {35, 50, 6, 3}};
 
-// The ship heading away into the dusk, its engines still hot.
+// The ship heading away into the dusk, its engines still hot; '.' lets the
+// sky show through.
 const Legend ship_ink = {
-    {'.', 0}, {'1', HULL + 1}, {'2', HULL + 2}, {'3', HULL + 3}, {'4', HULL + 4}, {'5', HULL + 5}, {'6', HULL + 7},
+    {'.', TRANSPARENT}, {'1', HULL + 1}, {'2', HULL + 2}, {'3', HULL + 3}, {'4', HULL + 4}, {'5', HULL + 5}, {'6', HULL + 7},
     {'g', GLOW + 1}, {'G', GLOW + 3}, {'s', SUN + 2},
 };
 
@@ -206,7 +207,7 @@ void draw_ship(Image& picture)
     }
     for (int y = 0; y < ship.height; ++y)
         for (int x = 0; x < ship.width; ++x)
-            if (ship.at(x, y) != 0)
+            if (ship.at(x, y) != TRANSPARENT)
                 picture.put(left + x, top + y, ship.at(x, y));
 }
 

@@ -35,7 +35,8 @@ void ball_band(Palette& pal, int first, Rgb hue)
     set(pal, first + 4, towards_white(hue, 2, 10));
     set(pal, first + 5, towards_white(hue, 5, 10));
     set(pal, first + 6, towards_white(hue, 9, 10));
-    set(pal, first + 7, scale(hue, 3, 10)); // never drawn: codes stop at 94
+    // The band's eighth entry is never drawn (codes stop at 94); the last
+    // band's is the ship's outline.
 }
 
 } // namespace

@@ -222,7 +222,6 @@ bool write_preview(const Artwork& art, const std::string& path)
     y += 12;
     for (std::size_t f = 0; f < s.explosion.size(); ++f)
         draw_image(canvas, s.explosion[f], margin + static_cast<int>(f) * (16 * sprite_scale + 8), y, sprite_scale, pal);
-    // The ship's own explosion is the same picture at twice the size.
     y += 16 * sprite_scale + 12;
 
     label(canvas, "SHIP, RECOIL, SHOT, BOMB, EXTRA SHIP, EXTRA SHOT, RESERVE, SKULL", margin, y);

@@ -17,7 +17,7 @@ using kvtest::BlankData;
 using kvtest::Over;
 using kvtest::Rig;
 
-// Offsets of the parts of the sprite file (Part 3.1).
+// Offsets of the parts of the sprite file.
 constexpr std::size_t EXPL_AT = 0;
 constexpr std::size_t SHIP_AT = 2816;
 constexpr std::size_t SHOT_AT = 3828;

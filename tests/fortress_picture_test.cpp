@@ -16,9 +16,9 @@ struct Box {
     int x0, x1, y0, y1; // inclusive
 };
 
-// Door k, rows 52..64 (Part 6.1).
+// Door k, rows 52..64.
 constexpr Box kDoors[] = {{29, 78, 52, 64}, {102, 148, 52, 64}, {170, 218, 52, 64}, {240, 291, 52, 64}};
-// Cannon n's area, cleared when it is destroyed: rows 65..81 (Part 6.2).
+// Cannon n's area, cleared when it is destroyed: rows 65..81.
 constexpr Box kCannons[] = {{82, 99, 65, 81}, {151, 168, 65, 81}, {221, 238, 65, 81}};
 // The skulls: 25 wide from skullposx 41, 113, 183, 254; skullposy runs over
 // 17..121 and a skull is 26 rows high, so its rows are 17..146. Rows 52..64

@@ -5,9 +5,10 @@
 
 namespace kv {
 
-// Fills every sprite bank from the sprite file (5,837 bytes, in the order of
-// Part 3.1); explosion frame 11 is all black, and the bomb's colours are
-// stored two lower than they are drawn. Bytes missing from the end read as 0.
+// Fills every sprite bank from the sprite file (5,837 bytes: explosion, ship,
+// shot, bomb, pickups, skull, ball, reserve icon); explosion frame 11 is all
+// black, and the bomb's colours are stored two lower than they are drawn.
+// Bytes missing from the end read as 0.
 void LoadSprites(Game& g);
 
 // Draws frame `frame` of the ship, opaque, with its top-left corner at (x, y).

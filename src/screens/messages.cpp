@@ -1,5 +1,7 @@
 #include "screens/messages.h"
 
+#include <initializer_list>
+
 #include "assets/letters.h"
 #include "display/video.h"
 
@@ -51,7 +53,8 @@ void DrawOverlay(Game& g, const std::array<const Letter*, 5>& word)
     }
 }
 
-void FillRect(Game& g, int x0, int y0, int x1, int y1)
+// Colour 0 over x0..x1, y0..y1.
+void ClearRect(Game& g, int x0, int y0, int x1, int y1)
 {
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x)
@@ -136,7 +139,7 @@ void BonusLevel(Game& g)
         g.m.delay(30);
     }
     // Narrower than the caption: its outer letters keep the darkest colour.
-    FillRect(g, 115, 80, 189, 89);
+    ClearRect(g, 115, 80, 189, 89);
     g.m.holdInput(false);
 }
 
@@ -157,7 +160,7 @@ i16 CalcBonus(Game& g, i16 hits)
     g.m.gotoxy(21, 15);
     g.m.cprint(bonus);
     g.m.delay(2800);
-    FillRect(g, 110, 78, 199, 139);
+    ClearRect(g, 110, 78, 199, 139);
     g.m.holdInput(false);
     return bonus;
 }

@@ -1,5 +1,7 @@
 #include "ballstages/explosions.h"
 
+#include "assets/sprites.h"
+
 namespace kv {
 
 void StartExplosion(Game& g, i16 x, i16 y)
@@ -33,10 +35,7 @@ void ExplosionStep(Game& g)
             continue;
         s.explcnt[j] = 8;
         // Opaque: the black pixels of the picture clear what lay beneath.
-        const auto f = static_cast<std::size_t>(s.explbmp[j]);
-        for (int a = 0; a < 16; ++a)
-            for (int b = 0; b < 16; ++b)
-                g.m.put(s.explx[j] + b, s.exply[j] + 1 + a, s.explmaps[static_cast<std::size_t>(a * 16 + b)][f]);
+        drawexplframe(g, s.explbmp[j], s.explx[j], static_cast<i16>(s.exply[j] + 1));
         s.explbmp[j] = static_cast<i16>(s.explbmp[j] + 1);
         if (s.explbmp[j] > 11) {
             s.explx[j] = 0;

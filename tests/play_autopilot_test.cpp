@@ -133,7 +133,8 @@ struct Autopilot {
 
 // What a play of levels came to, for the test to judge.
 struct Tally {
-    int kills = 0, hurts = 0, shipsLost = 0, shipsCaught = 0, shotsCaught = 0, pickupsShot = 0, levelChanges = 0;
+    int kills = 0, shipsLost = 0, shipsCaught = 0, shotsCaught = 0, levelChanges = 0;
+    int shipPickupsShot = 0, shotPickupsShot = 0, pointsAtSevenShots = 0;
 };
 
 // The value kill_score, hurt_score and bottom have on `level` in a game
@@ -173,7 +174,6 @@ void Play(Rig& rig, kv::i16 first, kv::i16 until, int frames, Tally& tally)
                     points += pre.kill_score;
                     --hits;
                 }
-                tally.hurts += hits;
                 points += hits * pre.hurt_score;
             }
         } else {
@@ -198,7 +198,7 @@ void Play(Rig& rig, kv::i16 first, kv::i16 until, int frames, Tally& tally)
         if (pre.extr_shipx != 0 && s.extr_shipx == 0 && s.level == pre.level) {
             if (s.extr_shipy == 0) {
                 points += 250;
-                ++tally.pickupsShot;
+                ++tally.shipPickupsShot;
             } else if (s.extr_shipy <= 170) {
                 ++caught;
                 ++tally.shipsCaught;
@@ -207,13 +207,15 @@ void Play(Rig& rig, kv::i16 first, kv::i16 until, int frames, Tally& tally)
         if (pre.extr_shotx != 0 && s.extr_shotx == 0) {
             if (s.extr_shoty == 0) {
                 points += 175;
-                ++tally.pickupsShot;
+                ++tally.shotPickupsShot;
             } else if (s.extr_shoty <= 170) {
                 ++tally.shotsCaught;
-                if (pre.MAX_SHOTS == 7)
+                if (pre.MAX_SHOTS == 7) {
                     points += 200;
-                else
+                    ++tally.pointsAtSevenShots;
+                } else {
                     ASSERT_EQ(s.MAX_SHOTS, pre.MAX_SHOTS + 1) << at;
+                }
             }
         }
         ASSERT_EQ(s.score, pre.score + points) << at;
@@ -233,46 +235,46 @@ void Play(Rig& rig, kv::i16 first, kv::i16 until, int frames, Tally& tally)
     }
 }
 
-TEST(Autopilot, PlaysLevelsOneToFiveIntoTheBonusLevel)
+// The score of a game started at `first` once every ball of the levels
+// before `until` is shot down, from the level table alone: a kill pays
+// kill_score, every earlier hit on a ball hurt_score; the first level is
+// played with the start values (8 hit points a ball, 15 and 5 points).
+kv::i32 ScoreOfLevels(kv::i16 first, kv::i16 until)
 {
-    Rig rig;
-    Tally t;
-    Play(rig, 1, 6, 60000, t);
-    ASSERT_FALSE(HasFatalFailure());
-    const kv::GameState& s = rig.g->s;
-    ASSERT_EQ(s.slutt, 0) << "the game ended at level " << s.level;
-    EXPECT_EQ(s.level, 6);
-    EXPECT_EQ(s.stage, 4);
-    EXPECT_EQ(t.levelChanges, 5);
-    EXPECT_EQ(t.kills, 50);
-    // Every hit but the last on a ball hurts it: ball_hit / 8 - 1 per ball,
-    // levels 1 (8/8), 2 (8/16), 3 (16/16), 4 (16/24) and 5 (24/24).
-    EXPECT_EQ(t.hurts, 0 + (0 + 1) * 5 + 1 * 10 + (1 + 2) * 5 + 2 * 10);
-    EXPECT_GT(s.score, 0);
-    std::printf("levels 1-5: score %d, ships lost %d, extra ships %d, extra shots %d, pickups shot %d, frames %u\n",
-                s.score, t.shipsLost, t.shipsCaught, t.shotsCaught, t.pickupsShot, rig.m.frame());
+    kv::i32 score = 0;
+    for (kv::i16 level = first; level < until; ++level) {
+        const bool setUp = level != first;
+        const int low = setUp ? LevelValues(level).hitsLow : 8;
+        const int high = setUp ? LevelValues(level).hitsHigh : 8;
+        const int hurts = 5 * (low / 8 - 1) + 5 * (high / 8 - 1);
+        score += 10 * Raised(15, 10, first, level) + hurts * Raised(5, 5, first, level);
+    }
+    return score;
 }
 
-TEST(Autopilot, PlaysLevelsSevenToTwelveFromAStartAtLevelSeven)
+TEST(Autopilot, PlaysWholeLevelsToTheNextBonusLevel)
 {
-    Rig rig;
-    Tally t;
-    Play(rig, 7, 13, 120000, t);
-    ASSERT_FALSE(HasFatalFailure());
-    const kv::GameState& s = rig.g->s;
-    ASSERT_EQ(s.slutt, 0) << "the game ended at level " << s.level;
-    EXPECT_EQ(s.level, 13);
-    EXPECT_EQ(s.stage, 4);
-    EXPECT_EQ(t.levelChanges, 6);
-    EXPECT_EQ(t.kills, 60);
-    // Level 7 is played with the start values (8/8); then 8 (32/32),
-    // 9 (32/40), 10 (40/40), 11 (40/48) and 12 (48/48).
-    EXPECT_EQ(t.hurts, 0 + 3 * 10 + (3 + 4) * 5 + 4 * 10 + (4 + 5) * 5 + 5 * 10);
-    EXPECT_EQ(s.kill_score, 15 + 10 * 4);
-    // Level 7 began in this game: s1 stays, no set-up of 7 ran.
-    EXPECT_EQ(s.WAIT, s.s1);
-    std::printf("levels 7-12: score %d, ships lost %d, extra ships %d, extra shots %d, pickups shot %d, frames %u\n",
-                s.score, t.shipsLost, t.shipsCaught, t.shotsCaught, t.pickupsShot, rig.m.frame());
+    struct Case { kv::i16 first, until; int frames; };
+    for (const Case& c : {Case{1, 6, 60000}, Case{7, 13, 120000}}) {
+        Rig rig;
+        Tally t;
+        Play(rig, c.first, c.until, c.frames, t);
+        ASSERT_FALSE(HasFatalFailure());
+        const kv::GameState& s = rig.g->s;
+        ASSERT_EQ(s.slutt, 0) << "the game ended at level " << s.level;
+        EXPECT_EQ(s.level, c.until);
+        EXPECT_EQ(s.stage, 4);
+        EXPECT_EQ(t.levelChanges, c.until - c.first);
+        EXPECT_EQ(t.kills, 10 * (c.until - c.first));
+        EXPECT_EQ(s.score, ScoreOfLevels(c.first, c.until) + 250 * t.shipPickupsShot + 175 * t.shotPickupsShot +
+                               200 * t.pointsAtSevenShots);
+        // A game started past level 7 never ran its set-up: s1 stays.
+        EXPECT_EQ(s.WAIT, s.s1);
+        std::printf("levels %d-%d: score %d, ships lost %d, extra ships %d, extra shots %d, pickups shot %d, "
+                    "frames %u\n",
+                    c.first, c.until - 1, s.score, t.shipsLost, t.shipsCaught, t.shotsCaught,
+                    t.shipPickupsShot + t.shotPickupsShot, rig.m.frame());
+    }
 }
 
 } // namespace

@@ -108,14 +108,6 @@ TEST(Balls, BallsAreDrawnWhereTheyStoodAndDeadSlotsEraseAt300_180)
     EXPECT_EQ(s.y[4], 21);
 }
 
-// One shot at (sx, sy) in slot `slot`, counted in ant_shots.
-void Shoot(kv::GameState& s, int slot, kv::i16 sx, kv::i16 sy)
-{
-    s.shotx[static_cast<std::size_t>(slot)] = sx;
-    s.shoty[static_cast<std::size_t>(slot)] = sy;
-    s.ant_shots = static_cast<kv::i16>(s.ant_shots + 1);
-}
-
 TEST(Balls, TheShotBoxAndTheFirstQualifyingBall)
 {
     struct Case { kv::i16 bx, by; bool hit; };

@@ -152,10 +152,7 @@ TEST(Bombs, ColoursFiftyToOneHundredTwentySevenStandInFrontOfABomb)
         Rig rig;
         kv::GameState& s = rig.g->s;
         rig.m.clear(0, kv::VRAM_SIZE, c.under);
-        s.bombs[3] = 1;
-        s.bombx[3] = 60;
-        s.bomby[3] = 80;
-        s.ant_bombs = 1;
+        Bomb(s, 3, 60, 80);
         s.bomb_delay = 1;
         kv::BombStep(*rig.g);
         for (int a = 0; a < 6; ++a)
@@ -173,15 +170,10 @@ TEST(Bombs, TwoBombsInOneFrameCostOneShipAndTenPixels)
     kv::GameState& s = rig.g->s;
     rig.m.clear(0, kv::VRAM_SIZE, 33);
     s.shipx = 100;
-    s.ant_bombs = 3;
-    s.bombs[1] = s.bombs[4] = s.bombs[6] = 1;
-    s.bombx[1] = 99;   // shipx - 1
-    s.bomby[1] = 150;
-    s.bombx[4] = 110;
-    s.bomby[4] = 171;
+    Bomb(s, 1, 99, 150); // shipx - 1
+    Bomb(s, 4, 110, 171);
     // On the ship as it stood, but tested after the first hit moved it to 95.
-    s.bombx[6] = 121;
-    s.bomby[6] = 160;
+    Bomb(s, 6, 121, 160);
     kv::BombHitTest(*rig.g);
     EXPECT_EQ(s.SHIPS, 2);
     EXPECT_EQ(s.SHIP_HIT, 1);
@@ -203,10 +195,7 @@ TEST(Bombs, HitBoxRowsAndColumns)
         Rig rig;
         kv::GameState& s = rig.g->s;
         s.shipx = 100;
-        s.bombs[0] = 1;
-        s.bombx[0] = c.bx;
-        s.bomby[0] = c.by;
-        s.ant_bombs = 1;
+        Bomb(s, 0, c.bx, c.by);
         kv::BombHitTest(*rig.g);
         EXPECT_EQ(s.SHIP_HIT, c.hit ? 1 : 0) << c.bx << "," << c.by;
         EXPECT_EQ(s.SHIPS, c.hit ? 2 : 3);
@@ -220,10 +209,7 @@ TEST(Bombs, WaveAndWallLevelsMoveNoBombs)
         kv::GameState& s = rig.g->s;
         QuietField(s);
         s.stage = stage;
-        s.bombs[0] = 1;
-        s.bombx[0] = 50;
-        s.bomby[0] = 50;
-        s.ant_bombs = 1;
+        Bomb(s, 0, 50, 50);
         for (int f = 0; f < 10; ++f)
             kv::RunFrame(*rig.g);
         EXPECT_EQ(s.bomb_delay, 0);

@@ -17,32 +17,6 @@ void StartAt(Rig& rig, kv::i16 level)
     rig.g->s.ball_hit.fill(8);
 }
 
-struct Row {
-    kv::i16 level, stage;
-    char wait; // '1'..'4' for s1..s4
-    kv::i16 kill, hurt, bottom, spacing, hitsLow, hitsHigh, maxSpeed;
-    bool extraShot;
-};
-
-// The values in effect on each level of a game started at level 1.
-const Row kTable[] = {
-    {2, 1, '1', 25, 10, 99, 9, 8, 16, 3, true},
-    {3, 1, '1', 35, 15, 102, 9, 16, 16, 3, false},
-    {4, 1, '1', 45, 20, 105, 10, 16, 24, 3, true},
-    {5, 1, '1', 55, 25, 108, 10, 24, 24, 3, false},
-    {6, 4, '1', 65, 30, 111, 10, 16, 16, 3, false},
-    {7, 1, '2', 75, 35, 114, 11, 24, 32, 3, true},
-    {8, 1, '2', 85, 40, 117, 11, 32, 32, 3, false},
-    {9, 1, '2', 95, 45, 120, 11, 32, 40, 2, true},
-    {10, 1, '2', 105, 50, 123, 12, 40, 40, 2, false},
-    {11, 1, '2', 115, 55, 126, 12, 40, 48, 2, true},
-    {12, 1, '2', 115, 55, 126, 12, 48, 48, 2, false},
-    {13, 4, '2', 115, 55, 126, 12, 16, 16, 2, false},
-    {14, 1, '2', 115, 55, 126, 12, 56, 56, 2, true},
-    {15, 2, '3', 115, 55, 126, 12, 56, 56, 2, false},
-    {16, 3, '4', 115, 55, 126, 12, 56, 56, 2, false},
-};
-
 kv::i16 Wait(const kv::GameState& s, char which)
 {
     return which == '1' ? s.s1 : which == '2' ? s.s2 : which == '3' ? s.s3 : s.s4;
@@ -54,7 +28,7 @@ TEST(Levels, TheTableOfSixteenLevels)
     StartAt(rig, 1);
     kv::GameState& s = rig.g->s;
     std::array<bool, 4> speedSeen{}; // speeds 1..3 seen on levels 2..8
-    for (const Row& row : kTable) {
+    for (const LevelRow& row : kLevelTable) {
         s.extr_shotx = s.extr_shipx = 0;
         s.bomb_delay = 1;
         s.end_of_level = 1;
@@ -170,9 +144,7 @@ TEST(Levels, TheChangeWaitsForTheLastExplosion)
     s.x[4] = 150;
     s.y[4] = 60;
     s.ball_hit[4] = 8;
-    s.shotx[0] = 145;
-    s.shoty[0] = 55;
-    s.ant_shots = 1;
+    Shoot(s, 0, 145, 55);
     const std::uint32_t kill = rig.m.frame() + 1;
     std::uint32_t changed = 0;
     std::uint32_t flagged = 0;

@@ -27,10 +27,7 @@ void NoBombs(kv::GameState& s)
 // A bomb that will hit the ship in the next frame.
 void BombOnShip(kv::GameState& s)
 {
-    s.bombs[0] = 1;
-    s.bombx[0] = static_cast<kv::i16>(s.shipx + 5);
-    s.bomby[0] = 160;
-    s.ant_bombs = 1;
+    Bomb(s, 0, static_cast<kv::i16>(s.shipx + 5), 160);
 }
 
 // Explosion picture f at twice its size.
@@ -58,10 +55,7 @@ TEST(ShipLoss, ExplosionPicturesFromHPlus15ToHPlus180ThenTheRespawn)
     s.shipx = 120;
     BombOnShip(s);
     // A second bomb still falling elsewhere is cleared at the respawn.
-    s.bombs[5] = 1;
-    s.bombx[5] = 30;
-    s.bomby[5] = 60;
-    s.ant_bombs = 2;
+    Bomb(s, 5, 30, 60);
 
     kv::RunFrame(*rig.g); // frame H
     ASSERT_EQ(s.SHIP_HIT, 1);
@@ -190,9 +184,7 @@ TEST(ShipLoss, WhileTheShipExplodesTheShotsFlyAndNothingSteersOrFires)
     Rig rig;
     kv::GameState& s = rig.g->s;
     QuietField(s);
-    s.shotx[0] = 60;
-    s.shoty[0] = 100;
-    s.ant_shots = 1;
+    Shoot(s, 0, 60, 100);
     s.SHIP_HIT = 1;
     Down(rig, scan::PERIOD);
     for (int f = 0; f < 10; ++f)

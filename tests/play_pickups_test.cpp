@@ -121,9 +121,7 @@ TEST(Pickups, ShootingAPickupPaysAndExplodesAtItsCorner)
         kv::GameState& s = rig.g->s;
         (c.ship ? s.extr_shipx : s.extr_shotx) = 80;
         (c.ship ? s.extr_shipy : s.extr_shoty) = 40;
-        s.shotx[2] = 75;
-        s.shoty[2] = 45;
-        s.ant_shots = 1;
+        Shoot(s, 2, 75, 45);
         kv::PickupShotTest(*rig.g, 2);
         EXPECT_EQ(s.score, c.points);
         EXPECT_EQ(s.hits, 1);
@@ -144,9 +142,7 @@ TEST(Pickups, ShootingAPickupPaysAndExplodesAtItsCorner)
     s.ball_hit[0] = 16;
     s.extr_shotx = 80;
     s.extr_shoty = 40;
-    s.shotx[0] = 75;
-    s.shoty[0] = 45;
-    s.ant_shots = 1;
+    Shoot(s, 0, 75, 45);
     kv::BallShotTest(*rig.g, 0);
     kv::PickupShotTest(*rig.g, 0);
     EXPECT_EQ(s.extr_shotx, 80);
@@ -160,10 +156,7 @@ TEST(Pickups, CaughtInTheFrameABombHitsTheShip)
     kv::GameState& s = rig.g->s;
     QuietField(s);
     s.shipx = 100;
-    s.bombs[0] = 1;
-    s.bombx[0] = 110;
-    s.bomby[0] = 160;
-    s.ant_bombs = 1;
+    Bomb(s, 0, 110, 160);
     s.extr_shipx = 100;
     s.extr_shipy = 150;
     kv::RunFrame(*rig.g);
@@ -181,9 +174,7 @@ TEST(Pickups, OnOtherStagesPickupsFallButAreNeitherCaughtNorShot)
     s.stage = 2;
     s.extr_shotx = 110;
     s.extr_shoty = 160;
-    s.shotx[0] = 105;
-    s.shoty[0] = 165;
-    s.ant_shots = 1;
+    Shoot(s, 0, 105, 165);
     for (int f = 0; f < 5; ++f)
         kv::RunFrame(*rig.g);
     EXPECT_EQ(s.extr_shotx, 110);

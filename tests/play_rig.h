@@ -29,6 +29,23 @@ inline void QuietField(kv::GameState& s)
     s.MAX_BOMBS = 0;
 }
 
+// A shot in flight at (x, y) in slot `slot`, counted in ant_shots.
+inline void Shoot(kv::GameState& s, std::size_t slot, kv::i16 x, kv::i16 y)
+{
+    s.shotx[slot] = x;
+    s.shoty[slot] = y;
+    s.ant_shots = static_cast<kv::i16>(s.ant_shots + 1);
+}
+
+// A falling bomb at (x, y) in slot `slot`, counted in ant_bombs.
+inline void Bomb(kv::GameState& s, std::size_t slot, kv::i16 x, kv::i16 y)
+{
+    s.bombs[slot] = 1;
+    s.bombx[slot] = x;
+    s.bomby[slot] = y;
+    s.ant_bombs = static_cast<kv::i16>(s.ant_bombs + 1);
+}
+
 // The w x h pixels at (x, y), row by row.
 inline std::vector<std::uint8_t> Box(const kv::Machine& m, int x, int y, int w, int h)
 {
@@ -71,6 +88,39 @@ inline std::vector<std::uint8_t> TextCells(const std::string& text, int col, int
 inline bool ShowsText(const kv::Machine& m, const std::string& text, int col, int row)
 {
     return Box(m, (col - 1) * 8, (row - 1) * 8, 8 * static_cast<int>(text.size()), 8) == TextCells(text, col, row);
+}
+
+// The values in effect on each level of a game started at level 1, from
+// level 2 on: what the level change must set up.
+struct LevelRow {
+    kv::i16 level, stage;
+    char wait; // '1'..'4' for s1..s4
+    kv::i16 kill, hurt, bottom, spacing, hitsLow, hitsHigh, maxSpeed;
+    bool extraShot;
+};
+
+inline const LevelRow kLevelTable[] = {
+    {2, 1, '1', 25, 10, 99, 9, 8, 16, 3, true},
+    {3, 1, '1', 35, 15, 102, 9, 16, 16, 3, false},
+    {4, 1, '1', 45, 20, 105, 10, 16, 24, 3, true},
+    {5, 1, '1', 55, 25, 108, 10, 24, 24, 3, false},
+    {6, 4, '1', 65, 30, 111, 10, 16, 16, 3, false},
+    {7, 1, '2', 75, 35, 114, 11, 24, 32, 3, true},
+    {8, 1, '2', 85, 40, 117, 11, 32, 32, 3, false},
+    {9, 1, '2', 95, 45, 120, 11, 32, 40, 2, true},
+    {10, 1, '2', 105, 50, 123, 12, 40, 40, 2, false},
+    {11, 1, '2', 115, 55, 126, 12, 40, 48, 2, true},
+    {12, 1, '2', 115, 55, 126, 12, 48, 48, 2, false},
+    {13, 4, '2', 115, 55, 126, 12, 16, 16, 2, false},
+    {14, 1, '2', 115, 55, 126, 12, 56, 56, 2, true},
+    {15, 2, '3', 115, 55, 126, 12, 56, 56, 2, false},
+    {16, 3, '4', 115, 55, 126, 12, 56, 56, 2, false},
+};
+
+// The row of `level` (2..16).
+inline const LevelRow& LevelValues(int level)
+{
+    return kLevelTable[level - 2];
 }
 
 } // namespace playtest

@@ -190,13 +190,9 @@ TEST(Ship, AShotRemovedByItsCollisionIsNotAlsoMoved)
     s.extr_shotx = 100;
     s.extr_shoty = 60;
     s.extr_shot_cnt = 0;
-    s.shotx[0] = 95;
-    s.shoty[0] = 62;
-    s.ant_shots = 1;
+    Shoot(s, 0, 95, 62);
     // A second shot in flight shows the loop goes on with the next slot.
-    s.shotx[1] = 200;
-    s.shoty[1] = 120;
-    s.ant_shots = 2;
+    Shoot(s, 1, 200, 120);
     kv::RunFrame(*rig.g);
     EXPECT_EQ(s.ant_shots, 1);
     EXPECT_EQ(s.shotx[0], 0);

@@ -165,18 +165,62 @@ TEST(ShipLoss, EscDuringTheExplosionEndsTheGameAtOnce)
     s.score = 99999; // would enter the table
     BombOnShip(s);
     kv::RunFrame(*rig.g);
-    for (int f = 0; f < 40; ++f)
+    // Up to the frame before picture 2 is due (H + 45).
+    for (int f = 0; f < 44; ++f)
         kv::RunFrame(*rig.g);
     ASSERT_EQ(s.ship_expl_cnt, 2);
-    const kv::i16 delay = s.ship_expl_delay;
+    ASSERT_EQ(s.ship_expl_delay, 14);
     Down(rig, scan::ESC);
     kv::RunFrame(*rig.g);
     EXPECT_EQ(s.slutt, 1);
+    // The rest of the frame did not run: picture 2 was not drawn.
     EXPECT_EQ(s.ship_expl_cnt, 2);
-    EXPECT_EQ(s.ship_expl_delay, delay);
-    // No initials were asked for: the table is as it was.
+    EXPECT_EQ(s.ship_expl_delay, 14);
+    // No initials were asked for: the table is as it was, and the caption
+    // is still on the screen the entry would have cleared.
     for (const kv::HSEntry* e = rig.hs.Lizt.get(); e; e = e->next.get())
         EXPECT_NE(e->sc, 99999);
+    EXPECT_GT(CountColour(rig.m, 120, 80, 76, 8, 82), 0);
+}
+
+TEST(ShipLoss, TheLastLossShowsGameOverThenAsksForInitials)
+{
+    struct Case { kv::i32 score; bool entered; };
+    for (const Case& c : {Case{30000, true}, Case{1500, false}}) {
+        // The initials are typed long after the caption, while the entry waits.
+        kv::ScriptEvent typed;
+        typed.when = kv::ScriptEvent::When::Time;
+        typed.at = 60000;
+        typed.action = kv::ScriptEvent::Action::Type;
+        typed.text = "ABC";
+        Rig rig({typed});
+        kv::GameState& s = rig.g->s;
+        NoBombs(s);
+        StartOfPlay(rig);
+        s.SHIPS = 1;
+        s.score = c.score;
+        BombOnShip(s);
+        kv::RunFrame(*rig.g);
+        for (int f = 0; f < 179; ++f)
+            kv::RunFrame(*rig.g);
+        EXPECT_EQ(s.slutt, 0);
+        const std::int64_t before = rig.m.nowUs();
+        kv::RunFrame(*rig.g);
+        EXPECT_EQ(s.slutt, 1);
+        EXPECT_EQ(rig.m.dac[0], (std::array<std::uint8_t, 3>{0, 0, 0}));
+        const std::int64_t took = rig.m.nowUs() - before;
+        // The caption's 4.4 s come first; the entry then waits for the keys.
+        EXPECT_GE(took, 4'400'000) << c.score;
+        if (c.entered) {
+            EXPECT_GE(rig.m.nowUs(), 60'000'000);
+            EXPECT_EQ(rig.hs.Lizt->sc, 30000);
+            EXPECT_STREQ(rig.hs.Lizt->init.data(), "ABC");
+        } else {
+            EXPECT_LT(rig.m.nowUs(), 60'000'000);
+            for (const kv::HSEntry* e = rig.hs.Lizt.get(); e; e = e->next.get())
+                EXPECT_NE(e->sc, c.score);
+        }
+    }
 }
 
 TEST(ShipLoss, WhileTheShipExplodesTheShotsFlyAndNothingSteersOrFires)

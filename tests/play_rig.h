@@ -56,6 +56,13 @@ inline std::vector<std::uint8_t> Box(const kv::Machine& m, int x, int y, int w, 
     return out;
 }
 
+// How many pixels of the w x h box at (x, y) have colour `colour`.
+inline int CountColour(const kv::Machine& m, int x, int y, int w, int h, std::uint8_t colour)
+{
+    const std::vector<std::uint8_t> box = Box(m, x, y, w, h);
+    return static_cast<int>(std::count(box.begin(), box.end(), colour));
+}
+
 // What frame `frame` of the ship looks like, row by row.
 inline std::vector<std::uint8_t> ShipImage(const kv::GameState& s, int frame)
 {
@@ -85,9 +92,16 @@ inline std::vector<std::uint8_t> TextCells(const std::string& text, int col, int
     return Box(scratch, (col - 1) * 8, (row - 1) * 8, 8 * static_cast<int>(text.size()), 8);
 }
 
+// The cells show `text`; a star passing behind the text may light a pixel
+// of a cell's black background.
 inline bool ShowsText(const kv::Machine& m, const std::string& text, int col, int row)
 {
-    return Box(m, (col - 1) * 8, (row - 1) * 8, 8 * static_cast<int>(text.size()), 8) == TextCells(text, col, row);
+    const std::vector<std::uint8_t> shown = Box(m, (col - 1) * 8, (row - 1) * 8, 8 * static_cast<int>(text.size()), 8);
+    const std::vector<std::uint8_t> want = TextCells(text, col, row);
+    for (std::size_t p = 0; p < want.size(); ++p)
+        if (shown[p] != want[p] && !(want[p] == 0 && shown[p] >= 120 && shown[p] <= 127))
+            return false;
+    return true;
 }
 
 // The values in effect on each level of a game started at level 1, from

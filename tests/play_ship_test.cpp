@@ -217,6 +217,22 @@ TEST(Ship, WithNoShotCountedNoSlotIsLookedAt)
     EXPECT_EQ(rig.m.get(102, 100), 0);
 }
 
+TEST(Ship, APauseKeyHeldDownPausesAgainInTheNextFrame)
+{
+    Rig rig;
+    Down(rig, scan::P);
+    // Still down when the pause looks: each frame's pause ends at once after its waits.
+    for (int frame = 0; frame < 2; ++frame) {
+        const std::int64_t start = rig.m.nowUs();
+        kv::KeyboardStep(*rig.g);
+        EXPECT_GE(rig.m.nowUs() - start, 350'000) << frame;
+    }
+    Up(rig, scan::P);
+    const std::int64_t start = rig.m.nowUs();
+    kv::KeyboardStep(*rig.g);
+    EXPECT_LT(rig.m.nowUs() - start, 10'000);
+}
+
 TEST(Ship, EscShowsGameOverAndEndsTheFrameAtOnce)
 {
     Rig rig;

@@ -29,7 +29,7 @@ void LoadSprites(Game& g)
     for (auto& pixel : s.explmaps)
         pixel[11] = 0;
     for (int frame = 0; frame < 2; ++frame)
-        for (int p = 0; p < 529; ++p)
+        for (int p = 0; p < 22 * 23; ++p)
             s.ship[static_cast<std::size_t>(p)][static_cast<std::size_t>(frame)] = in.byte();
     for (u8& p : s.shot)
         p = in.byte();

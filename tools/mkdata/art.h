@@ -9,6 +9,9 @@
 
 namespace mkdata {
 
+// Stops mkdata with a message: the art is not what the game needs.
+[[noreturn]] void fail(const char* what, const char* detail = "");
+
 struct Ink {
     char symbol;
     std::int16_t value;

@@ -27,7 +27,4 @@ struct Image {
     }
 };
 
-// Stops mkdata with a message: the art or a file is not what the game needs.
-[[noreturn]] void fail(const char* what, const char* detail = "");
-
 } // namespace mkdata

@@ -35,7 +35,8 @@ void ball_band(Palette& pal, int first, Rgb hue)
     set(pal, first + 4, towards_white(hue, 2, 10));
     set(pal, first + 5, towards_white(hue, 5, 10));
     set(pal, first + 6, towards_white(hue, 9, 10));
-    set(pal, first + 7, scale(hue, 3, 10)); // never drawn: codes stop at 94
+    // The band's eighth entry is never drawn (codes stop at 94); the last
+    // band's is the ship's outline.
 }
 
 } // namespace
@@ -80,13 +81,9 @@ Palette game_palette()
     set(pal, col::SKULL_FLASH_HIGH, {63, 63, 40});
 
     // Caption letters: very dark ember to bright gold.
-    set(pal, 76, {8, 2, 0});
-    set(pal, 77, {24, 6, 0});
-    set(pal, 78, {38, 12, 0});
-    set(pal, 79, {50, 22, 2});
-    set(pal, 80, {60, 36, 6});
-    set(pal, 81, {63, 50, 16});
-    set(pal, 82, {63, 62, 38});
+    const Rgb caption[7] = {{8, 2, 0}, {24, 6, 0}, {38, 12, 0}, {50, 22, 2}, {60, 36, 6}, {63, 50, 16}, {63, 62, 38}};
+    for (int i = 0; i <= col::CAPTION_LAST - col::CAPTION; ++i)
+        set(pal, col::CAPTION + i, caption[i]);
 
     // Fortress: cold stone, iron doors, gunmetal cannons, fire light.
     ramp(pal, col::STONE, col::STONE + 9, {6, 6, 10}, {40, 38, 46});
@@ -169,8 +166,6 @@ Palette game_palette()
     set(pal, col::SHOT, {56, 63, 63});
     set(pal, col::SHOT + 1, {20, 56, 63});
     set(pal, col::SHOT + 2, {8, 26, 58});
-    set(pal, col::PLATE, {12, 13, 18});
-    set(pal, col::PLATE + 1, {26, 28, 36});
 
     // Skull: bone from its dark outline to white, sockets lit red inside.
     set(pal, col::BONE, {12, 10, 8});
@@ -210,7 +205,7 @@ Palette ending_palette()
     ramp(pal, FLAME, FLAME + 5, {64, 0, 0}, {216, 40, 0});
     ramp(pal, FLAME + 5, FLAME + 11, {216, 40, 0}, {255, 196, 24});
     ramp(pal, FLAME + 11, FLAME + 15, {255, 196, 24}, {255, 255, 232});
-    ramp(pal, SMOKE, SMOKE + 7, {10, 7, 10}, {96, 72, 72});
+    ramp(pal, SMOKE, SMOKE + 7, {18, 11, 18}, {156, 108, 96});
     ramp(pal, HULL, HULL + 7, {10, 12, 26}, {204, 214, 236});
     ramp(pal, GLOW, GLOW + 3, {140, 44, 0}, {255, 255, 200});
     ramp(pal, STAR, STAR + 2, {80, 80, 112}, {232, 232, 255});

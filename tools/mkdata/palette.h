@@ -68,12 +68,11 @@ constexpr int ENGINE = 194;        // 194..196 glow, dark orange to white hot
 constexpr int GUNMETAL = 197;      // 197..198
 constexpr int FLASH = 199;         // muzzle flash
 
-constexpr int EXPLOSION = 203;     // 203..215, see the palette table
+constexpr int EXPLOSION = 203;     // 203..215 white core, yellows, oranges, reds, embers, smoke, sparks
 constexpr int BOMB = 216;          // 216..220 as shown; stored two lower
 constexpr int GREEN = 221;         // 221..225 extra-ship pickup, outline to highlight
 constexpr int ORANGE = 226;        // 226..230 extra-shot pickup, outline to highlight
 constexpr int SHOT = 231;          // 231..233 shot streak, core to tail
-constexpr int PLATE = 234;         // 234..235 pickup plate
 constexpr int BONE = 236;          // 236..242 skull bone, outline to white
 constexpr int SOCKET = 243;        // 243..247 eye socket, black to glowing core
 constexpr int CRACK = 248;

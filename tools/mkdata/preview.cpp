@@ -86,6 +86,90 @@ void label(Canvas& canvas, std::string_view text, int left, int top)
                    sheet_colour);
 }
 
+// Text as the game prints it in a text cell: the glyph in colour 31, the
+// rest of the cell black. Columns and rows count from 1.
+void print_at(Image& screen, int column, int row, std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const int left = (column - 1 + static_cast<int>(i)) * 8;
+        const int top = (row - 1) * 8;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                const std::uint8_t row = kv::cellfont[static_cast<unsigned char>(text[i])][static_cast<std::size_t>(y)];
+                const bool set = (row & (0x80 >> x)) != 0;
+                screen.put(left + x, top + y, static_cast<std::int16_t>(set ? col::TEXT : 0));
+            }
+    }
+}
+
+// Draws a sprite the way the game does: -1 leaves the screen alone.
+void stamp(Image& screen, const Image& sprite, int left, int top)
+{
+    for (int y = 0; y < sprite.height; ++y)
+        for (int x = 0; x < sprite.width; ++x)
+            if (sprite.at(x, y) != TRANSPARENT)
+                screen.put(left + x, top + y, sprite.at(x, y));
+}
+
+void caption(Image& screen, std::string_view text, int left, int top, int colour)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == ' ')
+            continue;
+        Image glyph = letter(text[i]);
+        for (std::int16_t& v : glyph.pixels)
+            v = static_cast<std::int16_t>(v ? colour : TRANSPARENT);
+        stamp(screen, glyph, left + static_cast<int>(i) * 9, top);
+    }
+}
+
+// The title page as the attract loop shows it: key help, the two pickups
+// beside their labels, the blinking caption in its lit phase.
+Image title_as_shown(const Artwork& art)
+{
+    Image screen = art.title;
+    for (int y = 170; y < SCREEN_H; ++y)
+        for (int x = 0; x < SCREEN_W; ++x)
+            screen.put(x, y, 0);
+    print_at(screen, 7, 14, "<SPACE>  FIRE");
+    print_at(screen, 10, 15, ",     LEFT");
+    print_at(screen, 10, 16, ".     RIGHT");
+    print_at(screen, 10, 17, "P     PAUSE");
+    print_at(screen, 8, 18, "<ESC>   QUIT");
+    print_at(screen, 28, 15, "Weapon");
+    print_at(screen, 28, 17, "Life");
+    stamp(screen, art.sprites.extra_shot, 185, 110);
+    stamp(screen, art.sprites.extra_ship, 186, 128);
+    caption(screen, "INSERT", 110, 180, 80);
+    caption(screen, "COIN", 170, 180, 80);
+    return screen;
+}
+
+// The skull stage shortly after the doors opened: skulls, a lit beam, the
+// ship and the status line.
+Image fortress_as_played(const Artwork& art)
+{
+    Image screen = art.fortress;
+    for (int y = DOOR_TOP; y <= DOOR_BOTTOM; ++y)
+        for (const Span& d : doors)
+            for (int x = d.x0; x <= d.x1; ++x)
+                screen.put(x, y, 0);
+    for (int x : skull_x)
+        stamp(screen, art.sprites.skull, x, SKULL_START_Y + 12);
+    for (int y = CANNON_BOTTOM; y <= BEAM_BOTTOM; ++y) {
+        screen.put(beam_x[1], y, col::BEAM_B);
+        screen.put(beam_x[1] + 1, y, col::BEAM_A);
+    }
+    stamp(screen, art.sprites.ship[0], 200, 150);
+    caption(screen, "SCORE", 30, 191, 81);
+    caption(screen, "LEVEL", 173, 191, 81);
+    print_at(screen, 12, 25, "4250");
+    print_at(screen, 30, 25, "15");
+    stamp(screen, art.sprites.reserve_ship, 310, 192);
+    stamp(screen, art.sprites.reserve_ship, 298, 192);
+    return screen;
+}
+
 bool save_png(const Canvas& canvas, const std::string& path)
 {
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
@@ -131,14 +215,13 @@ bool write_preview(const Artwork& art, const std::string& path)
     const Sprites& s = art.sprites;
     const Palette& pal = art.game;
 
-    Canvas canvas(2 * margin + 2 * SCREEN_W * picture_scale + margin, 1420, sheet_colour);
+    Canvas canvas(2 * margin + 2 * SCREEN_W * picture_scale + margin, 2200, sheet_colour);
     int y = margin;
 
     label(canvas, "EXPLOSION 0..10", margin, y);
     y += 12;
     for (std::size_t f = 0; f < s.explosion.size(); ++f)
         draw_image(canvas, s.explosion[f], margin + static_cast<int>(f) * (16 * sprite_scale + 8), y, sprite_scale, pal);
-    // The ship's own explosion is the same picture at twice the size.
     y += 16 * sprite_scale + 12;
 
     label(canvas, "SHIP, RECOIL, SHOT, BOMB, EXTRA SHIP, EXTRA SHOT, RESERVE, SKULL", margin, y);
@@ -187,6 +270,13 @@ bool write_preview(const Artwork& art, const std::string& path)
     draw_image(canvas, art.fortress, margin * 2 + SCREEN_W * picture_scale, y, picture_scale, pal);
     y += SCREEN_H * picture_scale + 12;
 
+    label(canvas, "TITLE AS SHOWN", margin, y);
+    label(canvas, "FORTRESS AS PLAYED", margin * 2 + SCREEN_W * picture_scale, y);
+    y += 12;
+    draw_image(canvas, title_as_shown(art), margin, y, picture_scale, pal);
+    draw_image(canvas, fortress_as_played(art), margin * 2 + SCREEN_W * picture_scale, y, picture_scale, pal);
+    y += SCREEN_H * picture_scale + 12;
+
     label(canvas, "ENDING (KV2.PAL)", margin, y);
     label(canvas, "TEXT CELL FONT 0..255 IN COLOUR 31", margin * 3 + ENDING_W * picture_scale, y);
     y += 12;
@@ -194,7 +284,20 @@ bool write_preview(const Artwork& art, const std::string& path)
     for (int code = 0; code < 256; ++code)
         draw_glyph(canvas, code, margin * 3 + ENDING_W * picture_scale + (code % 32) * 18, y + (code / 32) * 18, 2,
                    shown(pal, col::TEXT), shown(pal, 0));
-    y += ENDING_H * picture_scale + margin;
+    y += ENDING_H * picture_scale + 12;
+
+    // Both palettes, index 0 top left, sixteen to a row.
+    label(canvas, "KV1.PAL", margin, y);
+    label(canvas, "KV2.PAL AS THE ENDING PROGRAMS IT", margin + 16 * 14 + 24, y);
+    y += 12;
+    const Palette ending_six_bit = ending_as_programmed(art.ending_colours);
+    for (int i = 0; i < 256; ++i)
+        for (int dy = 0; dy < 12; ++dy)
+            for (int dx = 0; dx < 12; ++dx) {
+                canvas.put(margin + (i % 16) * 14 + dx, y + (i / 16) * 14 + dy, shown(pal, i));
+                canvas.put(margin + 16 * 14 + 24 + (i % 16) * 14 + dx, y + (i / 16) * 14 + dy, shown(ending_six_bit, i));
+            }
+    y += 16 * 14 + margin;
 
     canvas.height = y;
     canvas.pixels.resize(static_cast<std::size_t>(canvas.width * canvas.height));

@@ -97,37 +97,37 @@ RoyYYWWWWWWWYyoR
 .............e..
 ................
 
-..e...dRd.......
-.....dRRRd..dd..
-..dd.RooooRdRRd.
-.dRRRoyyyyoRooRd
-.RooyyyYYyyyyoRd
-dRoyyYYYYYYYyoRd
-dRoyYYYWWYYYyooR
-RooyYYWWWWYYYyoR
-RoyyYYWWWYYYyoRd
-dRoyyYYYYYYyyoRd
-.RooyyyYYYyyooRd
-.dRRoooyyyooRRd.
-..ddRRoooooRRd..
-....dddRRRdd....
-e.....d..dd...e.
+..e....dRd....e.
+.....dRRoRd.....
+..dRdRooyooRd...
+.dRooyyYYyyoRdd.
+.RoyyYYYYYYyoRRd
+dRoyYYWWWYYyyoRd
+RooyYWWWWWYYyoRd
+RoyYYWWWWWWYyooR
+dRoyYYWWWWYYyoRd
+.RooyyYYWYYyyoRd
+.dRooyyYYyyooRd.
+..dRRooyyooRRd..
+...ddRRooRRdd.e.
+.e...ddRRdd.....
+.......dd.......
 ................
 
-.....ss.........
-..s.sSSdd..ss...
-.sSSdrRRRd.sSs..
-.SdrRRooooRRrdS.
-sdrRooyyyyooRrds
-SdRooyyYYyyooRdS
-drRoyyYYYYyyoRrd
-dRooyYYYYYyyoRrd
-dRooyyYYYyyooRrd
-SdRooyyyyyyoRRdS
-sdrRRoooooooRrds
-.SdrRRRooRRRrdS.
-.sSddrrRRrrddSs.
-..sSSdddddddSs..
+.....ss..s......
+..s.sSdRds.ss...
+.sSdRRooRRdSs...
+.SdRooyyooRrdS..
+sdRoyyOyyoooRds.
+SdRoyOrrOyyoRdS.
+dRoyOrdkdOyoRrd.
+dRoyOrkddOyooRd.
+.dRoyOrrOyyoRds.
+SdRooyOOyyooRdS.
+sdrRooyyooRRrds.
+.SdrRRooRRrrdS..
+..sSddrrrdddSs..
+...sSSdddSSss...
 ....ssSSSSss....
 ................
 
@@ -218,7 +218,8 @@ sSdroRdS.kRRdSs.
 )";
 
 // ---------------------------------------------------------------- ship
-// Gun tips at columns 2 and 20, where the shots leave. Columns 0 and 22 stay
+// Gun tips at columns 2 and 20, where the shots leave; the recoil picture
+// has the hull a pixel lower and a flash at both tips. Columns 0 and 22 stay
 // black so a one-pixel move erases the last picture.
 const Legend ship_ink = {
     {'.', BLACK},
@@ -232,50 +233,50 @@ const Legend ship_ink = {
 
 constexpr const char* ship_art = R"(
 .......................
-...........4...........
-..........542..........
-..........432..........
-.........54321.........
-..G......5cCc1......G..
-..G......5CWc1......G..
-.oGg.....5cCc1.....gGo.
-.oGg....554c211....gGo.
-.o5g...555432113...g3o.
-.o5g..54R54321r23..g3o.
-.o5g.544R54321r223.g3o.
-.o5g5333R54321r1113g3o.
-.o4g4333R54321r1113g2o.
-.o4g433355432111113g2o.
-.o4g42225543211ooo3g2o.
-.o4g42225543211ooo3g2o.
-.o4o.....gg1gg.....o2o.
-..o......GgoGg......o..
-.........HE.HE.........
-.........ee.ee.........
-.......................
+...........5...........
+..........553..........
+..........452..........
+.........45421.........
+..G......4cCc2......G..
+..G......4CWc2......G..
+.gGg.....4cCc1.....gGg.
+.g5g....44ccc21....g3g.
+.g5g...5443332R1...g3g.
+.g5g..554R4332r21..g3g.
+.g5g.5544R4332r221.g3g.
+.g5g55444R4332r2211g3g.
+.g4g44433R4332r2111g2g.
+.g4g43333R4332r1111g2g.
+.g4g33222344321111og2g.
+.g4g.....g4432g....g2g.
+.ogo.....GggggG....ogo.
+..o......gg.gg......o..
+.........HE.EH.........
+.........Ee.eE.........
+..........e..e.........
 
-..F.................F..
-.EFE...............EFE.
-..E........4........E..
-..........542..........
-..........432..........
-.........54321.........
-..G......5cCc1......G..
-..G......5CWc1......G..
-.oGg.....5cCc1.....gGo.
-.oGg....554c211....gGo.
-.o5g...555432113...g3o.
-.o5g..54R54321r23..g3o.
-.o5g.544R54321r223.g3o.
-.o5g5333R54321r1113g3o.
-.o4g4333R54321r1113g2o.
-.o4g433355432111113g2o.
-.o4g42225543211ooo3g2o.
-.o4g42225543211ooo3g2o.
-.o4o.....gg1gg.....o2o.
-..o......GgoGg......o..
-.........HE.HE.........
-.........ee.ee.........
+.......................
+.......................
+..E........5........E..
+..F.......553.......F..
+.EFE......452......EFE.
+..F......45421......F..
+..G......4cCc2......G..
+..G......4CWc2......G..
+.gGg.....4cCc1.....gGg.
+.g5g....44ccc21....g3g.
+.g5g...5443332R1...g3g.
+.g5g..554R4332r21..g3g.
+.g5g.5544R4332r221.g3g.
+.g5g55444R4332r2211g3g.
+.g4g44433R4332r2111g2g.
+.g4g43333R4332r1111g2g.
+.g4g33222344321111og2g.
+.g4g.....g4432g....g2g.
+.ogo.....GggggG....ogo.
+..o......gg.gg......o..
+.........HE.EH.........
+.........Ee.eE.........
 )";
 
 // ---------------------------------------------------------------- shot
@@ -302,35 +303,39 @@ dRd
 )";
 
 // ---------------------------------------------------------------- pickups
+// Tokens with a dark rim, so they read over the stars. A ship on green: one
+// more ship.
 const Legend extra_ship_ink = {
     {'.', BLACK}, {'o', GREEN + 0}, {'g', GREEN + 1}, {'G', GREEN + 2}, {'L', GREEN + 3}, {'H', GREEN + 4},
 };
 
 constexpr const char* extra_ship_art = R"(
-...oo...
-..oLGo..
-..oHgo..
-.oLGGgo.
-oLGGGGgo
-oGGLGGgo
-ogoGGogo
-.o.oo.o.
+.oooooo.
+oGGGGGgo
+oGgHHggo
+ogHHHHgo
+oHHHHHHo
+ogHggHgo
+oggggggo
+.oooooo.
 )";
 
+// Two shot streaks on an orange token: one more shot on the screen.
 const Legend extra_shot_ink = {
-    {'.', BLACK}, {'o', ORANGE + 0}, {'d', ORANGE + 1}, {'m', ORANGE + 2}, {'L', ORANGE + 3}, {'H', ORANGE + 4},
+    {'.', BLACK}, {'o', ORANGE + 0}, {'d', ORANGE + 1}, {'m', ORANGE + 2}, {'L', ORANGE + 3},
+    {'W', SHOT + 0}, {'c', SHOT + 1}, {'b', SHOT + 2},
 };
 
 constexpr const char* extra_shot_art = R"(
-.oo....oo.
-oHLo..oHLo
-oLmo..oLmo
-oLmo..oLmo
-oLmooooLmo
-oLmLLLLmmo
-oLmmHHmmdo
-ommmmmmmdo
-oddddddddo
+.oooooooo.
+oLLLLLLLmo
+oLWWmmWWdo
+oLWcmmWcdo
+oLccmmccdo
+oLcbmmcbdo
+oLbbmmbbdo
+oLmmmmmmdo
+ommddddddo
 .oooooooo.
 )";
 

@@ -120,18 +120,14 @@ TEST(WavePaths, MirroredAndReversedPaths)
     auto s = BuiltPaths();
     for (int n = 1; n <= 623; ++n)
         EXPECT_EQ(s->wav[2][static_cast<std::size_t>(n)], s->wav[0][static_cast<std::size_t>(623 - n)]) << n;
-    for (int n = 0; n <= 386; ++n) {
-        EXPECT_EQ(s->wav[3][static_cast<std::size_t>(n)][0], 320 - s->wav[1][static_cast<std::size_t>(n)][0]) << n;
-        EXPECT_EQ(s->wav[3][static_cast<std::size_t>(n)][1], s->wav[1][static_cast<std::size_t>(n)][1]) << n;
-    }
-    for (int n = 0; n <= 259; ++n) {
-        EXPECT_EQ(s->wav[6][static_cast<std::size_t>(n)][0], 320 - s->wav[4][static_cast<std::size_t>(n)][0]) << n;
-        EXPECT_EQ(s->wav[6][static_cast<std::size_t>(n)][1], s->wav[4][static_cast<std::size_t>(n)][1]) << n;
-    }
-    for (int n = 0; n <= 469; ++n) {
-        EXPECT_EQ(s->wav[7][static_cast<std::size_t>(n)][0], 310 - s->wav[5][static_cast<std::size_t>(n)][0]) << n;
-        EXPECT_EQ(s->wav[7][static_cast<std::size_t>(n)][1], s->wav[5][static_cast<std::size_t>(n)][1]) << n;
-    }
+    struct Mirror { int to, from, last, about; };
+    for (const Mirror& m : {Mirror{3, 1, 386, 320}, Mirror{6, 4, 259, 320}, Mirror{7, 5, 469, 310}})
+        for (int n = 0; n <= m.last; ++n) {
+            const auto& p = s->wav[static_cast<std::size_t>(m.to)][static_cast<std::size_t>(n)];
+            const auto& q = s->wav[static_cast<std::size_t>(m.from)][static_cast<std::size_t>(n)];
+            EXPECT_EQ(p[0], m.about - q[0]) << "path " << m.to << " point " << n;
+            EXPECT_EQ(p[1], q[1]) << "path " << m.to << " point " << n;
+        }
 }
 
 // Every new game rebuilds the same table and puts every ball off its path.

@@ -69,12 +69,34 @@ inline const kv::DataFiles& BuiltData()
     return files;
 }
 
-// One game on one headless machine with the built data and a high-score
-// table in a temporary directory; the banks are loaded, speed 33 is set.
+// Names hand-made data for a Rig: `Rig rig(kvtest::Over(files))`. The files
+// must outlive the rig.
+struct Over {
+    explicit Over(const kv::DataFiles& f) : files(f) {}
+    const kv::DataFiles& files;
+};
+
+// Data files of the right sizes, every byte 0: a fixture to fill by hand.
+inline kv::DataFiles BlankData()
+{
+    kv::DataFiles f;
+    f.sprites.assign(kv::SPRITES_SIZE, 0);
+    f.alfa.assign(kv::ALFA_SIZE, 0);
+    f.scenes.assign(kv::SCENES_SIZE, 0);
+    f.kv1.assign(kv::KV1_PAL_SIZE, 0);
+    f.kv2.assign(kv::KV2_PAL_SIZE, 0);
+    return f;
+}
+
+// One game on one headless machine with the built data (or the hand-made
+// data of `Over`) and a high-score table in a temporary directory; the
+// banks are loaded from that data, speed 33 is set.
 struct Rig {
     explicit Rig(std::vector<kv::ScriptEvent> script = {}, kv::RunLimits limits = {.maxFrames = 1'000'000, .maxMs = std::nullopt})
+        : Rig(Over(BuiltData()), std::move(script), limits) {}
+    explicit Rig(Over data, std::vector<kv::ScriptEvent> script = {}, kv::RunLimits limits = {.maxFrames = 1'000'000, .maxMs = std::nullopt})
         : host(std::move(script), limits), m(host, 1), hs(dir / "HI.TBL"),
-          g(std::make_unique<kv::Game>(m, hs, BuiltData()))
+          g(std::make_unique<kv::Game>(m, hs, data.files))
     {
         kv::LoadSprites(*g);
         kv::ReadGM(*g);

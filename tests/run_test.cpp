@@ -79,6 +79,7 @@ TEST(CommandLine, MissingDataFileIsReportedWithStatus2AndTheTableIsWritten)
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(message.find("data/alfa.dat"), std::string::npos) << message;
     EXPECT_NE(message.find((data / "data").string()), std::string::npos) << message;
+    EXPECT_NE(message.find("missing"), std::string::npos) << message; // what is wrong
     EXPECT_EQ(ReadBytes(run / "HI.TBL").size(), 70u);
 }
 

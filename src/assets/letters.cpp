@@ -2,16 +2,25 @@
 
 namespace kv {
 
+FontFile& readletter(FontFile& inn, Letter& letter)
+{
+    for (i16& v : letter) {
+        u8 byte = inn.at < inn.bytes.size() ? inn.bytes[inn.at] : u8{0};
+        ++inn.at;
+        v = byte != 0 ? 1 : 0;
+    }
+    return inn;
+}
+
 void ReadGM(Game& g)
 {
     Letters& l = g.letters;
     Letter* const order[24] = {&l.G, &l.A, &l.M, &l.E, &l.O, &l.V, &l.R, &l.I,
                                &l.N, &l.S, &l.T, &l.C, &l.D, &l.Y, &l.L, &l.H,
                                &l.P, &l.Z, &l.W, &l.K, &l.B, &l.F, &l.U, &l.Z};
-    std::size_t at = 0;
+    FontFile inn{g.data.alfa};
     for (Letter* letter : order)
-        for (i16& v : *letter)
-            v = g.data.alfa[at++] != 0 ? 1 : 0;
+        readletter(inn, *letter);
 }
 
 void drawletter(Game& g, i16 x, i16 y, const Letter& letter, i16 col)

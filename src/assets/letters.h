@@ -3,11 +3,25 @@
 // pixel by pixel over what is on screen: its ink in the given colour, its
 // background left alone.
 
+#include <vector>
+
 #include "driver/game.h"
 
 namespace kv {
 
-// Reads the 24 letter records into the letter tables; the last record, a
+// The open font file: its bytes, read front to back from `at`. A read past
+// the end of the bytes gives 0.
+struct FontFile {
+    const std::vector<u8>& bytes;
+    std::size_t at = 0;
+};
+
+// Reads the next 64 bytes of the font file into `letter`, row by row, left
+// to right: 1 for a nonzero byte, 0 for a zero byte. Returns `inn`.
+FontFile& readletter(FontFile& inn, Letter& letter);
+
+// Reads the 24 letter records of data\alfa.dat into the letter tables in the
+// order G A M E O V R I N S T C D Y L H P Z W K B F U Z; the last record, a
 // second Z, replaces the first.
 void ReadGM(Game& g);
 

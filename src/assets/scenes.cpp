@@ -4,17 +4,27 @@ namespace kv {
 
 namespace {
 
+// Where the pictures lie in the scene file.
 constexpr std::size_t FORTRESS_AT = 64000;
 constexpr std::size_t ENDING_AT = 128000;
 constexpr int ENDING_W = 131;
 constexpr int ENDING_H = 106;
+constexpr int ENDING_X = 95;
+constexpr int ENDING_Y = 47;
 
-// Copies picture rows of the title (320 bytes a row) to the same screen rows.
+// Byte `at` of the scene file; 0 past the end of what was read.
+u8 SceneByte(const Game& g, std::size_t at)
+{
+    return at < g.data.scenes.size() ? g.data.scenes[at] : u8{0};
+}
+
+// Copies picture rows of the title (320 bytes a row, from the start of the
+// file) to the same screen rows, zero bytes included.
 void CopyTitleRows(Game& g, int firstRow, int endRow)
 {
     for (int y = firstRow; y < endRow; ++y)
         for (int x = 0; x < SCREEN_W; ++x)
-            g.m.put(x, y, g.data.scenes[static_cast<std::size_t>(y * SCREEN_W + x)]);
+            g.m.put(x, y, SceneByte(g, static_cast<std::size_t>(y * SCREEN_W + x)));
 }
 
 } // namespace
@@ -31,10 +41,10 @@ void DrawTitleLower(Game& g)
 
 void DrawFortressPicture(Game& g)
 {
-    for (std::size_t at = 0; at < static_cast<std::size_t>(VRAM_SIZE); ++at) {
-        u8 pixel = g.data.scenes[FORTRESS_AT + at];
+    for (std::int32_t at = 0; at < VRAM_SIZE; ++at) {
+        u8 pixel = SceneByte(g, FORTRESS_AT + static_cast<std::size_t>(at));
         if (pixel != 0)
-            g.m.put(static_cast<std::int32_t>(at), pixel);
+            g.m.put(at, pixel);
     }
 }
 
@@ -42,7 +52,8 @@ void DrawEndingPicture(Game& g)
 {
     for (int r = 0; r < ENDING_H; ++r)
         for (int c = 0; c < ENDING_W; ++c)
-            g.m.put(95 + c, 47 + r, g.data.scenes[ENDING_AT + static_cast<std::size_t>(r * ENDING_W + c)]);
+            g.m.put(ENDING_X + c, ENDING_Y + r,
+                    SceneByte(g, ENDING_AT + static_cast<std::size_t>(r * ENDING_W + c)));
 }
 
 } // namespace kv

@@ -4,11 +4,13 @@ namespace kv {
 
 namespace {
 
-// Reads the sprite file front to back.
+// Reads the sprite file front to back, one byte at a time. A read past the
+// end of the bytes gives 0 (the start-up check makes the file long enough,
+// but no read may reach memory that was never read from it).
 struct SpriteReader {
     const std::vector<u8>& bytes;
     std::size_t at = 0;
-    u8 byte() { return bytes[at++]; }
+    u8 byte() { return at < bytes.size() ? bytes[at++] : u8{0}; }
     i16 word()
     {
         u8 lo = byte();
@@ -17,22 +19,31 @@ struct SpriteReader {
     }
 };
 
+constexpr int EXPL_FRAMES_IN_FILE = 11; // frame 11 is not in the file
+constexpr int EXPL_PIXELS = 16 * 16;
+constexpr int SHIP_W = 23;
+constexpr int SHIP_H = 22;
+
 } // namespace
 
 void LoadSprites(Game& g)
 {
     GameState& s = g.s;
     SpriteReader in{g.data.sprites};
-    for (int frame = 0; frame < 11; ++frame)
-        for (int p = 0; p < 256; ++p)
+    // Explosion: frame, then row, then column; frame 11 is all 0.
+    for (int frame = 0; frame < EXPL_FRAMES_IN_FILE; ++frame)
+        for (int p = 0; p < EXPL_PIXELS; ++p)
             s.explmaps[static_cast<std::size_t>(p)][static_cast<std::size_t>(frame)] = in.byte();
     for (auto& pixel : s.explmaps)
         pixel[11] = 0;
+    // Ship: frame, then 22 rows of 23 columns. The bank holds 529 entries a
+    // frame, but only the first 506 (22 x 23) come from the file.
     for (int frame = 0; frame < 2; ++frame)
-        for (int p = 0; p < 22 * 23; ++p)
+        for (int p = 0; p < SHIP_W * SHIP_H; ++p)
             s.ship[static_cast<std::size_t>(p)][static_cast<std::size_t>(frame)] = in.byte();
     for (u8& p : s.shot)
         p = in.byte();
+    // Bomb: every nonzero byte two higher, modulo 256; 0 stays 0.
     for (u8& p : s.bomb_bmp) {
         p = in.byte();
         if (p != 0)
@@ -52,10 +63,18 @@ void LoadSprites(Game& g)
 
 void drawship(Game& g, int frame, i16 x, i16 y)
 {
-    for (int r = 0; r < 22; ++r)
-        for (int c = 0; c < 23; ++c)
+    for (int r = 0; r < SHIP_H; ++r)
+        for (int c = 0; c < SHIP_W; ++c)
             g.m.put((y + r) * SCREEN_W + x + c,
-                    g.s.ship[static_cast<std::size_t>(r * 23 + c)][static_cast<std::size_t>(frame)]);
+                    g.s.ship[static_cast<std::size_t>(r * SHIP_W + c)][static_cast<std::size_t>(frame)]);
+}
+
+void drawexplframe(Game& g, int frame, i16 x, i16 y)
+{
+    for (int r = 0; r < 16; ++r)
+        for (int c = 0; c < 16; ++c)
+            g.m.put((y + r) * SCREEN_W + x + c,
+                    g.s.explmaps[static_cast<std::size_t>(r * 16 + c)][static_cast<std::size_t>(frame)]);
 }
 
 void drawbitmap(Game& g, const u8* pixels, int w, int h, i16 x, i16 y)

@@ -1,24 +1,92 @@
 #include "assets/title.h"
 
+#include "assets/scenes.h"
+#include "assets/sprites.h"
+#include "ballstages/stars.h"
 #include "display/video.h"
+#include "screens/hiscoreentry.h"
+#include "screens/messages.h"
 
 namespace kv {
 
+namespace {
+
+// A page lasts 301 passes of the attract loop; the caption changes every 30.
+constexpr i16 PAGE_PASSES = 300;
+constexpr i16 BLINK_PASSES = 30;
+
+void Print(Machine& m, int col, int row, std::string_view text)
+{
+    m.gotoxy(col, row);
+    m.cputs(text);
+}
+
+// Clears the middle of the screen and shows the other page there: the high
+// scores, or the lower part of the title picture with its key help.
+void ChangePage(Game& g)
+{
+    GameState& s = g.s;
+    g.m.clear(60 * SCREEN_W, 110 * SCREEN_W);
+    s.page = static_cast<i16>(s.page + 1);
+    if (s.page == 2) {
+        SkrivUt_HighScores(g);
+    } else {
+        s.page = 1;
+        DrawTitleLower(g);
+        titletext(g, s.extr_shot.data(), s.extr_ship.data());
+    }
+}
+
+} // namespace
+
+void titletext(Game& g, const u8* xshot, const u8* xship)
+{
+    Machine& m = g.m;
+    Print(m, 7, 14, "<SPACE>  FIRE");
+    Print(m, 10, 15, ",     LEFT");
+    Print(m, 10, 16, ".     RIGHT");
+    Print(m, 10, 17, "P     PAUSE");
+    Print(m, 8, 18, "<ESC>   QUIT");
+    Print(m, 28, 15, "Weapon");
+    Print(m, 28, 17, "Life");
+    drawbitmap(g, xshot, 10, 10, 185, 110);
+    drawbitmap(g, xship, 8, 8, 186, 128);
+}
+
 u8 TitleSequence(Game& g)
 {
-    // A plain screen until the title pages are drawn: the palette, a line of
-    // help, and a wait for the key that starts or quits.
-    blackout(g.m);
-    g.m.clear(0, VRAM_SIZE);
-    g.m.gotoxy(10, 12);
-    g.m.cputs("PRESS A KEY TO PLAY");
-    g.m.gotoxy(13, 14);
-    g.m.cputs("<ESC>  QUIT");
-    g.m.flushKeys();
+    GameState& s = g.s;
+    Machine& m = g.m;
+
+    // Drawn in the dark, shown at once when the palette comes back.
+    blackout(m);
+    DrawTitlePicture(g);
+    titletext(g, s.extr_shot.data(), s.extr_ship.data());
+    m.clear(170 * SCREEN_W, 30 * SCREEN_W);
+    // Keys pressed while the picture loaded do not start a game.
+    m.flushKeys();
     setpal(g);
-    u8 a = g.m.getch();
+
+    i16 k = 0;
+    u8 pixel = 80;
+    u8 a = 0;
+    for (;;) {
+        m.delay(25);
+        UpdateStarfield(g);
+        if (k % BLINK_PASSES == 0)
+            InsertCoin(g, pixel);
+        k = static_cast<i16>(k + 1);
+        if (k > PAGE_PASSES) {
+            ChangePage(g);
+            k = 0;
+        }
+        if (m.kbhit()) {
+            a = m.getch();
+            break;
+        }
+    }
     if (a != 27)
-        g.s.key = 0;
+        s.key = 0;
     return a;
 }
 

@@ -2,6 +2,17 @@
 
 namespace kv {
 
+namespace {
+
+// A pixel shows a star colour when, as a signed byte, it is above 119:
+// 120..127. Brighter colours are never taken for a star.
+bool IsStarColour(u8 pixel)
+{
+    return static_cast<i8>(pixel) > 119;
+}
+
+} // namespace
+
 void PlaceStars(Game& g)
 {
     for (int star = 0; star < NUM_STARS; ++star) {
@@ -13,12 +24,58 @@ void PlaceStars(Game& g)
     g.oldstary.fill(0);
 }
 
-void StarStep(Game&)
+void StarStep(Game& g)
 {
+    GameState& s = g.s;
+    if (s.stage == 2) {
+        // The stars stand still on the skull level; only what was cleared
+        // over them is put back.
+        for (std::size_t star = 0; star < NUM_STARS; ++star) {
+            i16 x = g.startab[3 * star];
+            i16 y = g.startab[3 * star + 1];
+            i16 p = g.startab[3 * star + 2];
+            if (g.m.get(x, y) == 0)
+                g.m.put(x, y, static_cast<u8>(120 + p));
+        }
+        return;
+    }
+    s.starspeed = static_cast<i16>(s.starspeed + 1);
+    if (s.starspeed == 3) {
+        UpdateStarfield(g);
+        s.starspeed = 0;
+    }
 }
 
-void UpdateStarfield(Game&)
+void UpdateStarfield(Game& g)
 {
+    // Each star is erased where it was last drawn, unless something has been
+    // drawn over it since, and drawn again only onto black, so the stars
+    // pass behind everything else.
+    for (std::size_t star = 0; star < NUM_STARS; ++star) {
+        i16 x = g.startab[3 * star];
+        i16 y = g.startab[3 * star + 1];
+        i16 p = g.startab[3 * star + 2];
+        if (IsStarColour(g.m.get(x, g.oldstary[star])))
+            g.m.put(x, g.oldstary[star], 0);
+        if (g.m.get(x, y) == 0)
+            g.m.put(x, y, static_cast<u8>(120 + p));
+        g.oldstary[star] = y;
+    }
+    for (std::size_t star = 0; star < NUM_STARS; ++star) {
+        i16& y = g.startab[3 * star + 1];
+        i16& p = g.startab[3 * star + 2];
+        g.starcnt[star] = static_cast<i16>(g.starcnt[star] + 1);
+        if (g.starcnt[star] >= p) {
+            y = static_cast<i16>(y + 1);
+            g.starcnt[star] = 0;
+        }
+        if (y > 194) {
+            // Off the bottom: back to the top row at a new speed.
+            y = 0;
+            g.starcnt[star] = 0;
+            p = static_cast<i16>(g.m.random(5) + 1);
+        }
+    }
 }
 
 } // namespace kv

@@ -95,10 +95,15 @@ void Machine::keyDown(std::uint8_t make, std::uint8_t ch)
 {
     make &= 0x7F;
     rawByte = make;
-    if (held)
+    // A key that goes down while input is held off stays unseen by play, its
+    // repeats and characters included, until it is let go. A key already
+    // down only repeats, so one held since before the screen is still seen.
+    if (held && !down[make])
         pressedWhileHeld[make] = true;
-    else if (!pressedWhileHeld[make])
-        eventByte = make;
+    down[make] = true;
+    if (pressedWhileHeld[make])
+        return;
+    eventByte = make;
     queueChar(ch);
 }
 
@@ -106,22 +111,15 @@ void Machine::keyUp(std::uint8_t make)
 {
     make &= 0x7F;
     rawByte = static_cast<std::uint8_t>(make | scan::BREAK);
-    if (!held) {
-        pressedWhileHeld[make] = false;
-        eventByte = rawByte;
-    }
+    // Releases are always seen, so play never keeps a key it thinks is down.
+    down[make] = false;
+    pressedWhileHeld[make] = false;
+    eventByte = rawByte;
 }
 
 void Machine::holdInput(bool on)
 {
     held = on;
-    if (!on)
-        // A key let go during the screen is seen as let go; keys that went
-        // down meanwhile stay unseen until they are released.
-        if (rawByte & scan::BREAK) {
-            pressedWhileHeld[rawByte & 0x7F] = false;
-            eventByte = rawByte;
-        }
 }
 
 std::uint8_t Machine::port60()

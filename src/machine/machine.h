@@ -77,7 +77,8 @@ public:
     std::uint8_t getch();
     void flushKeys();            // discard every waiting character
     // While input is held off nothing is queued, and keys pressed meanwhile do
-    // not reach play once it resumes; rawPort60() still sees every key.
+    // not reach play once it resumes (not until they are let go); port60()
+    // then shows the last event of the other keys. rawPort60() sees every key.
     void holdInput(bool held);
     std::uint8_t rawPort60();    // costs POLL_COST_US like port60()
     std::uint8_t portByte() const { return rawByte; } // for dumps: no poll, no cost
@@ -120,7 +121,8 @@ private:
     std::uint8_t eventByte = 0;  // what play sees of the keyboard port
     std::uint8_t rawByte = 0;    // the port itself, also while input is held off
     bool held = false;
-    std::array<bool, 128> pressedWhileHeld{};
+    std::array<bool, 128> down{};             // keys down now, by make code
+    std::array<bool, 128> pressedWhileHeld{}; // went down while held, not let go since
     std::deque<std::uint8_t> keyQueue;
     std::uint32_t frames = 0;
     std::int64_t frameStart = 0;

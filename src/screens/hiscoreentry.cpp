@@ -1,13 +1,79 @@
 #include "screens/hiscoreentry.h"
 
+#include <array>
+#include <cstring>
+#include <string_view>
+
+#include "ballstages/stars.h"
+
 namespace kv {
 
-void Update_HighScores(Game&, i32)
+void Update_HighScores(Game& g, i32 score)
 {
+    // The same test as the table's own: every score that opens the entry
+    // screen goes into the table.
+    if (score <= g.HSLIST.GetLowestScore())
+        return;
+
+    std::array<char, 4> initials{}; // three characters and a terminating zero
+    Machine& m = g.m;
+    m.clear(0, VRAM_SIZE);
+    m.gotoxy(8, 10);
+    m.cputs("YOU'VE GOT A NEW HIGHSCORE!");
+    m.gotoxy(11, 11);
+    m.cputs("ENTER YOUR INITIALS:");
+    for (int col = 19; col <= 21; ++col) {
+        m.gotoxy(col, 13);
+        m.cputs("-");
+    }
+    m.flushKeys();
+
+    // Polls without waiting; the stars move on every 50th pass, so their
+    // pace follows the polling loop's.
+    i16 pos = 19;
+    i16 b = 0;
+    while (pos < 22) {
+        u8 ch = m.kbhit() ? m.getch() : u8{0};
+        if (ch >= 'a' && ch <= 'z')
+            ch = static_cast<u8>(ch - 'a' + 'A');
+        if (ch == ' ') {
+            m.gotoxy(pos, 13);
+            m.cputs(" ");
+            initials[static_cast<std::size_t>(pos - 19)] = ' ';
+            ++pos;
+        } else if (ch == 8 && pos > 19) {
+            --pos;
+            m.gotoxy(pos, 13);
+            m.cputs("-");
+            initials[static_cast<std::size_t>(pos - 19)] = ' ';
+        }
+        if (ch >= 'A' && ch <= 'Z') {
+            m.gotoxy(pos, 13);
+            m.cputc(ch);
+            initials[static_cast<std::size_t>(pos - 19)] = static_cast<char>(ch);
+            ++pos;
+        }
+        if (++b == 50) {
+            UpdateStarfield(g);
+            b = 0;
+        }
+    }
+    // The third character stays in sight a moment.
+    m.delay(1000);
+    g.HSLIST.Insert(score, initials.data());
+    m.clear(0, VRAM_SIZE);
 }
 
-void SkrivUt_HighScores(Game&)
+void SkrivUt_HighScores(Game& g)
 {
+    const HSEntry* entry = g.HSLIST.Lizt.get();
+    for (int n = 1; n <= HS_ENTRIES && entry != nullptr; ++n) {
+        g.m.gotoxy(15, 9 + n);
+        g.m.cputs(std::string_view(entry->init.data(), strnlen(entry->init.data(), 3)));
+        g.m.gotoxy(21, 9 + n);
+        g.m.cprint(entry->sc);
+        entry = entry->next.get();
+    }
 }
 
 } // namespace kv

@@ -18,10 +18,11 @@ void BonusLevel(Game& g);
 i16 CalcBonus(Game& g, i16 hits);
 // The SCORE and LEVEL labels of the status line.
 void Score(Game& g);
-// Draws or erases INSERT COIN in colour `pixel` and flips it between 80 and 0.
-void InsertCoin(Game& g, u8& pixel);
-// The fortress announcement in colour c (0 erases it).
-void SkullMessage(Game& g, i16 c);
+// Draws INSERT COIN in the caller's `color` (0 erases it), then flips the
+// colour: nonzero becomes 0, 0 becomes 80, so successive calls blink it.
+void InsertCoin(Game& g, u8& color);
+// The fortress announcement in colour `col` (0 erases its ink), then 50 ms.
+void SkullMessage(Game& g, i16 col);
 // The closing message of a won game.
 void EndMessage(Game& g);
 

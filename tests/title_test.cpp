@@ -1,0 +1,128 @@
+// The title sequence: its two pages, the blinking caption, and the keys
+// that start a game or quit.
+
+#include "screens_probe.h"
+
+#include "assets/scenes.h"
+#include "assets/title.h"
+#include "screens/hiscoreentry.h"
+#include "screens/messages.h"
+
+namespace {
+
+using kvtest::Differences;
+using kvtest::GameRun;
+using kvtest::ReadBytes;
+using kvtest::Rig;
+using kvtest::Screen;
+using kvtest::ScriptedRig;
+
+// The attract loop starts after two retrace waits (the blackout's and the
+// palette's); a pass is a 25 ms wait and one poll of the key queue.
+constexpr std::int64_t LOOP_START_US = (2 * 1'000'000 + 69) / 70;
+constexpr std::int64_t PASS_US = 25'000 + kv::POLL_COST_US;
+
+std::int64_t PassEndUs(int pass)
+{
+    return LOOP_START_US + (pass + 1) * PASS_US;
+}
+
+// A script line pressing KEY during the wait of the given pass (from 0).
+std::string PressDuring(int pass, const char* key)
+{
+    std::int64_t ms = (LOOP_START_US + pass * PASS_US + 10'000) / 1000;
+    return "t" + std::to_string(ms) + " press " + key + "\n";
+}
+
+// The title screen as it should stand, stars aside.
+Screen Expected(int page, bool caption)
+{
+    Rig e;
+    kv::DrawTitlePicture(*e.g);
+    kv::titletext(*e.g, e.g->s.extr_shot.data(), e.g->s.extr_ship.data());
+    e.m.clear(170 * 320, 30 * 320);
+    if (page == 2) {
+        e.m.clear(60 * 320, 110 * 320);
+        kv::SkrivUt_HighScores(*e.g);
+    }
+    std::uint8_t colour = 80;
+    if (caption)
+        kv::InsertCoin(*e.g, colour);
+    return e.m.vram;
+}
+
+TEST(Title, PicturePageAndTablePageTakeTurnsUnderTheBlinkingCaption)
+{
+    // The page changes at the end of pass 300 and of pass 601; the caption
+    // changes on the passes with k = 0, 30, ..., 300 of every page.
+    struct Case { int pass; int page; bool caption; };
+    for (Case c : {Case{10, 1, true}, Case{40, 1, false}, Case{299, 1, false}, Case{300, 2, true},
+                   Case{340, 2, true}, Case{365, 2, false}, Case{606, 1, true}}) {
+        ScriptedRig rig(PressDuring(c.pass, "ESC"));
+        EXPECT_EQ(kv::TitleSequence(*rig.g), 27) << c.pass;
+        EXPECT_EQ(rig.m.nowUs(), PassEndUs(c.pass)) << c.pass;
+        EXPECT_EQ(rig.g->s.page, c.page) << c.pass;
+        EXPECT_EQ(rig.g->s.key, 1) << c.pass << ": no game started";
+        EXPECT_EQ(Differences(rig.m.vram, Expected(c.page, c.caption), 0, 199, true), 0) << c.pass;
+        // Rows 0..59 are the title picture's on every page.
+        Screen top{};
+        std::copy_n(rig.g->data.scenes.begin(), 60 * 320, top.begin());
+        EXPECT_EQ(Differences(rig.m.vram, top, 0, 59, true), 0) << c.pass;
+    }
+}
+
+TEST(Title, TheStarsDriftOnBothPages)
+{
+    ScriptedRig rig(PressDuring(400, "ESC"));
+    const auto startab = rig.g->startab;
+    kv::TitleSequence(*rig.g);
+    // 401 passes move every star by 80 rows or more.
+    int stars = 0;
+    for (std::size_t s = 0; s < kv::NUM_STARS; ++s)
+        stars += rig.g->startab[3 * s + 1] != startab[3 * s + 1];
+    EXPECT_EQ(stars, kv::NUM_STARS);
+    int shown = 0;
+    for (std::uint8_t pixel : rig.m.vram)
+        shown += pixel >= 121 && pixel <= 125;
+    EXPECT_GT(shown, 0);
+}
+
+TEST(Title, AnyOtherKeyStartsAGameAtTheEndOfItsPass)
+{
+    ScriptedRig rig(PressDuring(20, "A"));
+    EXPECT_EQ(kv::TitleSequence(*rig.g), 'a');
+    EXPECT_EQ(rig.m.nowUs(), PassEndUs(20));
+    EXPECT_EQ(rig.g->s.key, 0);
+    EXPECT_FALSE(rig.m.kbhit());
+}
+
+TEST(Title, KeysPressedWhileThePictureLoadsAreDiscarded)
+{
+    // 5 ms falls inside the blackout's retrace wait, before the picture is drawn.
+    ScriptedRig rig("t5 press A\nt6 press SPACE\n" + PressDuring(30, "ESC"));
+    EXPECT_EQ(kv::TitleSequence(*rig.g), 27);
+    EXPECT_EQ(rig.m.nowUs(), PassEndUs(30));
+
+    // 20 ms falls in the palette's retrace wait, after the keys were
+    // discarded: that key starts a game in the first pass.
+    ScriptedRig late("t20 press SPACE\n" + PressDuring(5, "ESC"));
+    EXPECT_EQ(kv::TitleSequence(*late.g), ' ');
+    EXPECT_EQ(late.m.nowUs(), PassEndUs(0));
+}
+
+TEST(Title, EscOnEitherPageEndsTheProgramAndWritesTheTable)
+{
+    for (int pass : {10, 340}) {
+        // A dump at frame 1 would show a game; one far later, a program still running.
+        GameRun run({"33"}, PressDuring(pass, "ESC") + "f1 state f1.json\nt60000 state late.json\n");
+        EXPECT_EQ(run.status, 0) << pass;
+        EXPECT_FALSE(std::filesystem::exists(run / "f1.json")) << pass;
+        EXPECT_FALSE(std::filesystem::exists(run / "late.json")) << pass;
+        std::vector<std::uint8_t> table = ReadBytes(run / "HI.TBL");
+        auto expected = kv::DefaultHighScoreFile();
+        ASSERT_EQ(table.size(), expected.size()) << pass;
+        EXPECT_TRUE(std::equal(table.begin(), table.end(), expected.begin())) << pass;
+    }
+}
+
+} // namespace

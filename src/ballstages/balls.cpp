@@ -61,6 +61,11 @@ void _drawball(Game& g, i16 x, i16 y)
     DrawBallMask(g, x, y, BallPaint::Black, 0);
 }
 
+bool ShotHitsBall(const GameState& s, std::size_t a, int sx, int sy)
+{
+    return s.x[a] > -50 && sx - 10 <= s.x[a] && s.x[a] < sx + 19 && sy <= s.y[a] && s.y[a] < sy + 14;
+}
+
 void BallShotTest(Game& g, int i)
 {
     GameState& s = g.s;
@@ -68,7 +73,7 @@ void BallShotTest(Game& g, int i)
     const int sx = s.shotx[slot];
     const int sy = s.shoty[slot];
     for (std::size_t a = 0; a < NUM_BALLS; ++a) {
-        if (!(s.x[a] > -50 && sx - 10 <= s.x[a] && s.x[a] < sx + 19 && sy <= s.y[a] && s.y[a] < sy + 14))
+        if (!ShotHitsBall(s, a, sx, sy))
             continue;
         // The first ball in slot order takes the hit, no other.
         s.hits = 1;

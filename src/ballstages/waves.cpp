@@ -2,6 +2,7 @@
 
 #include "ballstages/balls.h"
 #include "ballstages/explosions.h"
+#include "player/ship.h"
 
 namespace kv {
 
@@ -29,7 +30,7 @@ void FormationShotTest(Game& g, int i)
     const i16 sx = s.shotx[si];
     const i16 sy = s.shoty[si];
     for (std::size_t a = 0; a < NUM_BALLS; ++a) {
-        if (!(s.x[a] > -50 && sx - 10 <= s.x[a] && s.x[a] < sx + 19 && sy <= s.y[a] && s.y[a] < sy + 14))
+        if (!ShotHitsBall(s, a, sx, sy))
             continue;
 
         s.ball_hit[a] = static_cast<i16>(s.ball_hit[a] - 8);
@@ -49,13 +50,7 @@ void FormationShotTest(Game& g, int i)
             drawhitball(g, s.x[a], s.y[a]);
         }
 
-        // The shot is spent: its last picture is erased and its slot freed.
-        for (int row = sy + 1; row <= sy + 3; ++row)
-            for (int col = sx; col <= sx + 20; ++col)
-                g.m.put(col, row, 0);
-        --s.ant_shots;
-        s.shotx[si] = 0;
-        s.shoty[si] = 0;
+        SpendShot(g, i);
         return;
     }
 }

@@ -84,4 +84,11 @@ void drawbitmap(Game& g, const u8* pixels, int w, int h, i16 x, i16 y)
             g.m.put((y + r) * SCREEN_W + x + c, pixels[r * w + c]);
 }
 
+void drawbox(Game& g, int x, int y, int w, int h, u8 colour)
+{
+    for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c)
+            g.m.put((y + r) * SCREEN_W + x + c, colour);
+}
+
 } // namespace kv

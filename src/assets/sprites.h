@@ -18,5 +18,7 @@ void drawship(Game& g, int frame, i16 x, i16 y);
 void drawexplframe(Game& g, int frame, i16 x, i16 y);
 // Draws an opaque row-major bitmap of w x h pixels at (x, y).
 void drawbitmap(Game& g, const u8* pixels, int w, int h, i16 x, i16 y);
+// Fills the w x h box with its top-left corner at (x, y) in one colour.
+void drawbox(Game& g, int x, int y, int w, int h, u8 colour);
 
 } // namespace kv

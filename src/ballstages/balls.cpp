@@ -1,5 +1,10 @@
 #include "ballstages/balls.h"
 
+#include <cstdlib>
+
+#include "ballstages/explosions.h"
+#include "player/ship.h"
+
 namespace kv {
 
 void PlaceBalls(Game& g, i16 spacing, i16 maxperiod)
@@ -56,12 +61,80 @@ void _drawball(Game& g, i16 x, i16 y)
     DrawBallMask(g, x, y, BallPaint::Black, 0);
 }
 
-void BallShotTest(Game&, int)
+bool ShotHitsBall(const GameState& s, std::size_t a, int sx, int sy)
 {
+    return s.x[a] > -50 && sx - 10 <= s.x[a] && s.x[a] < sx + 19 && sy <= s.y[a] && s.y[a] < sy + 14;
 }
 
-void BallStep(Game&)
+void BallShotTest(Game& g, int i)
 {
+    GameState& s = g.s;
+    const auto slot = static_cast<std::size_t>(i);
+    const int sx = s.shotx[slot];
+    const int sy = s.shoty[slot];
+    for (std::size_t a = 0; a < NUM_BALLS; ++a) {
+        if (!ShotHitsBall(s, a, sx, sy))
+            continue;
+        // The first ball in slot order takes the hit, no other.
+        s.hits = 1;
+        s.ball_hit[a] = static_cast<i16>(s.ball_hit[a] - 8);
+        if (s.ball_hit[a] == 0) {
+            s.ant_balls_hit = static_cast<i16>(s.ant_balls_hit + 1);
+            // Every kill after the third thins out the bombing.
+            if (s.ant_balls_hit > 3)
+                s.MAX_BOMBS = static_cast<i16>(s.MAX_BOMBS - 1);
+            // The dead ball stays on screen until the explosion covers it.
+            StartExplosion(g, s.x[a], s.y[a]);
+            s.x[a] = -100;
+            s.score += s.kill_score;
+        } else {
+            s.score += s.hurt_score;
+            drawhitball(g, s.x[a], s.y[a]);
+        }
+        g.m.gotoxy(12, 25);
+        g.m.cprint(s.score);
+        SpendShot(g, i);
+        return;
+    }
+}
+
+void BallStep(Game& g)
+{
+    GameState& s = g.s;
+    for (std::size_t i = 0; i < NUM_BALLS; ++i) {
+        if (s.x[i] <= -50) {
+            // A dead slot draws as much as a live one.
+            _drawball(g, 300, 180);
+            continue;
+        }
+        // Drawn where it stood; the move shows in the next frame.
+        drawball(g, s.x[i], s.y[i], s.ball_hit[i]);
+        s.cnty[i] = static_cast<i16>(s.cnty[i] + 1);
+        s.cntx[i] = static_cast<i16>(s.cntx[i] + 1);
+        if (s.cntx[i] == std::abs(s.xp[i])) {
+            s.cntx[i] = 0;
+            s.x[i] = static_cast<i16>(s.xp[i] > 0 ? s.x[i] + 1 : s.x[i] - 1);
+        }
+        if (s.cnty[i] == std::abs(s.yp[i])) {
+            s.cnty[i] = 0;
+            s.y[i] = static_cast<i16>(s.yp[i] > 0 ? s.y[i] + 1 : s.y[i] - 1);
+        }
+        // The edges are tested every frame, not only after a move.
+        if (s.x[i] > 306) {
+            s.xp[i] = static_cast<i16>(-s.xp[i]);
+            s.x[i] = static_cast<i16>(s.x[i] - 1);
+        } else if (s.x[i] < 3) {
+            s.xp[i] = static_cast<i16>(-s.xp[i]);
+            s.x[i] = static_cast<i16>(s.x[i] + 1);
+        }
+        if (s.y[i] > s.bottom) {
+            s.yp[i] = static_cast<i16>(-s.yp[i]);
+            s.y[i] = static_cast<i16>(s.y[i] - 1);
+        } else if (s.y[i] < 3) {
+            s.yp[i] = static_cast<i16>(-s.yp[i]);
+            s.y[i] = static_cast<i16>(s.y[i] + 1);
+        }
+    }
 }
 
 } // namespace kv

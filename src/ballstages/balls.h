@@ -17,6 +17,9 @@ void drawhitball(Game& g, i16 x, i16 y);
 // Erases the ball drawn at (x, y).
 void _drawball(Game& g, i16 x, i16 y);
 
+// Ball a is live and inside the box of a shot at (sx, sy).
+bool ShotHitsBall(const GameState& s, std::size_t a, int sx, int sy);
+
 // Shot i against the balls.
 void BallShotTest(Game& g, int i);
 // Moves, bounces and draws the ten balls.

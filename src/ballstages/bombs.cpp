@@ -1,17 +1,147 @@
 #include "ballstages/bombs.h"
 
+#include "assets/sprites.h"
+#include "display/video.h"
+
 namespace kv {
 
-void BombDrop(Game&)
+namespace {
+
+// The lowest free bomb slot; the callers have made sure there is one.
+std::size_t FreeBombSlot(const GameState& s)
 {
+    std::size_t i = 0;
+    while (i < NUM_BOMBS - 1 && s.bombs[i] != 0)
+        ++i;
+    return i;
 }
 
-void BombStep(Game&)
+// The ball that drops the next bomb: the first live one from ship_to_bomb
+// on, else the last live one before it.
+std::size_t DroppingBall(const GameState& s)
 {
+    for (int k = s.ship_to_bomb; k < NUM_BALLS; ++k)
+        if (s.x[static_cast<std::size_t>(k)] > -50)
+            return static_cast<std::size_t>(k);
+    std::size_t last = 0;
+    for (int k = 0; k < s.ship_to_bomb; ++k)
+        if (s.x[static_cast<std::size_t>(k)] > -50)
+            last = static_cast<std::size_t>(k);
+    return last;
 }
 
-void BombHitTest(Game&)
+void BallBombDrop(Game& g)
 {
+    GameState& s = g.s;
+    if (s.SHIP_HIT != 0 || s.ant_bombs >= s.MAX_BOMBS || s.ant_balls_hit >= 10)
+        return;
+    // One chance in thirty a frame.
+    if (g.m.random(300) >= 10)
+        return;
+    const std::size_t i = FreeBombSlot(s);
+    const std::size_t k = DroppingBall(s);
+    s.bombs[i] = 1;
+    s.bombx[i] = static_cast<i16>(s.x[k] + 5);
+    s.bomby[i] = static_cast<i16>(s.y[k] + 14);
+    // The search moves on by one per drop, whichever ball dropped.
+    s.ship_to_bomb = static_cast<i16>(s.ship_to_bomb + 1);
+    if (s.ship_to_bomb > 9)
+        s.ship_to_bomb = 0;
+    s.ant_bombs = static_cast<i16>(s.ant_bombs + 1);
+}
+
+void SkullBombDrop(Game& g)
+{
+    GameState& s = g.s;
+    if (s.stage2cnt != 0 || s.SHIP_HIT != 0)
+        return;
+    // Three chances in forty a frame, drawn before the other tests.
+    if (g.m.random(200) >= 15)
+        return;
+    if (s.ant_bombs >= s.MAX_BOMBS || s.ant_skulls == 0)
+        return;
+    const std::size_t i = FreeBombSlot(s);
+    auto a = static_cast<std::size_t>(g.m.random(4));
+    if (s.skull_life[a] == 0) {
+        a = 0;
+        while (a < NUM_SKULLS - 1 && s.skull_life[a] == 0)
+            ++a;
+    }
+    const i16 b = g.m.random(22);
+    s.bombs[i] = 1;
+    s.bombx[i] = static_cast<i16>(s.skullposx[a] + b);
+    s.bomby[i] = static_cast<i16>(s.skullposy + 25);
+    s.ant_bombs = static_cast<i16>(s.ant_bombs + 1);
+}
+
+} // namespace
+
+void BombDrop(Game& g)
+{
+    if (g.s.stage == 1)
+        BallBombDrop(g);
+    else if (g.s.stage == 2)
+        SkullBombDrop(g);
+}
+
+void BombStep(Game& g)
+{
+    GameState& s = g.s;
+    s.bomb_delay = static_cast<i16>(s.bomb_delay + 1);
+    if (s.bomb_delay != 2)
+        return;
+    s.bomb_delay = 0;
+    if (s.ant_bombs == 0)
+        return;
+    for (std::size_t i = 0; i < NUM_BOMBS; ++i) {
+        if (s.bombs[i] != 1)
+            continue;
+        // Colours 50..127 stand in front of a bomb; it is drawn over the rest.
+        for (int a = 0; a < 6; ++a)
+            for (int b = 0; b < 3; ++b) {
+                const int px = s.bombx[i] + b;
+                const int py = s.bomby[i] + a;
+                if (static_cast<i8>(g.m.get(px, py)) < 50)
+                    g.m.put(px, py, s.bomb_bmp[static_cast<std::size_t>(a * 3 + b)]);
+            }
+        // Never erased while falling: the next picture, one row lower, covers it.
+        s.bomby[i] = static_cast<i16>(s.bomby[i] + 1);
+        if (s.bomby[i] > 170) {
+            s.bombs[i] = 0;
+            drawbox(g, s.bombx[i], s.bomby[i], 3, 5, 0);
+            s.ant_bombs = static_cast<i16>(s.ant_bombs - 1);
+        }
+    }
+}
+
+void BombHitTest(Game& g)
+{
+    GameState& s = g.s;
+    for (std::size_t i = 0; i < NUM_BOMBS; ++i) {
+        if (!(s.bombs[i] == 1 && s.bomby[i] >= 150 && s.bomby[i] < 172 && s.shipx - 1 <= s.bombx[i] &&
+              s.bombx[i] <= s.shipx + 21))
+            continue;
+        // A bomb on the ship is freed without counting it down; the respawn
+        // and the level change start the count again from 0.
+        s.bombs[i] = 0;
+        drawbox(g, s.bombx[i], s.bomby[i], 3, 6, 0);
+        // A second bomb in the same frame costs no second ship.
+        if (s.SHIP_HIT == 0 && s.SHIPS != 0)
+            s.SHIPS = static_cast<i16>(s.SHIPS - 1);
+        s.SHIP_HIT = 1;
+        setpalcol(g.m, 0, 60, 60, 60);
+        s.shipx = static_cast<i16>(s.shipx - 5);
+    }
+}
+
+void ClearBombs(Game& g)
+{
+    GameState& s = g.s;
+    for (std::size_t i = 0; i < NUM_BOMBS; ++i)
+        if (s.bombs[i] != 0) {
+            drawbox(g, s.bombx[i], s.bomby[i], 3, 6, 0);
+            s.bombs[i] = 0;
+        }
 }
 
 } // namespace kv

@@ -11,5 +11,7 @@ void BombDrop(Game& g);
 void BombStep(Game& g);
 // A bomb on the ship sets SHIP_HIT.
 void BombHitTest(Game& g);
+// Erases and frees every bomb in the air (a respawn, a level change).
+void ClearBombs(Game& g);
 
 } // namespace kv

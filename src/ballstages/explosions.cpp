@@ -1,13 +1,52 @@
 #include "ballstages/explosions.h"
 
+#include "assets/sprites.h"
+
 namespace kv {
 
-void StartExplosion(Game&, i16, i16)
+void StartExplosion(Game& g, i16 x, i16 y)
 {
+    GameState& s = g.s;
+    std::size_t j = 0;
+    while (j < NUM_EXPL && s.explx[j] != 0)
+        ++j;
+    // With all seven slots busy the new explosion is dropped and not
+    // counted: ant_expl must stay the number of busy slots, or the level
+    // would never change.
+    if (j == NUM_EXPL)
+        return;
+    s.ant_expl = static_cast<i16>(s.ant_expl + 1);
+    s.explx[j] = x;
+    s.exply[j] = y;
+    s.explbmp[j] = 0;
+    s.explcnt[j] = 8;
 }
 
-void ExplosionStep(Game&)
+void ExplosionStep(Game& g)
 {
+    GameState& s = g.s;
+    if (s.ant_expl == 0)
+        return;
+    for (std::size_t j = 0; j < NUM_EXPL; ++j) {
+        if (s.explx[j] <= 0)
+            continue;
+        s.explcnt[j] = static_cast<i16>(s.explcnt[j] - 1);
+        if (s.explcnt[j] != 0)
+            continue;
+        s.explcnt[j] = 8;
+        // Opaque: the black pixels of the picture clear what lay beneath.
+        drawexplframe(g, s.explbmp[j], s.explx[j], static_cast<i16>(s.exply[j] + 1));
+        s.explbmp[j] = static_cast<i16>(s.explbmp[j] + 1);
+        if (s.explbmp[j] > 11) {
+            s.explx[j] = 0;
+            s.ant_expl = static_cast<i16>(s.ant_expl - 1);
+            // A level ends only once an explosion has played out after the last kill.
+            if (s.ant_balls_hit == 10)
+                s.end_of_level = 1;
+            if (s.ant_skulls == 0)
+                s.end_of_level = 1;
+        }
+    }
 }
 
 } // namespace kv

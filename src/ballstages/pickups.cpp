@@ -1,17 +1,127 @@
 #include "ballstages/pickups.h"
 
+#include "assets/sprites.h"
+#include "ballstages/explosions.h"
+#include "display/video.h"
+#include "player/ship.h"
+
 namespace kv {
 
-void PickupShotTest(Game&, int)
+namespace {
+
+// One pickup's fields, so the extra ship and the extra shot share their rules.
+struct Pickup {
+    i16& x;
+    i16& y;
+    i16& cnt;
+    i16 period; // frames per move
+    int size;   // width and height of its picture
+    const u8* picture;
+};
+
+Pickup ExtraShip(GameState& s)
 {
+    return {s.extr_shipx, s.extr_shipy, s.extr_ship_cnt, 9, 8, s.extr_ship.data()};
 }
 
-void PickupStep(Game&)
+Pickup ExtraShot(GameState& s)
 {
+    return {s.extr_shotx, s.extr_shoty, s.extr_shot_cnt, 5, 10, s.extr_shot.data()};
 }
 
-void PickupCatchTest(Game&)
+void Fall(Game& g, Pickup p)
 {
+    if (p.x == 0)
+        return;
+    p.cnt = static_cast<i16>(p.cnt + 1);
+    if (p.cnt != p.period)
+        return;
+    p.cnt = 0;
+    p.y = static_cast<i16>(p.y + 1);
+    if (p.y > 170) {
+        // Gone below the ship's rows: erase it where it was last drawn.
+        drawbox(g, p.x, p.y - 1, p.size, p.size, 0);
+        p.x = 0;
+        return;
+    }
+    // Only the row it leaves needs clearing; the picture is opaque.
+    drawbox(g, p.x, p.y - 1, p.size, 1, 0);
+    drawbitmap(g, p.picture, p.size, p.size, p.x, p.y);
+}
+
+// Shot i against one pickup; a shot already spent has x 0 and hits nothing.
+void ShotAt(Game& g, int i, Pickup p, i16 points)
+{
+    GameState& s = g.s;
+    const auto slot = static_cast<std::size_t>(i);
+    if (!(p.x != 0 && s.shotx[slot] - 10 <= p.x && p.x < s.shotx[slot] + 19 && p.y <= s.shoty[slot] &&
+          s.shoty[slot] < p.y + 10))
+        return;
+    StartExplosion(g, p.x, static_cast<i16>(p.y - 1));
+    p.x = 0;
+    p.y = 0;
+    s.score += points;
+    g.m.gotoxy(12, 25);
+    g.m.cprint(s.score);
+    SpendShot(g, i);
+    s.hits = 1;
+}
+
+// The pickup is low enough and under the ship.
+bool Caught(const GameState& s, const Pickup& p)
+{
+    return p.x != 0 && p.y > 140 && s.shipx <= p.x && p.x < s.shipx + 22;
+}
+
+} // namespace
+
+void PickupStep(Game& g)
+{
+    Fall(g, ExtraShip(g.s));
+    Fall(g, ExtraShot(g.s));
+}
+
+void PickupShotTest(Game& g, int i)
+{
+    ShotAt(g, i, ExtraShip(g.s), 250);
+    ShotAt(g, i, ExtraShot(g.s), 175);
+}
+
+void PickupCatchTest(Game& g)
+{
+    GameState& s = g.s;
+    Pickup ship = ExtraShip(s);
+    if (Caught(s, ship)) {
+        drawbox(g, ship.x, ship.y, 10, 10, 0);
+        ship.x = 0;
+        s.SHIPS = static_cast<i16>(s.SHIPS + 1);
+        s.smshipx = static_cast<i16>(s.smshipx - 12);
+        // A red flash for one display refresh while the new icon appears.
+        waitfor(g.m);
+        setpalcol(g.m, 0, 63, 0, 0);
+        drawbitmap(g, s.sm_ship.data(), 9, 8, s.smshipx, 192);
+        drawship(g, 0, s.shipx, 150);
+        waitfor(g.m);
+        setpalcol(g.m, 0, 0, 0, 0);
+    }
+    Pickup shot = ExtraShot(s);
+    if (Caught(s, shot)) {
+        drawbox(g, shot.x, shot.y, 10, 10, 0);
+        shot.x = 0;
+        // A blue flash; at seven shots the pickup pays points instead.
+        waitfor(g.m);
+        setpalcol(g.m, 0, 0, 0, 63);
+        if (s.MAX_SHOTS < 7) {
+            s.MAX_SHOTS = static_cast<i16>(s.MAX_SHOTS + 1);
+        } else {
+            s.score += 200;
+            g.m.gotoxy(12, 25);
+            g.m.cprint(s.score);
+        }
+        drawship(g, 0, s.shipx, 150);
+        waitfor(g.m);
+        setpalcol(g.m, 0, 0, 0, 0);
+    }
 }
 
 } // namespace kv

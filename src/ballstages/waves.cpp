@@ -1,13 +1,109 @@
 #include "ballstages/waves.h"
 
+#include "ballstages/balls.h"
+#include "ballstages/explosions.h"
+#include "player/ship.h"
+
 namespace kv {
 
-void FormationShotTest(Game&, int)
+namespace {
+
+// Frames between two launches are more than this.
+constexpr i16 LAUNCH_DELAY = 36;
+// Two hits bring a wave ball down.
+constexpr i16 WAVE_BALL_HIT = 16;
+constexpr i16 WAVE_KILL_SCORE = 25;
+
+// The wave ends the level once level 6 has flown its four paths, or once all
+// eight have been flown (level 13).
+bool LastWaveFlown(const GameState& s)
 {
+    return (s.wcnt == 4 && s.level == 6) || s.wcnt == 8;
 }
 
-void FormationStep(Game&)
+} // namespace
+
+void FormationShotTest(Game& g, int i)
 {
+    GameState& s = g.s;
+    const std::size_t si = static_cast<std::size_t>(i);
+    const i16 sx = s.shotx[si];
+    const i16 sy = s.shoty[si];
+    for (std::size_t a = 0; a < NUM_BALLS; ++a) {
+        if (!ShotHitsBall(s, a, sx, sy))
+            continue;
+
+        s.ball_hit[a] = static_cast<i16>(s.ball_hit[a] - 8);
+        s.hits = 1;
+        if (s.ball_hit[a] == 0) {
+            // Shot down: it counts as done for the wave and for the bonus.
+            ++s.wcnt2;
+            ++s.bonus_hits;
+            StartExplosion(g, s.x[a], s.y[a]);
+            s.bpos[a] = -1;
+            s.x[a] = -100;
+            s.score += WAVE_KILL_SCORE;
+            g.m.gotoxy(12, 25);
+            g.m.cprint(s.score);
+        } else {
+            // The formation step redraws it in its colours at its next point.
+            drawhitball(g, s.x[a], s.y[a]);
+        }
+
+        SpendShot(g, i);
+        return;
+    }
+}
+
+void FormationStep(Game& g)
+{
+    GameState& s = g.s;
+    if (LastWaveFlown(s)) {
+        s.end_of_level = 1;
+        return;
+    }
+
+    // One ball of the wave is launched every 37 frames, into the next slot.
+    ++s.wdela;
+    if (s.wdela > LAUNCH_DELAY && s.wbcnt < NUM_BALLS) {
+        s.wdela = 0;
+        s.bpos[static_cast<std::size_t>(s.wbcnt)] = 1;
+        ++s.wbcnt;
+    }
+
+    const auto& path = s.wav[static_cast<std::size_t>(s.wcnt)];
+    const i16 end = s.end[static_cast<std::size_t>(s.wcnt)];
+    for (std::size_t i = 0; i < NUM_BALLS; ++i) {
+        if (s.bpos[i] < 0) {
+            // Same amount of drawing every frame, however many balls fly.
+            _drawball(g, 1, 1);
+            continue;
+        }
+        const auto& point = path[static_cast<std::size_t>(s.bpos[i])];
+        s.x[i] = point[0];
+        s.y[i] = point[1];
+        drawball(g, s.x[i], s.y[i], s.ball_hit[i]);
+        ++s.bpos[i];
+        if (s.bpos[i] == end) {
+            // Flown its path: gone, and done for the wave. It keeps its
+            // last x and y, out of the shots' reach, until the wave is over.
+            _drawball(g, s.x[i], s.y[i]);
+            s.bpos[i] = -1;
+            ++s.wcnt2;
+        }
+    }
+
+    // All ten done: the next wave flies the next path. It does not wait for
+    // the explosions of the last kills.
+    if (s.wcnt2 == NUM_BALLS) {
+        s.wcnt2 = 0;
+        ++s.wcnt;
+        s.wbcnt = 0;
+        if (s.level == 6 && s.wcnt == 4)
+            s.end_of_level = 1;
+        s.x.fill(-100);
+        s.ball_hit.fill(WAVE_BALL_HIT);
+    }
 }
 
 } // namespace kv

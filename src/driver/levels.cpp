@@ -1,9 +1,205 @@
 #include "driver/levels.h"
 
+#include "assets/scenes.h"
+#include "assets/sprites.h"
+#include "ballstages/balls.h"
+#include "ballstages/bombs.h"
+#include "fortress/skulls.h"
+#include "screens/messages.h"
+
 namespace kv {
 
-void LevelChange(Game&)
+namespace {
+
+// Hit points of balls 0..4 and of balls 5..9.
+void SetBallHits(GameState& s, i16 first, i16 second)
 {
+    for (std::size_t i = 0; i < NUM_BALLS; ++i)
+        s.ball_hit[i] = i < 5 ? first : second;
+}
+
+// The extra-shot pickup starts falling from the top.
+void ExtraShot(Game& g)
+{
+    g.s.extr_shotx = static_cast<i16>(50 + g.m.random(220));
+    g.s.extr_shoty = 10;
+}
+
+// A wave level: the balls wait off screen until the waves launch them.
+void EnterBonusLevel(Game& g)
+{
+    GameState& s = g.s;
+    s.stage = 4;
+    s.ball_hit.fill(16);
+    s.x.fill(-100);
+}
+
+// The bonus of the wave level just played is counted up and paid.
+void PayBonus(Game& g)
+{
+    GameState& s = g.s;
+    s.score += CalcBonus(g, s.bonus_hits);
+    g.m.gotoxy(12, 25);
+    g.m.cprint(s.score);
+}
+
+void FortressSetUp(Game& g)
+{
+    GameState& s = g.s;
+    s.WAIT = s.s3;
+    s.stage = 2;
+    s.MAXX = 264;
+    s.MINX = 34;
+    // The ship stands until a steering key goes down again.
+    s.RIGHT = 0;
+    s.LEFT = 0;
+    g.m.clear(0, 56000);
+
+    // The announcement fades in and out with input held off, so keys pressed
+    // meanwhile neither steer nor fire afterwards.
+    g.m.holdInput(true);
+    for (i16 c = 16; c <= 30; ++c)
+        SkullMessage(g, c);
+    g.m.delay(2500);
+    for (i16 c = 30; c >= 16; --c)
+        SkullMessage(g, c);
+    SkullMessage(g, 0);
+    g.m.holdInput(false);
+
+    drawbox(g, s.shipx, 150, 23, 22, 0);
+    DrawFortressPicture(g);
+    for (std::size_t i = 0; i < NUM_SKULLS; ++i)
+        drawskull(g, s.skullposx[i], s.skullposy);
+    s.shipx = 149;
+    drawship(g, 0, 149, 150);
+}
+
+void DoorWallSetUp(Game& g)
+{
+    GameState& s = g.s;
+    s.WAIT = s.s4;
+    // Rows 0..177 and 40 pixels of row 178: the fortress and its laser beams go.
+    g.m.clear(0, 57000);
+    s.stage = 3;
+    // The ship keeps the fortress's x and limits.
+    drawship(g, 0, s.shipx, 150);
+}
+
+// What entering each level sets up; levels 1 and above 16 have none.
+void LevelSetUp(Game& g)
+{
+    GameState& s = g.s;
+    switch (s.level) {
+    case 2:
+        SetBallHits(s, 8, 16);
+        ExtraShot(g);
+        break;
+    case 3:
+        SetBallHits(s, 16, 16);
+        break;
+    case 4:
+        SetBallHits(s, 16, 24);
+        ExtraShot(g);
+        break;
+    case 5:
+        SetBallHits(s, 24, 24);
+        break;
+    case 6:
+        BonusLevel(g);
+        EnterBonusLevel(g);
+        break;
+    case 7:
+        PayBonus(g);
+        s.stage = 1;
+        s.WAIT = s.s2;
+        SetBallHits(s, 24, 32);
+        ExtraShot(g);
+        break;
+    case 8:
+        SetBallHits(s, 32, 32);
+        break;
+    case 9:
+        SetBallHits(s, 32, 40);
+        // Both pickups fall side by side, 100 pixels apart.
+        s.extr_shotx = static_cast<i16>(50 + g.m.random(100));
+        s.extr_shoty = 10;
+        s.extr_shipx = static_cast<i16>(s.extr_shotx + 100);
+        s.extr_shipy = 10;
+        break;
+    case 10:
+        SetBallHits(s, 40, 40);
+        break;
+    case 11:
+        SetBallHits(s, 40, 48);
+        ExtraShot(g);
+        break;
+    case 12:
+        SetBallHits(s, 48, 48);
+        break;
+    case 13:
+        BonusLevel(g);
+        s.bonus_hits = 0;
+        s.wcnt2 = 0;
+        s.wbcnt = 0;
+        s.wdela = 0;
+        EnterBonusLevel(g);
+        break;
+    case 14:
+        s.stage = 1;
+        PayBonus(g);
+        ExtraShot(g);
+        s.bomb_delay = 0;
+        SetBallHits(s, 56, 56);
+        break;
+    case 15:
+        FortressSetUp(g);
+        break;
+    case 16:
+        DoorWallSetUp(g);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+void LevelChange(Game& g)
+{
+    GameState& s = g.s;
+    s.level = static_cast<i16>(s.level + 1);
+    g.m.gotoxy(30, 25);
+    g.m.cprint(s.level);
+
+    s.explx.fill(0);
+    s.explcnt.fill(0);
+
+    // Free slots are cleared too, at the top-left corner of the screen.
+    for (int i = 0; i < s.MAX_SHOTS; ++i) {
+        const auto slot = static_cast<std::size_t>(i);
+        drawbox(g, s.shotx[slot], s.shoty[slot] + 1, 21, 3, 0);
+        s.shotx[slot] = 0;
+        s.shoty[slot] = 0;
+    }
+
+    // Spaced by the bottom row of the level just finished.
+    PlaceBalls(g, static_cast<i16>(s.bottom / 10), s.level > 8 ? i16{2} : i16{3});
+    ClearBombs(g);
+
+    LevelSetUp(g);
+
+    if (s.level < 12) {
+        s.kill_score = static_cast<i16>(s.kill_score + 10);
+        s.hurt_score = static_cast<i16>(s.hurt_score + 5);
+        s.bottom = static_cast<i16>(s.bottom + 3);
+    }
+
+    s.end_of_level = 0;
+    s.ant_shots = 0;
+    s.ant_bombs = 0;
+    s.shot_key_enable = 1;
+    s.ant_balls_hit = 0;
+    s.MAX_BOMBS = 10;
 }
 
 } // namespace kv

@@ -1,9 +1,73 @@
 #include "player/shiploss.h"
 
+#include "assets/sprites.h"
+#include "ballstages/bombs.h"
+#include "display/video.h"
+#include "fortress/cannons.h"
+#include "fortress/doorwalls.h"
+#include "screens/hiscoreentry.h"
+#include "screens/messages.h"
+
 namespace kv {
 
-void ShipExplosionStep(Game&)
+namespace {
+
+// Explosion picture f at twice its size over the ship, every pixel written.
+void DrawShipExplosion(Game& g, std::size_t f)
 {
+    const i16 sx = g.s.shipx;
+    for (int r = 0; r < 16; ++r)
+        for (int c = 0; c < 16; ++c) {
+            const u8 colour = g.s.explmaps[static_cast<std::size_t>(r * 16 + c)][f];
+            drawbox(g, sx + 2 * c, 146 + 2 * r, 2, 2, colour);
+        }
+}
+
+void Respawn(Game& g)
+{
+    GameState& s = g.s;
+    // Extra shots caught so far are lost with the ship.
+    s.MAX_SHOTS = g.STARTSHOTS;
+    s.shotx.fill(0);
+    // The leftmost reserve icon becomes the ship in play.
+    drawbox(g, s.smshipx, 192, 9, 8, 0);
+    s.smshipx = static_cast<i16>(s.smshipx + 12);
+    s.ship_expl_cnt = 0;
+    s.SHIP_HIT = 0;
+    s.shipx = 149;
+    setpalcol(g.m, 0, 0, 0, 0);
+    s.ant_bombs = 0;
+    ClearBombs(g);
+    ScheduleReset(g);
+    if (s.stage == 3)
+        WallReset(g);
+    drawship(g, 0, 149, 150);
+    GetReady(g);
+}
+
+} // namespace
+
+void ShipExplosionStep(Game& g)
+{
+    GameState& s = g.s;
+    s.ship_expl_delay = static_cast<i16>(s.ship_expl_delay + 1);
+    if (s.ship_expl_delay <= 14)
+        return;
+    s.ship_expl_delay = 0;
+    DrawShipExplosion(g, static_cast<std::size_t>(s.ship_expl_cnt));
+    s.ship_expl_cnt = static_cast<i16>(s.ship_expl_cnt + 1);
+    if (s.ship_expl_cnt <= 11)
+        return;
+
+    // The blank twelfth picture has cleared the square.
+    if (s.SHIPS == 0) {
+        setpalcol(g.m, 0, 0, 0, 0);
+        GameOver(g);
+        Update_HighScores(g, s.score);
+        s.slutt = 1;
+    } else {
+        Respawn(g);
+    }
 }
 
 } // namespace kv

@@ -1,0 +1,280 @@
+// Whole levels played on the headless machine by an autopilot that reads
+// the state each frame and answers with keys on the event byte, as a player
+// would. Every frame is checked against the rules: the points for every hit,
+// kill and pickup, the ships lost and gained with their icons, and every
+// level change with the values the next level must have.
+
+#include "play_rig.h"
+
+#include "assets/sprites.h"
+#include "driver/newgame.h"
+#include "screens/messages.h"
+
+namespace {
+
+using namespace playtest;
+
+// The start of play as the run sequence does it.
+void StartGame(Rig& rig, kv::i16 level)
+{
+    kv::Game& g = *rig.g;
+    kv::GameState& s = g.s;
+    g.STARTLEVEL = level;
+    kv::NewGameReset(g);
+    g.m.clear(0, kv::VRAM_SIZE);
+    kv::drawship(g, 0, 149, 150);
+    s.ball_hit.fill(8);
+    kv::Score(g);
+    g.m.gotoxy(12, 25);
+    g.m.cprint(s.score);
+    g.m.gotoxy(30, 25);
+    g.m.cprint(s.level);
+    kv::drawbitmap(g, s.sm_ship.data(), 9, 8, s.smshipx, 192);
+    s.smshipx = static_cast<kv::i16>(s.smshipx - 12);
+    kv::drawbitmap(g, s.sm_ship.data(), 9, 8, s.smshipx, 192);
+}
+
+// Where a ball will be in t frames, bouncing between 3 and 306.
+int PredictX(const kv::GameState& s, std::size_t b, int t)
+{
+    int x = s.x[b] + (s.xp[b] > 0 ? 1 : -1) * t / std::abs(s.xp[b]);
+    for (int n = 0; n < 4; ++n) {
+        if (x > 306)
+            x = 612 - x;
+        if (x < 3)
+            x = 6 - x;
+    }
+    return x;
+}
+
+// Whether the ship, steered from where it is to x and kept there, stays
+// clear for the next frames of every bomb falling now, and of the bombs
+// the lowest balls may drop at once.
+bool PathSafe(const kv::GameState& s, int x)
+{
+    struct Drop { int x, y; };
+    std::vector<Drop> drops;
+    for (std::size_t i = 0; i < 10; ++i)
+        if (s.bombs[i] == 1)
+            drops.push_back({s.bombx[i], s.bomby[i]});
+    for (std::size_t b = 0; b < 10; ++b)
+        if (s.x[b] > -50 && s.y[b] + 14 >= 130)
+            drops.push_back({s.x[b] + 5, s.y[b] + 14});
+    int p = s.shipx;
+    for (int t = 0; t < 70; ++t) {
+        p += x > p ? 1 : x < p ? -1 : 0;
+        for (const Drop& d : drops) {
+            const int y = d.y + (t + 1) / 2;
+            if (y >= 148 && y < 173 && d.x >= p - 3 && d.x <= p + 23)
+                return false;
+        }
+    }
+    return true;
+}
+
+// One key event a frame, or none.
+struct Autopilot {
+    void Steer(Rig& rig)
+    {
+        const kv::GameState& s = rig.g->s;
+        // Aim under the nearest ball, where it will be when a shot reaches it;
+        // a pickup low enough to be caught goes first.
+        int aimAt = -1;
+        int best = 1000;
+        for (std::size_t b = 0; b < 10; ++b) {
+            if (s.x[b] <= -50)
+                continue;
+            const int want = std::clamp(PredictX(s, b, 150 - s.y[b]) - 4, int{s.MINX}, int{s.MAXX});
+            if (std::abs(want - s.shipx) < best) {
+                best = std::abs(want - s.shipx);
+                aimAt = want;
+            }
+        }
+        int target = aimAt;
+        for (auto [px, py] : {std::pair{s.extr_shipx, s.extr_shipy}, std::pair{s.extr_shotx, s.extr_shoty}})
+            if (px != 0 && py > 110)
+                target = std::clamp(px - 8, int{s.MINX}, int{s.MAXX});
+        if (target < 0)
+            target = s.shipx;
+        if (!PathSafe(s, target)) {
+            // The nearest place that is safe to go to.
+            for (int d = 0; d < 300; d += 3) {
+                if (target + d <= s.MAXX && PathSafe(s, target + d)) {
+                    target += d;
+                    break;
+                }
+                if (target - d >= s.MINX && PathSafe(s, target - d)) {
+                    target -= d;
+                    break;
+                }
+            }
+        }
+        const int want = target > s.shipx ? 1 : target < s.shipx ? -1 : 0;
+        const int moving = s.RIGHT ? 1 : s.LEFT ? -1 : 0;
+        // Pickups are for catching: no shot while one is in the line of fire.
+        bool pickupAbove = false;
+        for (kv::i16 px : {s.extr_shipx, s.extr_shotx})
+            pickupAbove = pickupAbove || (px != 0 && px >= s.shipx - 10 && px < s.shipx + 19);
+        const bool fire = aimAt >= 0 && std::abs(aimAt - s.shipx) <= 6 && s.ant_shots < s.MAX_SHOTS && !pickupAbove;
+        if (want != moving) {
+            if (want == 1)
+                Down(rig, scan::PERIOD);
+            else if (want == -1)
+                Down(rig, scan::COMMA);
+            else
+                Up(rig, moving == 1 ? scan::PERIOD : scan::COMMA);
+        } else if (fire && s.shot_key_enable) {
+            Down(rig, scan::SPACE);
+        } else if (!s.shot_key_enable) {
+            Up(rig, scan::SPACE);
+        }
+    }
+};
+
+// What a play of levels came to, for the test to judge.
+struct Tally {
+    int kills = 0, shipsLost = 0, shipsCaught = 0, shotsCaught = 0, levelChanges = 0;
+    int shipPickupsShot = 0, shotPickupsShot = 0, pointsAtSevenShots = 0;
+};
+
+// The value kill_score, hurt_score and bottom have on `level` in a game
+// that started at `first`: each change into a level below 12 raises them.
+kv::i16 Raised(kv::i16 base, int step, kv::i16 first, kv::i16 level)
+{
+    int changes = 0;
+    for (int l = first + 1; l <= level; ++l)
+        if (l < 12)
+            ++changes;
+    return static_cast<kv::i16>(base + step * changes);
+}
+
+// Plays from `first` until the level `until` begins or the game ends,
+// checking every frame; at most `frames` frames.
+void Play(Rig& rig, kv::i16 first, kv::i16 until, int frames, Tally& tally)
+{
+    StartGame(rig, first);
+    kv::GameState& s = rig.g->s;
+    Autopilot pilot;
+    for (int f = 0; f < frames && s.slutt == 0 && s.level < until; ++f) {
+        const kv::GameState pre = s;
+        pilot.Steer(rig);
+        kv::RunFrame(*rig.g);
+        const std::string at = "frame " + std::to_string(rig.m.frame()) + " level " + std::to_string(s.level);
+
+        kv::i32 points = 0;
+        int caught = 0;
+        if (s.level == pre.level) {
+            for (std::size_t b = 0; b < 10; ++b) {
+                if (pre.x[b] <= -50)
+                    continue;
+                int hits = (pre.ball_hit[b] - s.ball_hit[b]) / 8;
+                ASSERT_GE(hits, 0) << at;
+                if (s.x[b] == -100) {
+                    ++tally.kills;
+                    points += pre.kill_score;
+                    --hits;
+                }
+                points += hits * pre.hurt_score;
+            }
+        } else {
+            ++tally.levelChanges;
+            ASSERT_EQ(s.level, pre.level + 1) << at;
+            ASSERT_EQ(s.ant_expl, 0) << at;
+            ASSERT_EQ(s.kill_score, Raised(15, 10, first, s.level)) << at;
+            ASSERT_EQ(s.hurt_score, Raised(5, 5, first, s.level)) << at;
+            ASSERT_EQ(s.bottom, Raised(96, 3, first, s.level)) << at;
+            for (std::size_t b = 0; b < 10; ++b) {
+                ASSERT_EQ(s.y[b], 10 + pre.bottom / 10 * static_cast<int>(b)) << at;
+                ASSERT_LE(std::abs(s.xp[b]), s.level > 8 ? 2 : 3) << at;
+            }
+            ASSERT_EQ(s.ant_balls_hit, 0);
+            ASSERT_EQ(s.MAX_BOMBS, 10);
+            ASSERT_EQ(s.ant_shots, 0);
+            ASSERT_TRUE(ShowsText(rig.m, std::to_string(s.level), 30, 25)) << at;
+        }
+        // A level that is won changes at the end of the first frame without explosions.
+        ASSERT_FALSE(s.end_of_level && s.ant_expl == 0) << at;
+
+        if (pre.extr_shipx != 0 && s.extr_shipx == 0 && s.level == pre.level) {
+            if (s.extr_shipy == 0) {
+                points += 250;
+                ++tally.shipPickupsShot;
+            } else if (s.extr_shipy <= 170) {
+                ++caught;
+                ++tally.shipsCaught;
+            }
+        }
+        if (pre.extr_shotx != 0 && s.extr_shotx == 0) {
+            if (s.extr_shoty == 0) {
+                points += 175;
+                ++tally.shotPickupsShot;
+            } else if (s.extr_shoty <= 170) {
+                ++tally.shotsCaught;
+                if (pre.MAX_SHOTS == 7) {
+                    points += 200;
+                    ++tally.pointsAtSevenShots;
+                } else {
+                    ASSERT_EQ(s.MAX_SHOTS, pre.MAX_SHOTS + 1) << at;
+                }
+            }
+        }
+        ASSERT_EQ(s.score, pre.score + points) << at;
+        ASSERT_TRUE(ShowsText(rig.m, std::to_string(s.score), 12, 25)) << at;
+
+        const int lost = pre.SHIP_HIT == 0 && s.SHIP_HIT == 1 ? 1 : 0;
+        tally.shipsLost += lost;
+        ASSERT_EQ(s.SHIPS, pre.SHIPS - lost + caught) << at;
+        // While the ship flies, one icon for each reserve ship.
+        if (s.SHIP_HIT == 0 && s.slutt == 0) {
+            ASSERT_EQ(s.smshipx, 322 - 12 * (s.SHIPS - 1)) << at;
+        }
+        if (pre.SHIP_HIT == 1 && s.SHIP_HIT == 0) {
+            ASSERT_EQ(s.MAX_SHOTS, rig.g->STARTSHOTS) << at;
+            ASSERT_EQ(s.shipx, 149) << at;
+        }
+    }
+}
+
+// The score of a game started at `first` once every ball of the levels
+// before `until` is shot down, from the level table alone: a kill pays
+// kill_score, every earlier hit on a ball hurt_score; the first level is
+// played with the start values (8 hit points a ball, 15 and 5 points).
+kv::i32 ScoreOfLevels(kv::i16 first, kv::i16 until)
+{
+    kv::i32 score = 0;
+    for (kv::i16 level = first; level < until; ++level) {
+        const bool setUp = level != first;
+        const int low = setUp ? LevelValues(level).hitsLow : 8;
+        const int high = setUp ? LevelValues(level).hitsHigh : 8;
+        const int hurts = 5 * (low / 8 - 1) + 5 * (high / 8 - 1);
+        score += 10 * Raised(15, 10, first, level) + hurts * Raised(5, 5, first, level);
+    }
+    return score;
+}
+
+TEST(Autopilot, PlaysWholeLevelsToTheNextBonusLevel)
+{
+    struct Case { kv::i16 first, until; int frames; };
+    for (const Case& c : {Case{1, 6, 60000}, Case{7, 13, 120000}}) {
+        Rig rig;
+        Tally t;
+        Play(rig, c.first, c.until, c.frames, t);
+        ASSERT_FALSE(HasFatalFailure());
+        const kv::GameState& s = rig.g->s;
+        ASSERT_EQ(s.slutt, 0) << "the game ended at level " << s.level;
+        EXPECT_EQ(s.level, c.until);
+        EXPECT_EQ(s.stage, 4);
+        EXPECT_EQ(t.levelChanges, c.until - c.first);
+        EXPECT_EQ(t.kills, 10 * (c.until - c.first));
+        EXPECT_EQ(s.score, ScoreOfLevels(c.first, c.until) + 250 * t.shipPickupsShot + 175 * t.shotPickupsShot +
+                               200 * t.pointsAtSevenShots);
+        // A game started past level 7 never ran its set-up: s1 stays.
+        EXPECT_EQ(s.WAIT, s.s1);
+        std::printf("levels %d-%d: score %d, ships lost %d, extra ships %d, extra shots %d, pickups shot %d, "
+                    "frames %u\n",
+                    c.first, c.until - 1, s.score, t.shipsLost, t.shipsCaught, t.shotsCaught,
+                    t.shipPickupsShot + t.shotPickupsShot, rig.m.frame());
+    }
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 // gaps of the table, the shots and the ship against them, the restart after
 // a lost ship and the won game.
 
+#include "driver/frameloop.h"
 #include "fortress/doorwalls.h"
 #include "fortress_fixture.h"
 
@@ -309,6 +310,40 @@ TEST(DoorWalls, ARestartAfterALostShipStartsTheWallsFromTheFirstGaps)
     // From rows 0 and not 2 the walls take two frames more than a first run.
     EXPECT_EQ(w.frame - restart, 2269 + 2);
     EXPECT_EQ(w.s.score, scored + 1625);
+}
+
+TEST(DoorWalls, TheRespawnAfterAWallHitRestartsTheWalls)
+{
+    // The whole frame loop: the ship standing at 150 is hit by table row 4
+    // in frame 483 and comes back 180 frames later, the walls with it.
+    DoorWalls w;
+    w.s.shipx = 150;
+    auto frame = [&w] {
+        ++w.frame;
+        kv::RunFrame(w.g);
+    };
+    while (w.frame < 483)
+        frame();
+    ASSERT_EQ(w.s.SHIP_HIT, 1);
+    EXPECT_EQ(w.s.SHIPS, 2);
+    EXPECT_EQ(w.g.m.dac[0], (std::array<std::uint8_t, 3>{60, 60, 60}));
+    kv::i32 scored = w.s.score;
+    while (w.frame < 662)
+        frame();
+    EXPECT_EQ(w.s.SHIP_HIT, 1);
+    EXPECT_EQ(w.s.hyp1, 149) << "the walls stand still meanwhile";
+    frame();
+    EXPECT_EQ(w.s.SHIP_HIT, 0);
+    EXPECT_EQ(w.g.m.dac[0], (std::array<std::uint8_t, 3>{0, 0, 0}));
+    EXPECT_EQ(w.s.cntx1, 0);
+    EXPECT_EQ(w.s.cntx2, 1);
+    EXPECT_EQ(w.s.hyp1, 0);
+    EXPECT_EQ(w.s.hyp2, 0);
+    EXPECT_EQ(w.s.del, 85);
+    EXPECT_EQ(w.s.score, scored);
+    frame();
+    EXPECT_EQ(w.s.hyp1, 1);
+    EXPECT_EQ(w.s.del, 84);
 }
 
 } // namespace

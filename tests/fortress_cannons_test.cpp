@@ -1,6 +1,7 @@
 // The fortress's cannons: the laser schedule, the beams on the ship, the
 // cannons taking shots and their destruction, and the schedule's restart.
 
+#include "driver/frameloop.h"
 #include "fortress/cannons.h"
 #include "fortress_fixture.h"
 
@@ -184,6 +185,48 @@ TEST(FortressLasers, NoBeamFor200FramesAfterARestart)
     f.RunTo(200);
     EXPECT_EQ(f.s.cannonp, 0);
     EXPECT_TRUE(f.BeamIs(0, static_cast<std::uint8_t>(f.s.lc)));
+}
+
+// Whether a lit beam (colour 9 or 10) shows on cannon n's columns above the ship's rows.
+bool BeamShows(const kv::Machine& m, std::size_t n)
+{
+    int beam = CANNONS[n].beam;
+    for (int y = 81; y < 150; ++y)
+        for (int x : {beam, beam + 1})
+            if (m.get(x, y) == 9 || m.get(x, y) == 10)
+                return true;
+    return false;
+}
+
+TEST(FortressLasers, AfterARespawnTheScheduleStartsAgainAtItsEmptyRow)
+{
+    // The whole frame loop: cannon 1's first beam hits the ship in frame 200;
+    // the ship-loss sequence brings the next ship 179 frames later.
+    Fortress f;
+    f.MoveShip(80);
+    auto frame = [&f] {
+        ++f.frame;
+        kv::RunFrame(f.g);
+    };
+    while (f.frame < 200)
+        frame();
+    ASSERT_EQ(f.s.SHIP_HIT, 1);
+    EXPECT_EQ(f.s.SHIPS, 2);
+    while (f.s.SHIP_HIT && f.frame < 1000)
+        frame();
+    EXPECT_EQ(f.frame, 379);
+    EXPECT_EQ(f.s.shipx, 149);
+    EXPECT_EQ(f.s.cannonp, 13);
+    EXPECT_EQ(f.s.cannon_count, 0);
+    while (f.frame < 379 + 199) {
+        frame();
+        for (std::size_t n = 0; n < 3; ++n)
+            ASSERT_FALSE(BeamShows(f.g.m, n)) << "cannon " << n + 1 << " in frame " << f.frame;
+    }
+    frame();
+    EXPECT_TRUE(BeamShows(f.g.m, 0));
+    EXPECT_FALSE(BeamShows(f.g.m, 1));
+    EXPECT_EQ(f.s.SHIP_HIT, 0);
 }
 
 } // namespace

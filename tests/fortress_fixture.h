@@ -111,9 +111,7 @@ struct FortressLevel {
     // The ship to x, as the ship step leaves it standing there.
     void MoveShip(kv::i16 x)
     {
-        for (int y = 150; y < 172; ++y)
-            for (int c = 0; c < 23; ++c)
-                g.m.put(s.shipx + c, y, 0);
+        kv::drawbox(g, s.shipx, 150, 23, 22, 0);
         s.shipx = x;
         kv::drawship(g, 0, x, 150);
     }

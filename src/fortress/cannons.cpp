@@ -1,5 +1,6 @@
 #include "fortress/cannons.h"
 
+#include "assets/sprites.h"
 #include "ballstages/explosions.h"
 #include "fortress/skulls.h"
 
@@ -10,10 +11,7 @@ namespace {
 // Cannon n's two beam columns, rows 81..175, in one colour (0 erases).
 void PaintBeam(Game& g, std::size_t n, u8 colour)
 {
-    for (int y = 81; y <= 175; ++y) {
-        g.m.put(CANNONS[n].beam, y, colour);
-        g.m.put(CANNONS[n].beam + 1, y, colour);
-    }
+    drawbox(g, CANNONS[n].beam, 81, 2, 95, colour);
 }
 
 } // namespace
@@ -40,9 +38,7 @@ void CannonDestruction(Game& g)
     if (s.cannon_hit == 0)
         return;
     std::size_t n = static_cast<std::size_t>(s.cannon_hit - 1);
-    for (int y = 65; y <= 81; ++y)
-        for (int x = CANNONS[n].left; x <= CANNONS[n].right; ++x)
-            g.m.put(x, y, 0);
+    drawbox(g, CANNONS[n].left, 65, CANNONS[n].right - CANNONS[n].left + 1, 17, 0);
     if (s.lfire[static_cast<std::size_t>(s.cannonp)][n])
         PaintBeam(g, n, 0);
     StartExplosion(g, CANNONS[n].explx, 67);

@@ -1,5 +1,6 @@
 #include "fortress/skulls.h"
 
+#include "assets/sprites.h"
 #include "ballstages/explosions.h"
 #include "fortress/cannons.h"
 
@@ -135,8 +136,7 @@ void FortressStep(Game& g)
         if (s.doors_cnt == 25) {
             s.doors_cnt = 0;
             for (const auto& door : DOORS)
-                for (int x = door[0]; x <= door[1]; ++x)
-                    g.m.put(x, s.doors_yp, 0);
+                drawbox(g, door[0], s.doors_yp, door[1] - door[0] + 1, 1, 0);
             s.doors_yp = static_cast<i16>(s.doors_yp + 1);
             if (s.doors_yp == 65) {
                 s.open_doors = 0;

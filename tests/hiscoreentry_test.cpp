@@ -130,3 +130,19 @@ TEST(HighScorePage, PrintsInitialsAtColumn15AndScoresAtColumn21)
 }
 
 } // namespace
+
+namespace {
+
+TEST(InitialsEntry, ClosingTheWindowMidwayStillKeepsTheScore)
+{
+    // The run ends (as a window close does) after one letter: the score goes
+    // into the table with that letter and two spaces, and the quit goes on.
+    ScriptedRig rig("t100 press Q\nt200 quit\n");
+    EXPECT_THROW(kv::Update_HighScores(*rig.g, 9000), kv::QuitRequest);
+    std::vector<Row> rows = Rows(rig.hs);
+    ASSERT_EQ(rows.size(), 10u);
+    EXPECT_EQ(rows[6], (Row{"Q  ", 9000})); // after 10,000, before 8,000
+    EXPECT_EQ(rows[9], (Row{"ZOK", 4000}));
+}
+
+} // namespace

@@ -8,26 +8,12 @@
 
 namespace kv {
 
-void Update_HighScores(Game& g, i32 score)
+namespace {
+
+// Takes letters, spaces and backspaces until the third character is in.
+void TypeInitials(Game& g, std::array<char, 4>& initials)
 {
-    // The same test as the table's own: every score that opens the entry
-    // screen goes into the table.
-    if (score <= g.HSLIST.GetLowestScore())
-        return;
-
-    std::array<char, 4> initials{}; // three characters and a terminating zero
     Machine& m = g.m;
-    m.clear(0, VRAM_SIZE);
-    m.gotoxy(8, 10);
-    m.cputs("YOU'VE GOT A NEW HIGHSCORE!");
-    m.gotoxy(11, 11);
-    m.cputs("ENTER YOUR INITIALS:");
-    for (int col = 19; col <= 21; ++col) {
-        m.gotoxy(col, 13);
-        m.cputs("-");
-    }
-    m.flushKeys();
-
     // Polls without waiting; the stars move on every 50th pass, so their
     // pace follows the polling loop's.
     i16 pos = 19;
@@ -58,8 +44,43 @@ void Update_HighScores(Game& g, i32 score)
             b = 0;
         }
     }
-    // The third character stays in sight a moment.
-    m.delay(1000);
+}
+
+} // namespace
+
+void Update_HighScores(Game& g, i32 score)
+{
+    // The same test as the table's own: every score that opens the entry
+    // screen goes into the table.
+    if (score <= g.HSLIST.GetLowestScore())
+        return;
+
+    std::array<char, 4> initials{}; // three characters and a terminating zero
+    Machine& m = g.m;
+    m.clear(0, VRAM_SIZE);
+    m.gotoxy(8, 10);
+    m.cputs("YOU'VE GOT A NEW HIGHSCORE!");
+    m.gotoxy(11, 11);
+    m.cputs("ENTER YOUR INITIALS:");
+    for (int col = 19; col <= 21; ++col) {
+        m.gotoxy(col, 13);
+        m.cputs("-");
+    }
+    m.flushKeys();
+
+    try {
+        TypeInitials(g, initials);
+        // The third character stays in sight a moment.
+        m.delay(1000);
+    } catch (const QuitRequest&) {
+        // The window was closed during the entry: the score still goes into
+        // the table, with what was typed so far, before the run ends.
+        for (std::size_t i = 0; i < 3; ++i)
+            if (initials[i] == 0)
+                initials[i] = ' ';
+        g.HSLIST.Insert(score, initials.data());
+        throw;
+    }
     g.HSLIST.Insert(score, initials.data());
     m.clear(0, VRAM_SIZE);
 }

@@ -393,7 +393,9 @@ constexpr const char* skull_art = R"(
 // ---------------------------------------------------------------- ball
 // Codes, not colours: the game adds ball_hit + 32, which puts 1..7 here on
 // the seven shades of the band of the ball's strength. A black ring erases
-// the trail of a one-pixel step in any direction.
+// the trail of a one-pixel step in any direction. The two top rows hold no
+// colour: a ball that dies just after its step down is drawn one row above
+// its explosion's square, and nothing of it may stay behind.
 const Legend ball_ink = {
     {'-', TRANSPARENT}, {'.', BLACK},
     {'1', BALL_CODE + 0}, {'2', BALL_CODE + 1}, {'3', BALL_CODE + 2}, {'4', BALL_CODE + 3},
@@ -401,20 +403,20 @@ const Legend ball_ink = {
 };
 
 constexpr const char* ball_art = R"(
-----......----
---...3443...--
--..34555443..-
--.3456655432.-
-..3567765432..
-.345766554321.
-.345665544321.
-.345555443321.
-.234444433221.
-..3333332221..
--.2233222211.-
--..12222111..-
---...1111...--
-----......----
+--------------
+----.......---
+---..44443..--
+--..5665443..-
+-..566665432..
+-.46676654331.
+-.46666654331.
+-.45666544321.
+-.44555443321.
+-.34444433221.
+-..333333221..
+--..2332221..-
+---..11111..--
+----.......---
 )";
 
 // Bomb bytes are stored two lower than the colour they show: the loader adds 2.

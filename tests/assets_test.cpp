@@ -1,6 +1,6 @@
-// The loaders and drawing functions of the game's data (Parts 3.1, 3.2, 3.3
-// and the skull drawings of 6.1), each rule shown on small hand-made data
-// files rather than on the built art.
+// The loaders and drawing functions of the game's data (the sprite, letter
+// and scene files, and the skull drawings), each rule shown on small
+// hand-made data files rather than on the built art.
 
 #include <functional>
 

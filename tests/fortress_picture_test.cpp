@@ -1,5 +1,5 @@
 // The built fortress picture (picture 2 of data/scenes.dat) against the
-// geometry the game works on (Parts 6.1 and 6.2): the game opens the doors
+// geometry the game works on: the game opens the doors
 // by blacking their rows, blacks a destroyed cannon's area, moves the skulls
 // through their columns and draws and erases the beams below the cannons,
 // all over this picture. A failure lists the pixels at fault, row by row.

@@ -191,7 +191,7 @@ void SdlHost::handleKey(const SDL_KeyboardEvent& key, bool down)
     bool altEnter = sdl == SDL_SCANCODE_RETURN && (key.keysym.mod & KMOD_ALT);
     if (sdl == SDL_SCANCODE_F11 || altEnter) {
         if (down && !key.repeat)
-            toggleFullscreen();
+            setFullscreen(!options.fullscreen);
         return;
     }
     if (sdl == SDL_SCANCODE_F12) {
@@ -243,17 +243,20 @@ void SdlHost::present()
     if (!shown) {
         SDL_ShowWindow(window);
         if (options.fullscreen)
-            SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+            setFullscreen(true);
         shown = true;
     }
 }
 
-void SdlHost::toggleFullscreen()
+void SdlHost::setFullscreen(bool on)
 {
     if (!window)
         return;
-    options.fullscreen = !options.fullscreen;
-    SDL_SetWindowFullscreen(window, options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    options.fullscreen = on;
+    SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // No mouse pointer over the game in fullscreen.
+    SDL_ShowCursor(on ? SDL_DISABLE : SDL_ENABLE);
+    stale = true;
 }
 
 void SdlHost::screenshot()

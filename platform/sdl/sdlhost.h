@@ -43,7 +43,7 @@ private:
     void handleKey(const SDL_KeyboardEvent& key, bool down);
     void present();
     void screenshot();
-    void toggleFullscreen();
+    void setFullscreen(bool on);
 
     Machine* m = nullptr;
     WindowOptions options;

@@ -364,6 +364,76 @@ TEST(Captions, SkullMessageInColour0ErasesOnlyItsInk)
     }
 }
 
+// A line of caption text with the x of each letter, spaces skipped.
+struct TextLine {
+    const char* text;
+    int y;
+    std::vector<int> xs;
+};
+
+const kv::Letter& LetterFor(const kv::Letters& l, char ch)
+{
+    const std::array<const kv::Letter*, 26> byChar = {&l.A, &l.B, &l.C, &l.D, &l.E, &l.F, &l.G, &l.H, &l.I, nullptr,
+        &l.K, &l.L, &l.M, &l.N, &l.O, &l.P, nullptr, &l.R, &l.S, &l.T, &l.U, &l.V, &l.W, nullptr, &l.Y, &l.Z};
+    return *byChar[static_cast<std::size_t>(ch - 'A')];
+}
+
+// Calls draw(letter, x, y, word) for every letter of the line; word counts the words from 0.
+void ForEachLetter(const kv::Letters& l, const TextLine& line,
+    const std::function<void(const kv::Letter&, int, int, int)>& draw)
+{
+    std::size_t n = 0;
+    int word = 0;
+    for (const char* c = line.text; *c; ++c) {
+        if (*c == ' ') {
+            ++word;
+            continue;
+        }
+        ASSERT_LT(n, line.xs.size()) << line.text;
+        draw(LetterFor(l, *c), line.xs[n++], line.y, word);
+    }
+    EXPECT_EQ(n, line.xs.size()) << line.text;
+}
+
+TEST(Captions, SkullMessageAndEndMessagePlaceEveryLetter)
+{
+    const std::vector<TextLine> skull = {
+        {"BALL AREA CLEARED", 80, {85, 94, 103, 112, 125, 134, 143, 152, 165, 174, 183, 192, 201, 210, 219}},
+        {"NOW DESTROY THE RIGID SKULLS", 95, {34, 43, 52, 70, 79, 88, 97, 106, 115, 124, 142, 151, 160, 178, 187, 196,
+                                              205, 214, 229, 238, 247, 256, 265, 274}},
+        {"OF APOCALYPSE", 110, {101, 110, 128, 137, 146, 154, 163, 172, 181, 190, 199, 208}},
+    };
+    Rig rig;
+    kv::SkullMessage(*rig.g, 20);
+    Rig expected;
+    for (const TextLine& line : skull)
+        ForEachLetter(expected.g->letters, line, [&](const kv::Letter& letter, int x, int y, int) {
+            kv::drawletter(*expected.g, static_cast<kv::i16>(x), static_cast<kv::i16>(y), letter, 20);
+        });
+    EXPECT_EQ(Differences(rig.m.vram, expected.m.vram, 0, 199), 0);
+
+    // Two passes a letter: 200 then 201 one pixel down and right; YOU of
+    // line 2 (its fifth word) and YOUR of line 3 (its second) in 201 then 202.
+    struct EndLine { TextLine line; int emphasised; };
+    const std::vector<EndLine> end = {
+        {{"YOU MOTHERFUCKER", 10, {89, 98, 107, 122, 131, 140, 149, 158, 167, 176, 185, 194, 203, 212, 221}}, -1},
+        {{"SOMEDAY I WILL TRACK YOU DOWN AND", 35, {20, 29, 38, 47, 56, 65, 74, 89, 104, 113, 122, 131, 146, 155, 164,
+                                                   173, 182, 197, 206, 215, 230, 239, 248, 257, 272, 281, 290}}, 4},
+        {{"GUT YOUR CHILDREN", 50, {70, 79, 88, 103, 112, 121, 130, 145, 154, 163, 172, 181, 190, 199, 208}}, 1},
+    };
+    Rig closing;
+    kv::EndMessage(*closing.g);
+    Rig want;
+    for (const EndLine& e : end)
+        ForEachLetter(want.g->letters, e.line, [&](const kv::Letter& letter, int x, int y, int word) {
+            const int first = word == e.emphasised ? 201 : 200;
+            kv::drawletter(*want.g, static_cast<kv::i16>(x), static_cast<kv::i16>(y), letter, static_cast<kv::i16>(first));
+            kv::drawletter(*want.g, static_cast<kv::i16>(x + 1), static_cast<kv::i16>(y + 1), letter,
+                static_cast<kv::i16>(first + 1));
+        });
+    EXPECT_EQ(Differences(closing.m.vram, want.m.vram, 0, 199), 0);
+}
+
 TEST(Captions, EndMessageTakesItsTimeAndMarksYouAndYour)
 {
     // Line 1 is done at 1.5 s, line 2 starts after another second.

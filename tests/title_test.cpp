@@ -71,6 +71,33 @@ TEST(Title, PicturePageAndTablePageTakeTurnsUnderTheBlinkingCaption)
     }
 }
 
+TEST(Title, TheKeyHelpStandsAtItsCellsWithThePickupsBesideTheirLabels)
+{
+    Rig rig;
+    kvtest::FillPattern(rig.m);
+    // Bitmaps with black bytes among their colours: every byte is copied.
+    std::array<std::uint8_t, 100> xshot{};
+    std::array<std::uint8_t, 64> xship{};
+    for (std::size_t i = 0; i < xshot.size(); ++i)
+        xshot[i] = static_cast<std::uint8_t>(i % 5 == 0 ? 0 : 100 + i);
+    for (std::size_t i = 0; i < xship.size(); ++i)
+        xship[i] = static_cast<std::uint8_t>(i % 3 == 0 ? 0 : 30 + i);
+    kv::titletext(*rig.g, xshot.data(), xship.data());
+
+    struct Line { int col; int row; std::string text; };
+    for (const Line& l : {Line{7, 14, "<SPACE>  FIRE"}, Line{10, 15, ",     LEFT"}, Line{10, 16, ".     RIGHT"},
+                          Line{10, 17, "P     PAUSE"}, Line{8, 18, "<ESC>   QUIT"}, Line{28, 15, "Weapon"},
+                          Line{28, 17, "Life"}})
+        EXPECT_EQ(kvtest::CellText(rig.m.vram, l.col, l.row, static_cast<int>(l.text.size())), l.text) << l.text;
+
+    for (int r = 0; r < 10; ++r)
+        for (int c = 0; c < 10; ++c)
+            EXPECT_EQ(rig.m.get(185 + c, 110 + r), xshot[static_cast<std::size_t>(r * 10 + c)]) << r << "," << c;
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 8; ++c)
+            EXPECT_EQ(rig.m.get(186 + c, 128 + r), xship[static_cast<std::size_t>(r * 8 + c)]) << r << "," << c;
+}
+
 TEST(Title, TheStarsDriftOnBothPages)
 {
     ScriptedRig rig(PressDuring(400, "ESC"));

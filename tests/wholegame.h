@@ -131,9 +131,10 @@ private:
             g.m.keyUp(make);
     }
 
-    // Heads for the place from which a shot meets a ball soonest, and fires
-    // when a shot from here meets one.
-    void Hunt(const Paths& path)
+    // Heads for the place from which a shot can be fired at a ball soonest,
+    // or with `urgent` for the ball that a shot can still meet and that has
+    // the least of its path left, and fires when a shot from here meets one.
+    void Hunt(const Paths& path, bool urgent)
     {
         // A shot fired now at x flies up a row a frame from row 155.
         auto hits = [&](int x) {
@@ -147,7 +148,7 @@ private:
                 }
             return false;
         };
-        int best = -1, soonest = 1 << 30;
+        int best = -1, bestRank = 1 << 30;
         for (const auto& at : path)
             for (std::size_t t = 0; t < at.size(); ++t) {
                 const Ball& b = at[t];
@@ -156,11 +157,14 @@ private:
                 if (latest < 0 || lo > hi)
                     continue;
                 int x = std::clamp<int>(s.shipx, lo, hi);
-                int when = std::max(std::abs(x - s.shipx), latest - 13);
+                // A shot is tested no higher than row 5.
+                int earliest = std::max(latest - 13, static_cast<int>(t) - 150);
+                int when = std::max(std::abs(x - s.shipx), earliest);
                 if (when > latest)
                     continue;
-                if (when < soonest) {
-                    soonest = when;
+                int rank = urgent ? static_cast<int>(at.size()) : when;
+                if (rank < bestRank) {
+                    bestRank = rank;
                     best = x;
                 }
                 break;
@@ -212,7 +216,7 @@ private:
             }
             path.push_back(at);
         }
-        Hunt(path);
+        Hunt(path, false);
     }
 
     // --- formation waves: a flying ball stands at point bpos - 1 of its
@@ -225,16 +229,40 @@ private:
         }
         const auto& wave = s.wav[static_cast<std::size_t>(s.wcnt)];
         const int last = s.end[static_cast<std::size_t>(s.wcnt)] - 1;
-        Paths path;
+        std::array<std::vector<Ball>, kv::NUM_BALLS> flying;
         for (std::size_t i = 0; i < kv::NUM_BALLS; ++i) {
             if (s.bpos[i] < 1 || s.x[i] <= -50)
                 continue;
-            std::vector<Ball> at;
-            for (int p = s.bpos[i] - 1; p <= last; ++p)
-                at.push_back({wave[static_cast<std::size_t>(p)][0], wave[static_cast<std::size_t>(p)][1], 0, 0, 0, 0});
-            path.push_back(at);
+            for (int p = s.bpos[i] - 1; p <= last; ++p) {
+                const auto& point = wave[static_cast<std::size_t>(p)];
+                flying[i].push_back({point[0], point[1], 0, 0, 0, 0});
+            }
         }
-        Hunt(path);
+        // The hits the shots in flight will make: the first ball in slot
+        // order in a shot's box takes it.
+        std::array<int, kv::NUM_BALLS> coming{};
+        for (std::size_t n = 0; n < kv::NUM_SHOTS; ++n) {
+            if (s.shotx[n] == 0)
+                continue;
+            bool taken = false;
+            for (int t = 0; t <= s.shoty[n] - 5 && !taken; ++t)
+                for (std::size_t i = 0; i < kv::NUM_BALLS && !taken; ++i) {
+                    if (t >= static_cast<int>(flying[i].size()))
+                        continue;
+                    const Ball& b = flying[i][static_cast<std::size_t>(t)];
+                    int y = s.shoty[n] - t;
+                    if (s.shotx[n] - 10 <= b.x && b.x < s.shotx[n] + 19 && y <= b.y && b.y < y + 14) {
+                        ++coming[i];
+                        taken = true;
+                    }
+                }
+        }
+        // Only the balls that still need a shot are hunted.
+        Paths path;
+        for (std::size_t i = 0; i < kv::NUM_BALLS; ++i)
+            if (!flying[i].empty() && coming[i] < s.ball_hit[i] / 8)
+                path.push_back(flying[i]);
+        Hunt(path, true);
     }
 
     // --- the fortress: the cannons while the doors are shut, then the skulls.

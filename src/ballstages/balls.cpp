@@ -4,6 +4,7 @@
 
 #include "ballstages/explosions.h"
 #include "player/ship.h"
+#include "screens/messages.h"
 
 namespace kv {
 
@@ -86,13 +87,11 @@ void BallShotTest(Game& g, int i)
             // The dead ball stays on screen until the explosion covers it.
             StartExplosion(g, s.x[a], s.y[a]);
             s.x[a] = -100;
-            s.score += s.kill_score;
+            AddScore(g, s.kill_score);
         } else {
-            s.score += s.hurt_score;
             drawhitball(g, s.x[a], s.y[a]);
+            AddScore(g, s.hurt_score);
         }
-        g.m.gotoxy(12, 25);
-        g.m.cprint(s.score);
         SpendShot(g, i);
         return;
     }

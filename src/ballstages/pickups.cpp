@@ -4,6 +4,7 @@
 #include "ballstages/explosions.h"
 #include "display/video.h"
 #include "player/ship.h"
+#include "screens/messages.h"
 
 namespace kv {
 
@@ -60,9 +61,7 @@ void ShotAt(Game& g, int i, Pickup p, i16 points)
     StartExplosion(g, p.x, static_cast<i16>(p.y - 1));
     p.x = 0;
     p.y = 0;
-    s.score += points;
-    g.m.gotoxy(12, 25);
-    g.m.cprint(s.score);
+    AddScore(g, points);
     SpendShot(g, i);
     s.hits = 1;
 }
@@ -114,9 +113,7 @@ void PickupCatchTest(Game& g)
         if (s.MAX_SHOTS < 7) {
             s.MAX_SHOTS = static_cast<i16>(s.MAX_SHOTS + 1);
         } else {
-            s.score += 200;
-            g.m.gotoxy(12, 25);
-            g.m.cprint(s.score);
+            AddScore(g, 200);
         }
         drawship(g, 0, s.shipx, 150);
         waitfor(g.m);

@@ -3,6 +3,7 @@
 #include "ballstages/balls.h"
 #include "ballstages/explosions.h"
 #include "player/ship.h"
+#include "screens/messages.h"
 
 namespace kv {
 
@@ -42,9 +43,7 @@ void FormationShotTest(Game& g, int i)
             StartExplosion(g, s.x[a], s.y[a]);
             s.bpos[a] = -1;
             s.x[a] = -100;
-            s.score += WAVE_KILL_SCORE;
-            g.m.gotoxy(12, 25);
-            g.m.cprint(s.score);
+            AddScore(g, WAVE_KILL_SCORE);
         } else {
             // The formation step redraws it in its colours at its next point.
             drawhitball(g, s.x[a], s.y[a]);

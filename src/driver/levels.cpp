@@ -37,10 +37,7 @@ void EnterBonusLevel(Game& g)
 // The bonus of the wave level just played is counted up and paid.
 void PayBonus(Game& g)
 {
-    GameState& s = g.s;
-    s.score += CalcBonus(g, s.bonus_hits);
-    g.m.gotoxy(12, 25);
-    g.m.cprint(s.score);
+    AddScore(g, CalcBonus(g, g.s.bonus_hits));
 }
 
 void FortressSetUp(Game& g)

@@ -3,6 +3,7 @@
 #include "assets/sprites.h"
 #include "ballstages/explosions.h"
 #include "fortress/skulls.h"
+#include "screens/messages.h"
 
 namespace kv {
 
@@ -26,7 +27,7 @@ void CannonShotTest(Game& g, int i)
         s.lazer[n] = static_cast<i8>(s.lazer[n] - 1);
         if (s.lazer[n] == 0)
             s.cannon_hit = static_cast<i16>(n + 1);
-        FortressScore(g, 15);
+        AddScore(g, 15);
         FreeShotStreaks(g, i);
         return;
     }
@@ -43,7 +44,7 @@ void CannonDestruction(Game& g)
         PaintBeam(g, n, 0);
     StartExplosion(g, CANNONS[n].explx, 67);
     s.cannon_hit = 0;
-    FortressScore(g, 100);
+    AddScore(g, 100);
 }
 
 void LaserSchedule(Game& g)

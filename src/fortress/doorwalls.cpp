@@ -2,6 +2,7 @@
 
 #include "display/video.h"
 #include "fortress/skulls.h"
+#include "screens/messages.h"
 
 namespace kv {
 
@@ -47,7 +48,7 @@ void WallStep(Game& g, Wall w)
         removehinder(g, w.hyp, w.start, w.slutt);
         w.start = 3;
         w.slutt = 316;
-        FortressScore(g, static_cast<i16>(5 * w.cntx));
+        AddScore(g, static_cast<i16>(5 * w.cntx));
         w.hyp = 2;
         w.cntx = static_cast<i16>(w.cntx + 2);
     } else {

@@ -3,6 +3,7 @@
 #include "assets/sprites.h"
 #include "ballstages/explosions.h"
 #include "fortress/cannons.h"
+#include "screens/messages.h"
 
 namespace kv {
 
@@ -50,13 +51,6 @@ void FreeShotStreaks(Game& g, int i)
     s.hits = 1;
 }
 
-void FortressScore(Game& g, i16 points)
-{
-    g.s.score += points;
-    g.m.gotoxy(12, 25);
-    g.m.cprint(g.s.score);
-}
-
 namespace {
 
 // Row 65 is the fortress's barrier: every shot stops there until the doors
@@ -78,7 +72,7 @@ void SkullHit(Game& g, std::size_t k, int i)
     if (s.skull_life[k] == 0) {
         _drawskull(g, s.skullposx[k], s.skullposy, 0);
         StartExplosion(g, static_cast<i16>(s.skullposx[k] + 3), static_cast<i16>(s.skullposy + 3));
-        FortressScore(g, 300);
+        AddScore(g, 300);
         s.ant_skulls = static_cast<i16>(s.ant_skulls - 1);
     }
     FreeShotStreaks(g, i);

@@ -18,7 +18,5 @@ void FortressStep(Game& g);
 // A shot stopped by the fortress or the door walls: its two streaks are
 // erased, its slot freed, and hits tells the shot loop not to move it.
 void FreeShotStreaks(Game& g, int i);
-// Adds points and rewrites the score in the status line.
-void FortressScore(Game& g, i16 points);
 
 } // namespace kv

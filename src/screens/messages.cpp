@@ -165,6 +165,13 @@ i16 CalcBonus(Game& g, i16 hits)
     return bonus;
 }
 
+void AddScore(Game& g, i32 points)
+{
+    g.s.score += points;
+    g.m.gotoxy(12, 25);
+    g.m.cprint(g.s.score);
+}
+
 void Score(Game& g)
 {
     const Letters& l = g.letters;

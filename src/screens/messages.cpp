@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "assets/letters.h"
+#include "assets/sprites.h"
 #include "display/video.h"
 
 namespace kv {
@@ -51,14 +52,6 @@ void DrawOverlay(Game& g, const std::array<const Letter*, 5>& word)
         drawdoubleletter(g, x, 80, *letter);
         x = static_cast<i16>(x + 10);
     }
-}
-
-// Colour 0 over x0..x1, y0..y1.
-void ClearRect(Game& g, int x0, int y0, int x1, int y1)
-{
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x)
-            g.m.put(x, y, 0);
 }
 
 void DrawBonusLevel(Game& g, i16 col)
@@ -139,7 +132,7 @@ void BonusLevel(Game& g)
         g.m.delay(30);
     }
     // Narrower than the caption: its outer letters keep the darkest colour.
-    ClearRect(g, 115, 80, 189, 89);
+    drawbox(g, 115, 80, 75, 10, 0); // x 115..189, y 80..89
     g.m.holdInput(false);
 }
 
@@ -160,7 +153,7 @@ i16 CalcBonus(Game& g, i16 hits)
     g.m.gotoxy(21, 15);
     g.m.cprint(bonus);
     g.m.delay(2800);
-    ClearRect(g, 110, 78, 199, 139);
+    drawbox(g, 110, 78, 90, 62, 0); // x 110..199, y 78..139
     g.m.holdInput(false);
     return bonus;
 }

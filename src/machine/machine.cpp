@@ -29,13 +29,11 @@ void Machine::setDac(int index, int red, int green, int blue)
 void Machine::enterGraphics()
 {
     vram.fill(0);
-    graphics = true;
     host.graphicsMode(true);
 }
 
 void Machine::leaveGraphics()
 {
-    graphics = false;
     host.graphicsMode(false);
 }
 

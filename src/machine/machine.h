@@ -59,7 +59,6 @@ public:
     // --- graphics mode and the text console
     void enterGraphics();
     void leaveGraphics();
-    bool inGraphics() const { return graphics; }
     // Console output in text mode (the command-line messages).
     void consoleWrite(std::string_view text);
 
@@ -95,7 +94,6 @@ public:
 
     // --- random source
     std::int16_t random(std::int32_t n) { return rng.draw(n); }
-    void randomize(std::uint64_t seed) { rng = Random(seed); }
 
     // --- the frame loop's passes, counted from 1 over the whole run
     void beginFrame();
@@ -114,7 +112,6 @@ private:
     void queueChar(std::uint8_t ch);
 
     Host& host;
-    bool graphics = false;
     bool leaving = false;        // QuitRequest was thrown: waits no longer block
     int cursorCol = 1;
     int cursorRow = 1;

@@ -12,14 +12,9 @@
 #include <string>
 
 #include "platform/host.h"
+#include "platform/sdl/windowoptions.h"
 
 namespace kv {
-
-struct WindowOptions {
-    int scale = 3;          // window size: 320 x 240 (4:3) times this
-    bool fullscreen = false;
-    bool aspect = true;     // show 320 x 200 as 4:3, as a VGA monitor did
-};
 
 class SdlHost : public Host {
 public:

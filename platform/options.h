@@ -1,0 +1,31 @@
+#pragma once
+// The launcher's command line: the host's options (they start with "--")
+// are taken off, the rest are the game's own arguments.
+
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/sdl/windowoptions.h"
+
+namespace kv {
+
+struct Options {
+    bool headless = false;
+    std::optional<std::uint64_t> seed;
+    std::optional<std::filesystem::path> script;
+    RunLimits limits;
+    WindowOptions window;
+    std::vector<std::string> gameArgs;
+};
+
+// Parses argv into `options`. Returns an exit status when the run should end
+// here (help or version printed to `out`, a fault explained on `err`).
+std::optional<int> ParseOptions(int argc, const char* const* argv, Options& options,
+                                std::ostream& out, std::ostream& err);
+
+} // namespace kv

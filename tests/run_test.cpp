@@ -132,7 +132,7 @@ TEST(StartOfPlay, StartLevelAndShotCode)
 {
     struct Case { std::vector<std::string> args; int startlevel; int maxshots; };
     for (const Case& c : {Case{{"33", "15"}, 15, 3}, Case{{"33", "16"}, 1, 3},
-                          Case{{"33", "0"}, 1, 3}, Case{{"33", "-3"}, -3, 3},
+                          Case{{"33", "0"}, 1, 3}, Case{{"33", "-3"}, 1, 3},
                           Case{{"33", "1", "K#x"}, 1, 7}, Case{{"33", "1", "K"}, 1, 3},
                           Case{{"33", "1", "k#"}, 1, 3}}) {
         GameRun run(c.args, kStartScript);

@@ -34,6 +34,18 @@ std::int16_t AtoI16(const std::string& text)
     return static_cast<std::int16_t>(value & 0xFFFF);
 }
 
+void StartArguments(const std::vector<std::string>& args, i16& startLevel, i16& startShots)
+{
+    if (args.size() > 1) {
+        // A level below 1 would start the balls with no strength to lose.
+        i16 level = AtoI16(args[1]);
+        if (level >= 1 && level < 16)
+            startLevel = level;
+    }
+    if (args.size() > 2 && args[2].rfind("K#", 0) == 0)
+        startShots = 7;
+}
+
 namespace {
 
 // The play screen at the start of a game: the ship, the labels, score and
@@ -107,13 +119,7 @@ int GameMain(Machine& m, const RunSettings& settings)
         m.consoleWrite("Sorry. This game requires a 20MHz machine or faster...\n");
         return 1;
     }
-    if (args.size() > 1) {
-        i16 level = AtoI16(args[1]);
-        if (level != 0 && level < 16)
-            g.STARTLEVEL = level;
-    }
-    if (args.size() > 2 && args[2].rfind("K#", 0) == 0)
-        g.STARTSHOTS = 7;
+    StartArguments(args, g.STARTLEVEL, g.STARTSHOTS);
     setspeed(g.s.MHz, g.s.s1, g.s.s2, g.s.s3, g.s.s4);
 
     try {

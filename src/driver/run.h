@@ -24,6 +24,12 @@ int GameMain(Machine& m, const RunSettings& settings);
 // Title, game, ending, over and over, until Esc at the title.
 void GameCycle(Game& g);
 
+// The game's arguments after the speed: a start level of 1 to 15 replaces
+// `startLevel` (anything else leaves it), a code that starts with "K#" gives
+// 7 shots in `startShots`.
+void StartArguments(const std::vector<std::string>& args, std::int16_t& startLevel,
+                    std::int16_t& startShots);
+
 // The argument parsing of the C library's atoi, at the 16-bit width of the
 // game's variables: leading blanks, a sign, digits; no digits gives 0.
 std::int16_t AtoI16(const std::string& text);

@@ -1,0 +1,68 @@
+// HI.TBL as the game reads it at start and writes it at exit: whole records
+// of the file replace the default table's, front to back; what is saved is
+// 70 bytes that read back as the same table.
+
+#include <array>
+#include <cstring>
+
+#include "fuzz/entries.h"
+#include "fuzz/scratch.h"
+#include "hiscore/highscore.h"
+
+namespace kvfuzz {
+
+namespace {
+
+// The table as it stands, as the 70 bytes of HI.TBL.
+std::array<std::uint8_t, kv::HS_FILE_SIZE> TableBytes(const kv::HighScore& table, int& entries)
+{
+    std::array<std::uint8_t, kv::HS_FILE_SIZE> bytes{};
+    entries = 0;
+    for (const kv::HSEntry* e = table.Lizt.get(); e; e = e->next.get(), ++entries) {
+        if (entries >= kv::HS_ENTRIES)
+            continue;
+        std::uint8_t* record = &bytes[static_cast<std::size_t>(entries * kv::HS_RECORD)];
+        std::memcpy(record, e->init.data(), 3);
+        for (int i = 0; i < 4; ++i)
+            record[3 + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(e->sc) >> (8 * i));
+    }
+    return bytes;
+}
+
+} // namespace
+
+Problem Hiscore(const std::uint8_t* data, std::size_t size)
+{
+    const auto file = ScratchDir() / "HI.TBL";
+    WriteFile(file, data, size);
+
+    std::array<std::uint8_t, kv::HS_FILE_SIZE> expected = kv::DefaultHighScoreFile();
+    std::size_t whole = std::min<std::size_t>(size, kv::HS_FILE_SIZE) / kv::HS_RECORD * kv::HS_RECORD;
+    std::memcpy(expected.data(), data, whole);
+
+    int entries = 0;
+    {
+        kv::HighScore table(file);
+        if (TableBytes(table, entries) != expected)
+            return "the table read is not the file's whole records over the default table";
+        if (entries != kv::HS_ENTRIES)
+            return "the table read does not hold ten entries";
+    }
+    std::vector<std::uint8_t> saved = ReadFile(file);
+    if (saved.size() != kv::HS_FILE_SIZE || !std::equal(saved.begin(), saved.end(), expected.begin()))
+        return "the saved table is not the 70 bytes that were read";
+
+    // A score that beats the lowest goes in and the table stays ten long.
+    kv::HighScore again(file);
+    std::int32_t score = again.GetLowestScore();
+    if (score == INT32_MAX)
+        return std::nullopt;
+    if (again.Insert(score + 1, "FZZ") != 1)
+        return "a score above the lowest was not taken";
+    TableBytes(again, entries);
+    if (entries != kv::HS_ENTRIES)
+        return "the table is not ten entries long after an insert";
+    return std::nullopt;
+}
+
+} // namespace kvfuzz

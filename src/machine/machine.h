@@ -42,6 +42,8 @@ public:
     {
         if (static_cast<std::uint32_t>(offset) < static_cast<std::uint32_t>(VRAM_SIZE))
             vram[static_cast<std::uint32_t>(offset)] = colour;
+        else
+            ++droppedWrites;
     }
     std::uint8_t get(std::int32_t offset) const
     {
@@ -104,6 +106,9 @@ public:
     std::function<std::string()> stateSource;
 
     std::array<std::uint8_t, VRAM_SIZE> vram{};
+    // Writes that fell outside video memory and were dropped; the soak
+    // checks that play never makes one.
+    std::uint64_t droppedWrites = 0;
     std::array<std::array<std::uint8_t, 3>, 256> dac{};
     Random rng;
 

@@ -1,0 +1,293 @@
+#include "tests/soak.h"
+
+#include <filesystem>
+#include <memory>
+
+#include <unistd.h>
+
+#include "assets/letters.h"
+#include "assets/sprites.h"
+#include "display/pacing.h"
+#include "display/video.h"
+#include "driver/game.h"
+#include "driver/run.h"
+#include "platform/headless/headless.h"
+
+namespace kvsoak {
+
+namespace fs = std::filesystem;
+
+void Figures::add(const Figures& o)
+{
+    frames += o.frames;
+    runs += o.runs;
+    gamesEnded += o.gamesEnded;
+    gamesWon += o.gamesWon;
+    cutOff += o.cutOff;
+    for (std::size_t i = 0; i < highestLevel.size(); ++i)
+        highestLevel[i] += o.highestLevel[i];
+    levelsPlayed += o.levelsPlayed;
+    failures += o.failures;
+    for (const std::string& f : o.firstFailures)
+        if (firstFailures.size() < 20)
+            firstFailures.push_back(f);
+}
+
+const kv::DataFiles& BuiltData()
+{
+    static const kv::DataFiles files = [] {
+        kv::DataFiles f;
+        kv::LoadDataFiles({fs::path(KV_DATA_DIR).parent_path()}, f);
+        return f;
+    }();
+    return files;
+}
+
+namespace {
+
+using kv::scan::COMMA;
+using kv::scan::PERIOD;
+using kv::scan::SPACE;
+
+// The random player and the checks, on a headless host: the host calls it
+// before every frame and whenever the clock moves on.
+class SoakHost : public kv::HeadlessHost {
+public:
+    SoakHost(const RunSpec& spec, Figures& figures)
+        : kv::HeadlessHost({}, {.maxFrames = spec.maxFrames, .maxMs = std::nullopt}),
+          dice(spec.seed ^ 0x5A5A5A5Au), fig(figures), tamper(spec.tamper) {}
+
+    void frameBegins(std::uint32_t frame) override
+    {
+        kv::HeadlessHost::frameBegins(frame);
+        if (phase == Phase::Title) {
+            phase = Phase::Playing;
+            fig.levelsPlayed++;
+            lastLevel = g->s.level;
+        }
+        if (tamper)
+            tamper(*g);
+        Check();
+        ++fig.frames;
+        waits = 0;
+        PlayFrame();
+    }
+
+    void sleepUntil(std::int64_t us) override
+    {
+        kv::HeadlessHost::sleepUntil(us);
+        ++waits;
+        const kv::GameState& s = g->s;
+        switch (phase) {
+        case Phase::Title:
+            // Any key starts the game; the player takes a moment.
+            if (Roll(200))
+                Press(SPACE);
+            break;
+        case Phase::Playing:
+            if (s.slutt) {
+                Check();
+                EndOfGame();
+                phase = Phase::Initials;
+            } else if (waits > 20 && Roll(60)) {
+                Press(kv::scan::P); // ends a pause; blocking screens hold it off
+            } else if (Roll(12)) {
+                Steer();
+            }
+            break;
+        case Phase::Initials:
+            // The new-game reset of the next title: the run ends there.
+            if (!s.slutt && s.score == 0) {
+                phase = Phase::Done;
+                Press(kv::scan::ESC);
+            } else if (Roll(30)) {
+                int r = Roll100();
+                if (r < 75)
+                    Press(*kv::scan::forChar(static_cast<char>('A' + dice.draw(26))));
+                else if (r < 88)
+                    Press(kv::scan::BACKSPACE);
+                else if (r < 96)
+                    Press(SPACE);
+                else
+                    Press(kv::scan::ESC);
+            }
+            break;
+        case Phase::Done:
+            Press(kv::scan::ESC);
+            break;
+        }
+    }
+
+    kv::Game* g = nullptr;
+
+    // The run was cut off by the frame limit while a game ran.
+    bool cutOff() const { return phase == Phase::Playing; }
+
+private:
+    enum class Phase { Title, Playing, Initials, Done };
+
+    bool Roll(int n) { return dice.draw(n) == 0; }
+    int Roll100() { return dice.draw(100); }
+
+    void Down(std::uint8_t make)
+    {
+        g->m.keyDown(make, static_cast<std::uint8_t>(kv::scan::charOf(make)));
+        held[make] = true;
+    }
+    void Up(std::uint8_t make)
+    {
+        g->m.keyUp(make);
+        held[make] = false;
+    }
+    void Press(std::uint8_t make)
+    {
+        Down(make);
+        Up(make);
+    }
+    void Toggle(std::uint8_t make) { held[make] ? Up(make) : Down(make); }
+
+    // Space taps fast, the steering keys are held a while, and now and then
+    // a key that play does not expect.
+    void PlayFrame()
+    {
+        if (Roll(3))
+            Toggle(SPACE);
+        if (Roll(15))
+            Toggle(COMMA);
+        if (Roll(15))
+            Toggle(PERIOD);
+        if (Roll(20000))
+            Press(kv::scan::P);
+        if (Roll(3000))
+            Press(Roll(2) ? kv::scan::BACKSPACE : *kv::scan::forChar(static_cast<char>('A' + dice.draw(26))));
+        if (Roll(400000))
+            Press(kv::scan::ESC);
+    }
+    void Steer()
+    {
+        int r = dice.draw(3);
+        Toggle(r == 0 ? SPACE : r == 1 ? COMMA : PERIOD);
+    }
+
+    void Fail(const std::string& what)
+    {
+        ++fig.failures;
+        if (fig.firstFailures.size() < 20)
+            fig.firstFailures.push_back("frame " + std::to_string(g->m.frame()) + ", level " +
+                                        std::to_string(g->s.level) + ": " + what);
+    }
+
+    // What every frame must leave as it found it.
+    void Check()
+    {
+        const kv::GameState& s = g->s;
+        int busy = 0, live = 0;
+        for (kv::i16 x : s.explx)
+            busy += x != 0;
+        for (kv::i16 x : s.shotx)
+            live += x != 0;
+        if (s.ant_expl != busy || s.ant_expl > kv::NUM_EXPL)
+            Fail("ant_expl " + std::to_string(s.ant_expl) + " with " + std::to_string(busy) + " busy slots");
+        if (s.ant_shots != live || s.ant_shots > s.MAX_SHOTS)
+            Fail("ant_shots " + std::to_string(s.ant_shots) + " with " + std::to_string(live) +
+                 " live slots, MAX_SHOTS " + std::to_string(s.MAX_SHOTS));
+        if (s.MAX_SHOTS < g->STARTSHOTS || s.MAX_SHOTS > kv::NUM_SHOTS)
+            Fail("MAX_SHOTS " + std::to_string(s.MAX_SHOTS));
+        if (s.ant_balls_hit < 0 || s.ant_balls_hit > kv::NUM_BALLS)
+            Fail("ant_balls_hit " + std::to_string(s.ant_balls_hit));
+        if (s.SHIPS < 0)
+            Fail("SHIPS " + std::to_string(s.SHIPS));
+        if (!s.SHIP_HIT && (s.shipx < s.MINX || s.shipx > s.MAXX))
+            Fail("shipx " + std::to_string(s.shipx) + " outside " + std::to_string(s.MINX) + ".." +
+                 std::to_string(s.MAXX));
+        if (s.skullposy < 17 || s.skullposy > 121)
+            Fail("skullposy " + std::to_string(s.skullposy));
+        if (g->m.droppedWrites != 0) {
+            Fail(std::to_string(g->m.droppedWrites) + " writes outside video memory");
+            g->m.droppedWrites = 0;
+        }
+        if (s.level != lastLevel) {
+            ++fig.levelsPlayed;
+            lastLevel = s.level;
+        }
+    }
+
+    void EndOfGame()
+    {
+        const kv::GameState& s = g->s;
+        ++fig.gamesEnded;
+        fig.gamesWon += s.CLEARED != 0;
+        fig.highestLevel[static_cast<std::size_t>(std::clamp<int>(s.level, 0, 16))]++;
+        for (std::uint8_t make : {SPACE, COMMA, PERIOD})
+            if (held[make])
+                Up(make);
+    }
+
+    kv::Random dice;
+    Figures& fig;
+    std::function<void(kv::Game&)> tamper;
+    Phase phase = Phase::Title;
+    int waits = 0; // clock moves since the last frame began
+    kv::i16 lastLevel = 0;
+    std::array<bool, 128> held{};
+};
+
+// HI.TBL as the run left it: 70 bytes, scores best first.
+void CheckTable(const fs::path& file, Figures& fig)
+{
+    kv::HighScore table(file); // reads; writes the same bytes back
+    std::error_code ec;
+    auto size = fs::file_size(file, ec);
+    std::string problem;
+    if (ec || size != kv::HS_FILE_SIZE)
+        problem = "HI.TBL is " + std::to_string(ec ? -1 : static_cast<long long>(size)) + " bytes";
+    for (const kv::HSEntry* e = table.Lizt.get(); e && e->next; e = e->next.get())
+        if (e->next->sc > e->sc)
+            problem = "HI.TBL scores out of order";
+    if (!problem.empty()) {
+        ++fig.failures;
+        if (fig.firstFailures.size() < 20)
+            fig.firstFailures.push_back(problem);
+    }
+}
+
+} // namespace
+
+void SoakRun(const RunSpec& spec, const kv::DataFiles& data, Figures& figures)
+{
+    static int count = 0;
+    fs::path dir = fs::temp_directory_path() /
+                   ("kvsoak-" + std::to_string(::getpid()) + "-" + std::to_string(++count));
+    fs::create_directories(dir);
+    Figures fig;
+    fig.runs = 1;
+    {
+        // As the run sequence starts a run, with the game's own arguments.
+        SoakHost host(spec, fig);
+        kv::Machine m(host, spec.seed);
+        kv::HighScore hs(dir / "HI.TBL");
+        kv::Game g(m, hs, data);
+        host.g = &g;
+        kv::LoadSprites(g);
+        kv::ReadGM(g);
+        kv::initgr256(m);
+        std::vector<std::string> args = {std::to_string(spec.speed), std::to_string(spec.level)};
+        if (spec.code)
+            args.push_back("K#");
+        g.s.MHz = kv::AtoI16(args[0]);
+        kv::StartArguments(args, g.STARTLEVEL, g.STARTSHOTS);
+        kv::setspeed(g.s.MHz, g.s.s1, g.s.s2, g.s.s3, g.s.s4);
+        try {
+            kv::GameCycle(g);
+        } catch (const kv::QuitRequest&) {
+            // The frame limit: the run ends as a window close ends it.
+        }
+        fig.cutOff += host.cutOff();
+        kv::deinit(m);
+    }
+    CheckTable(dir / "HI.TBL", fig);
+    fs::remove_all(dir);
+    figures.add(fig);
+}
+
+} // namespace kvsoak

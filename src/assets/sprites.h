@@ -1,7 +1,7 @@
 #pragma once
 // The sprite file data\sprites.dat and the nine banks it fills.
 
-#include "driver/game.h"
+#include "game/game.h"
 
 namespace kv {
 

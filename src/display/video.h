@@ -1,7 +1,7 @@
 #pragma once
 // The 320 x 200 x 256 screen and its palette.
 
-#include "driver/game.h"
+#include "game/game.h"
 
 namespace kv {
 

@@ -1,8 +1,8 @@
 #include "driver/newgame.h"
 
-#include "ballstages/balls.h"
-#include "ballstages/stars.h"
-#include "ballstages/wavepaths.h"
+#include "balls/balls.h"
+#include "balls/wavepaths.h"
+#include "shared/stars.h"
 
 namespace kv {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The skull fortress: doors, skulls, and the shots against them.
 
-#include "driver/game.h"
+#include "game/game.h"
 
 namespace kv {
 

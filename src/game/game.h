@@ -6,8 +6,8 @@
 
 #include <array>
 
-#include "assets/datafiles.h"
-#include "driver/gamestate.h"
+#include "game/datafiles.h"
+#include "game/gamestate.h"
 #include "hiscore/highscore.h"
 #include "machine/machine.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The seven explosion slots.
 
-#include "driver/game.h"
+#include "game/game.h"
 
 namespace kv {
 

@@ -2,7 +2,7 @@
 // The bouncing balls: their placement, their three drawings, the ball step
 // and the test of a shot against them.
 
-#include "driver/game.h"
+#include "game/game.h"
 
 namespace kv {
 

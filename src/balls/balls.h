@@ -1,4 +1,7 @@
 #pragma once
+// balls/: the ball levels: bouncing balls, formation waves and their paths,
+// the pickups; a stage folder, it stands on shared/ and below.
+//
 // The bouncing balls: their placement, their three drawings, the ball step
 // and the test of a shot against them.
 

@@ -1,4 +1,7 @@
 #pragma once
+// fortress/: the skull fortress, its cannons and lasers, the door walls; a
+// stage folder, it stands on shared/ and below.
+//
 // The skull fortress: doors, skulls, and the shots against them.
 
 #include "game/game.h"

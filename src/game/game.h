@@ -1,4 +1,7 @@
 #pragma once
+// game/: the state record, its types, the Game and the data files it reads;
+// stands on machine/ and hiscore/.
+//
 // Everything a run of the game works on: the emulated machine, the game
 // state record, and the program-wide tables beside it (start level and
 // shots, the palette copy, the ball and skull sprites, the letters, the

@@ -1,4 +1,7 @@
 #pragma once
+// player/: the ship, its keys and shots, and the loss of a ship; a stage
+// folder, it stands on shared/ and below, never on another stage.
+//
 // The player's ship: the keyboard step, steering with recoil, and the shots.
 
 #include "game/game.h"

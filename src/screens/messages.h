@@ -1,4 +1,7 @@
 #pragma once
+// screens/: message screens, title sequence, initials entry and table page;
+// stands on shared/ and below, the stages never call it.
+//
 // The captions and message screens drawn with the letter bitmaps. The
 // blocking ones hold off input while they run.
 

@@ -1,4 +1,7 @@
 #pragma once
+// shared/: what several stages use (explosions, stars, bombs, the score and
+// status line, spending a shot); stands on assets/ and below.
+//
 // The seven explosion slots.
 
 #include "game/game.h"

@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -14,8 +15,6 @@
 #include "assets/letters.h"
 #include "assets/scenes.h"
 #include "assets/sprites.h"
-#include "assets/title.h"
-#include "ballstages/stars.h"
 #include "display/pacing.h"
 #include "display/video.h"
 #include "driver/frameloop.h"
@@ -23,6 +22,8 @@
 #include "driver/newgame.h"
 #include "platform/headless/headless.h"
 #include "screens/messages.h"
+#include "screens/title.h"
+#include "shared/stars.h"
 
 namespace {
 
@@ -101,6 +102,19 @@ void StageFrames(benchmark::State& state, kv::i16 level)
 {
     StageBench b(level);
     std::int64_t frame = 0, restarts = 0;
+    // Before the clock starts: how many pixels a frame of the stage changes,
+    // on average over a thousand frames (the least pixel work it does).
+    std::int64_t changed = 0;
+    for (int i = 0; i < 1000; ++i) {
+        if (b.left())
+            b.enter();
+        const std::array<std::uint8_t, kv::VRAM_SIZE> before = b.m.vram;
+        b.autopilot(frame++);
+        kv::RunFrame(*b.g);
+        for (std::size_t p = 0; p < before.size(); ++p)
+            changed += before[p] != b.m.vram[p];
+    }
+    b.enter();
     for (auto _ : state) {
         if (b.left()) {
             state.PauseTiming();
@@ -112,6 +126,7 @@ void StageFrames(benchmark::State& state, kv::i16 level)
         kv::RunFrame(*b.g);
     }
     state.counters["stage"] = b.stage;
+    state.counters["changed_px"] = static_cast<double>(changed) / 1000.0;
     state.counters["restarts"] = static_cast<double>(restarts);
     state.SetItemsProcessed(state.iterations());
 }
@@ -203,6 +218,27 @@ void BM_PlainScreenOfPixels(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * kv::VRAM_SIZE);
 }
 BENCHMARK(BM_PlainScreenOfPixels);
+
+// The pixel work of sprites without the game around it: a 16 x 16 sprite
+// with holes drawn pixel by pixel at a new place each time (256 pixels).
+void BM_PlainSpritePixels(benchmark::State& state)
+{
+    StageBench b(1);
+    std::array<std::uint8_t, 256> sprite{};
+    for (std::size_t i = 0; i < sprite.size(); ++i)
+        sprite[i] = static_cast<std::uint8_t>(i % 5 ? 40 + i % 16 : 0);
+    int x = 0;
+    for (auto _ : state) {
+        for (int row = 0; row < 16; ++row)
+            for (int col = 0; col < 16; ++col)
+                if (std::uint8_t c = sprite[static_cast<std::size_t>(row * 16 + col)])
+                    b.m.put(x + col, 40 + row, c);
+        x = (x + 7) % 300;
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * 256);
+}
+BENCHMARK(BM_PlainSpritePixels);
 
 void BM_MemsetScreen(benchmark::State& state)
 {

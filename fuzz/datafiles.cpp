@@ -4,15 +4,15 @@
 #include <array>
 #include <memory>
 
-#include "assets/datafiles.h"
 #include "assets/letters.h"
 #include "assets/scenes.h"
 #include "assets/sprites.h"
-#include "ballstages/balls.h"
+#include "balls/balls.h"
 #include "display/video.h"
 #include "fortress/skulls.h"
 #include "fuzz/entries.h"
 #include "fuzz/scratch.h"
+#include "game/datafiles.h"
 #include "platform/headless/headless.h"
 #include "screens/messages.h"
 

@@ -9,8 +9,8 @@
 #include "assets/sprites.h"
 #include "display/pacing.h"
 #include "display/video.h"
-#include "driver/game.h"
 #include "driver/run.h"
+#include "game/game.h"
 #include "platform/headless/headless.h"
 
 namespace kvsoak {

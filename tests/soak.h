@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "assets/datafiles.h"
+#include "game/datafiles.h"
 
 namespace kv {
 struct Game;

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/game.h"
+#include "game/game.h"
 #include "tests/soak.h"
 
 namespace {

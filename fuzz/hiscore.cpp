@@ -2,6 +2,7 @@
 // of the file replace the default table's, front to back; what is saved is
 // 70 bytes that read back as the same table.
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -48,20 +49,29 @@ Problem Hiscore(const std::uint8_t* data, std::size_t size)
         if (entries != kv::HS_ENTRIES)
             return "the table read does not hold ten entries";
     }
+    // A run that entered no score may leave a file of a whole table or more
+    // as it was; anything else is replaced by the 70 bytes that were read.
     std::vector<std::uint8_t> saved = ReadFile(file);
-    if (saved.size() != kv::HS_FILE_SIZE || !std::equal(saved.begin(), saved.end(), expected.begin()))
-        return "the saved table is not the 70 bytes that were read";
+    bool untouched = size >= kv::HS_FILE_SIZE && std::equal(saved.begin(), saved.end(), data, data + size);
+    bool table = saved.size() == kv::HS_FILE_SIZE && std::equal(saved.begin(), saved.end(), expected.begin());
+    if (!untouched && !table)
+        return "the saved table is neither the file as it was nor the 70 bytes that were read";
 
-    // A score that beats the lowest goes in and the table stays ten long.
-    kv::HighScore again(file);
-    std::int32_t score = again.GetLowestScore();
-    if (score == INT32_MAX)
-        return std::nullopt;
-    if (again.Insert(score + 1, "FZZ") != 1)
-        return "a score above the lowest was not taken";
-    TableBytes(again, entries);
-    if (entries != kv::HS_ENTRIES)
-        return "the table is not ten entries long after an insert";
+    // A score that beats the lowest goes in, the table stays ten long, and
+    // what is saved is 70 bytes again.
+    {
+        kv::HighScore again(file);
+        std::int32_t score = again.GetLowestScore();
+        if (score == INT32_MAX)
+            return std::nullopt;
+        if (again.Insert(score + 1, "FZZ") != 1)
+            return "a score above the lowest was not taken";
+        TableBytes(again, entries);
+        if (entries != kv::HS_ENTRIES)
+            return "the table is not ten entries long after an insert";
+    }
+    if (ReadFile(file).size() != kv::HS_FILE_SIZE)
+        return "the table saved after an insert is not 70 bytes";
     return std::nullopt;
 }
 

@@ -61,7 +61,7 @@ inline const kv::DataFiles& BuiltData()
 {
     static const kv::DataFiles files = [] {
         kv::DataFiles f;
-        auto error = kv::LoadDataFiles({fs::path(KV_DATA_DIR).parent_path()}, f);
+        auto error = kv::LoadDataFiles({KV_DATA_DIR}, f);
         if (error)
             ADD_FAILURE() << *error;
         return f;
@@ -124,7 +124,7 @@ struct Rig {
 // --seed=SEED ARGS` with SCRIPT, in the rig's temporary directory.
 struct GameRun {
     GameRun(const std::vector<std::string>& args, const std::string& script, std::uint64_t seed = 1,
-        kv::RunLimits limits = {}, std::vector<fs::path> dataRoots = {fs::path(KV_DATA_DIR).parent_path()})
+        kv::RunLimits limits = {}, std::vector<fs::path> dataDirs = {KV_DATA_DIR})
     {
         std::string error;
         auto events = kv::ParseScript(script, error);
@@ -133,7 +133,7 @@ struct GameRun {
         kv::Machine m(host, seed);
         kv::RunSettings settings;
         settings.args = args;
-        settings.dataRoots = std::move(dataRoots);
+        settings.dataDirs = std::move(dataDirs);
         settings.hiscoreFile = dir / "HI.TBL";
         fs::path here = fs::current_path();
         fs::current_path(dir.path); // dumps land in the temporary directory

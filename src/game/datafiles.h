@@ -11,11 +11,13 @@
 
 namespace kv {
 
-constexpr std::size_t SPRITES_SIZE = 5837;
-constexpr std::size_t ALFA_SIZE = 1536;
-constexpr std::size_t SCENES_SIZE = 141886;
-constexpr std::size_t KV1_PAL_SIZE = 1536;
-constexpr std::size_t KV2_PAL_SIZE = 768;
+// The size of each file, as the game reads it and tools/mkdata writes it (its
+// command-line test reads these lines too: keep one size and name a line).
+constexpr std::size_t SPRITES_SIZE = 5837;  // sprites.dat
+constexpr std::size_t ALFA_SIZE = 1536;     // alfa.dat
+constexpr std::size_t SCENES_SIZE = 141886; // scenes.dat
+constexpr std::size_t KV1_PAL_SIZE = 1536;  // kv1.pal
+constexpr std::size_t KV2_PAL_SIZE = 768;   // kv2.pal
 
 struct DataFiles {
     std::vector<std::uint8_t> sprites; // data\sprites.dat

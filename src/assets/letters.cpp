@@ -4,11 +4,8 @@ namespace kv {
 
 FontFile& readletter(FontFile& inn, Letter& letter)
 {
-    for (i16& v : letter) {
-        u8 byte = inn.at < inn.bytes.size() ? inn.bytes[inn.at] : u8{0};
-        ++inn.at;
-        v = byte != 0 ? 1 : 0;
-    }
+    for (i16& v : letter)
+        v = inn.byte() != 0 ? 1 : 0;
     return inn;
 }
 

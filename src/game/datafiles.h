@@ -27,6 +27,25 @@ struct DataFiles {
     std::vector<std::uint8_t> kv2;     // data//kv2.pal
 };
 
+// Reads one data file's bytes front to back from `at`, or at a given place.
+// The start-up check makes every file as long as the game reads it; a read
+// past the end of the bytes (a file made by hand in a test) gives 0, never
+// memory that was not read from the file.
+struct DataReader {
+    const std::vector<std::uint8_t>& bytes;
+    std::size_t at = 0;
+
+    std::uint8_t byteAt(std::size_t place) const { return place < bytes.size() ? bytes[place] : std::uint8_t{0}; }
+    std::uint8_t byte() { return byteAt(at++); }
+    // A little-endian 16-bit word.
+    std::int16_t word()
+    {
+        const std::uint8_t lo = byte();
+        const std::uint8_t hi = byte();
+        return static_cast<std::int16_t>(lo | (hi << 8));
+    }
+};
+
 // Reads all five files below the first root that has each; on failure the
 // message names the file, where it was looked for and what is wrong.
 std::optional<std::string> LoadDataFiles(const std::vector<std::filesystem::path>& roots,

@@ -78,12 +78,12 @@ void BallShotTest(Game& g, int i)
             continue;
         // The first ball in slot order takes the hit, no other.
         s.hits = 1;
-        s.ball_hit[a] = static_cast<i16>(s.ball_hit[a] - 8);
+        s.ball_hit[a] -= 8;
         if (s.ball_hit[a] == 0) {
-            s.ant_balls_hit = static_cast<i16>(s.ant_balls_hit + 1);
+            ++s.ant_balls_hit;
             // Every kill after the third thins out the bombing.
             if (s.ant_balls_hit > 3)
-                s.MAX_BOMBS = static_cast<i16>(s.MAX_BOMBS - 1);
+                --s.MAX_BOMBS;
             // The dead ball stays on screen until the explosion covers it.
             StartExplosion(g, s.x[a], s.y[a]);
             s.x[a] = -100;
@@ -108,8 +108,8 @@ void BallStep(Game& g)
         }
         // Drawn where it stood; the move shows in the next frame.
         drawball(g, s.x[i], s.y[i], s.ball_hit[i]);
-        s.cnty[i] = static_cast<i16>(s.cnty[i] + 1);
-        s.cntx[i] = static_cast<i16>(s.cntx[i] + 1);
+        ++s.cnty[i];
+        ++s.cntx[i];
         if (s.cntx[i] == std::abs(s.xp[i])) {
             s.cntx[i] = 0;
             s.x[i] = static_cast<i16>(s.xp[i] > 0 ? s.x[i] + 1 : s.x[i] - 1);
@@ -121,17 +121,17 @@ void BallStep(Game& g)
         // The edges are tested every frame, not only after a move.
         if (s.x[i] > 306) {
             s.xp[i] = static_cast<i16>(-s.xp[i]);
-            s.x[i] = static_cast<i16>(s.x[i] - 1);
+            --s.x[i];
         } else if (s.x[i] < 3) {
             s.xp[i] = static_cast<i16>(-s.xp[i]);
-            s.x[i] = static_cast<i16>(s.x[i] + 1);
+            ++s.x[i];
         }
         if (s.y[i] > s.bottom) {
             s.yp[i] = static_cast<i16>(-s.yp[i]);
-            s.y[i] = static_cast<i16>(s.y[i] - 1);
+            --s.y[i];
         } else if (s.y[i] < 3) {
             s.yp[i] = static_cast<i16>(-s.yp[i]);
-            s.y[i] = static_cast<i16>(s.y[i] + 1);
+            ++s.y[i];
         }
     }
 }

@@ -165,7 +165,7 @@ void LevelSetUp(Game& g)
 void LevelChange(Game& g)
 {
     GameState& s = g.s;
-    s.level = static_cast<i16>(s.level + 1);
+    ++s.level;
     g.m.gotoxy(30, 25);
     g.m.cprint(s.level);
 
@@ -187,9 +187,9 @@ void LevelChange(Game& g)
     LevelSetUp(g);
 
     if (s.level < 12) {
-        s.kill_score = static_cast<i16>(s.kill_score + 10);
-        s.hurt_score = static_cast<i16>(s.hurt_score + 5);
-        s.bottom = static_cast<i16>(s.bottom + 3);
+        s.kill_score += 10;
+        s.hurt_score += 5;
+        s.bottom += 3;
     }
 
     s.end_of_level = 0;

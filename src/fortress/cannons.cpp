@@ -50,7 +50,7 @@ void CannonDestruction(Game& g)
 void LaserSchedule(Game& g)
 {
     GameState& s = g.s;
-    s.cannon_count = static_cast<i16>(s.cannon_count + 1);
+    ++s.cannon_count;
     if (s.cannon_count != 200)
         return;
     s.cannon_count = 0;
@@ -78,7 +78,7 @@ void LaserBeams(Game& g)
     }
     if (s.SHIP_HIT && s.SHIPS > 0) {
         g.m.delay(25);
-        s.SHIPS = static_cast<i16>(s.SHIPS - 1);
+        --s.SHIPS;
     }
 }
 

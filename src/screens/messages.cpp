@@ -37,7 +37,7 @@ void DrawOverlay(Game& g, const std::array<const Letter*, 5>& word)
     i16 x = 131;
     for (const Letter* letter : word) {
         drawdoubleletter(g, x, 80, *letter);
-        x = static_cast<i16>(x + 10);
+        x += 10;
     }
 }
 

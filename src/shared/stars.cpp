@@ -39,7 +39,7 @@ void StarStep(Game& g)
         }
         return;
     }
-    s.starspeed = static_cast<i16>(s.starspeed + 1);
+    ++s.starspeed;
     if (s.starspeed == 3) {
         UpdateStarfield(g);
         s.starspeed = 0;
@@ -64,9 +64,9 @@ void UpdateStarfield(Game& g)
     for (std::size_t star = 0; star < NUM_STARS; ++star) {
         i16& y = g.startab[3 * star + 1];
         i16& p = g.startab[3 * star + 2];
-        g.starcnt[star] = static_cast<i16>(g.starcnt[star] + 1);
+        ++g.starcnt[star];
         if (g.starcnt[star] >= p) {
-            y = static_cast<i16>(y + 1);
+            ++y;
             g.starcnt[star] = 0;
         }
         if (y > 194) {

@@ -47,7 +47,7 @@ namespace {
 void DrawTwoPass(Game& g, i16 x, i16 y, const Letter& letter, i16 first, i16 second)
 {
     drawletter(g, x, y, letter, first);
-    drawletter(g, static_cast<i16>(x + 1), static_cast<i16>(y + 1), letter, second);
+    drawletter(g, x + 1, y + 1, letter, second);
 }
 
 } // namespace

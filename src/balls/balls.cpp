@@ -13,11 +13,11 @@ void PlaceBalls(Game& g, i16 spacing, i16 maxperiod)
     GameState& s = g.s;
     for (int i = 0; i < NUM_BALLS; ++i) {
         s.x[i] = g.m.random(305);
-        s.y[i] = static_cast<i16>(10 + i * spacing);
-        i16 a = static_cast<i16>(g.m.random(maxperiod) + 1);
-        s.xp[i] = (i % 2) ? a : static_cast<i16>(-a);
-        a = static_cast<i16>(g.m.random(maxperiod) + 1);
-        s.yp[i] = (i % 2) ? static_cast<i16>(-a) : a;
+        s.y[i] = 10 + i * spacing;
+        i16 a = g.m.random(maxperiod) + 1;
+        s.xp[i] = (i % 2) ? a : -a;
+        a = g.m.random(maxperiod) + 1;
+        s.yp[i] = (i % 2) ? -a : a;
         s.cntx[i] = 0;
         s.cnty[i] = 0;
     }
@@ -112,25 +112,25 @@ void BallStep(Game& g)
         ++s.cntx[i];
         if (s.cntx[i] == std::abs(s.xp[i])) {
             s.cntx[i] = 0;
-            s.x[i] = static_cast<i16>(s.xp[i] > 0 ? s.x[i] + 1 : s.x[i] - 1);
+            s.x[i] += s.xp[i] > 0 ? 1 : -1;
         }
         if (s.cnty[i] == std::abs(s.yp[i])) {
             s.cnty[i] = 0;
-            s.y[i] = static_cast<i16>(s.yp[i] > 0 ? s.y[i] + 1 : s.y[i] - 1);
+            s.y[i] += s.yp[i] > 0 ? 1 : -1;
         }
         // The edges are tested every frame, not only after a move.
         if (s.x[i] > 306) {
-            s.xp[i] = static_cast<i16>(-s.xp[i]);
+            s.xp[i] = -s.xp[i];
             --s.x[i];
         } else if (s.x[i] < 3) {
-            s.xp[i] = static_cast<i16>(-s.xp[i]);
+            s.xp[i] = -s.xp[i];
             ++s.x[i];
         }
         if (s.y[i] > s.bottom) {
-            s.yp[i] = static_cast<i16>(-s.yp[i]);
+            s.yp[i] = -s.yp[i];
             --s.y[i];
         } else if (s.y[i] < 3) {
-            s.yp[i] = static_cast<i16>(-s.yp[i]);
+            s.yp[i] = -s.yp[i];
             ++s.y[i];
         }
     }

@@ -58,7 +58,7 @@ void ShotAt(Game& g, int i, Pickup p, i16 points)
     if (!(p.x != 0 && s.shotx[slot] - 10 <= p.x && p.x < s.shotx[slot] + 19 && p.y <= s.shoty[slot] &&
           s.shoty[slot] < p.y + 10))
         return;
-    StartExplosion(g, p.x, static_cast<i16>(p.y - 1));
+    StartExplosion(g, p.x, p.y - 1);
     p.x = 0;
     p.y = 0;
     AddScore(g, points);

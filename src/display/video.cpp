@@ -31,7 +31,7 @@ void setpal(Game& g)
             std::size_t at = static_cast<std::size_t>(i * 6 + c * 2);
             g._pal[i][c] = static_cast<i16>(bytes[at] | (bytes[at + 1] << 8));
         }
-        setpalcol(g.m, static_cast<i16>(i), g._pal[i][0], g._pal[i][1], g._pal[i][2]);
+        setpalcol(g.m, i, g._pal[i][0], g._pal[i][1], g._pal[i][2]);
     }
 }
 
@@ -39,7 +39,7 @@ void blackout(Machine& m)
 {
     waitfor(m);
     for (int i = 0; i < 256; ++i)
-        setpalcol(m, static_cast<i16>(i), 0, 0, 0);
+        setpalcol(m, i, 0, 0, 0);
 }
 
 void readendpal(Game& g)

@@ -22,7 +22,7 @@ void SetBallHits(GameState& s, i16 first, i16 second)
 // The extra-shot pickup starts falling from the top.
 void ExtraShot(Game& g)
 {
-    g.s.extr_shotx = static_cast<i16>(50 + g.m.random(220));
+    g.s.extr_shotx = 50 + g.m.random(220);
     g.s.extr_shoty = 10;
 }
 
@@ -119,9 +119,9 @@ void LevelSetUp(Game& g)
     case 9:
         SetBallHits(s, 32, 40);
         // Both pickups fall side by side, 100 pixels apart.
-        s.extr_shotx = static_cast<i16>(50 + g.m.random(100));
+        s.extr_shotx = 50 + g.m.random(100);
         s.extr_shoty = 10;
-        s.extr_shipx = static_cast<i16>(s.extr_shotx + 100);
+        s.extr_shipx = s.extr_shotx + 100;
         s.extr_shipy = 10;
         break;
     case 10:
@@ -181,7 +181,7 @@ void LevelChange(Game& g)
     }
 
     // Spaced by the bottom row of the level just finished.
-    PlaceBalls(g, static_cast<i16>(s.bottom / 10), s.level > 8 ? i16{2} : i16{3});
+    PlaceBalls(g, s.bottom / 10, s.level > 8 ? i16{2} : i16{3});
     ClearBombs(g);
 
     LevelSetUp(g);

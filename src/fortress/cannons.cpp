@@ -26,7 +26,7 @@ void CannonShotTest(Game& g, int i)
             continue;
         s.lazer[n] = static_cast<i8>(s.lazer[n] - 1);
         if (s.lazer[n] == 0)
-            s.cannon_hit = static_cast<i16>(n + 1);
+            s.cannon_hit = n + 1;
         AddScore(g, 15);
         FreeShotStreaks(g, i);
         return;
@@ -55,7 +55,7 @@ void LaserSchedule(Game& g)
         return;
     s.cannon_count = 0;
     s.old_cannons = s.lfire[static_cast<std::size_t>(s.cannonp)];
-    s.cannonp = static_cast<i16>(s.cannonp == 13 ? 0 : s.cannonp + 1);
+    s.cannonp = s.cannonp == 13 ? 0 : s.cannonp + 1;
     for (std::size_t n = 0; n < CANNONS.size(); ++n)
         if (s.old_cannons[n] && s.lazer[n])
             PaintBeam(g, n, 0);

@@ -48,7 +48,7 @@ void WallStep(Game& g, Wall w)
         removehinder(g, w.hyp, w.start, w.slutt);
         w.start = 3;
         w.slutt = 316;
-        AddScore(g, static_cast<i16>(5 * w.cntx));
+        AddScore(g, 5 * w.cntx);
         w.hyp = 2;
         w.cntx += 2;
     } else {

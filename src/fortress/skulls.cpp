@@ -71,7 +71,7 @@ void SkullHit(Game& g, std::size_t k, int i)
     s.skull_life[k] -= 2;
     if (s.skull_life[k] == 0) {
         _drawskull(g, s.skullposx[k], s.skullposy, 0);
-        StartExplosion(g, static_cast<i16>(s.skullposx[k] + 3), static_cast<i16>(s.skullposy + 3));
+        StartExplosion(g, s.skullposx[k] + 3, s.skullposy + 3);
         AddScore(g, 300);
         --s.ant_skulls;
     }
@@ -120,7 +120,7 @@ void FortressStep(Game& g)
                 if (s.skull_life[k])
                     drawskull(g, s.skullposx[k], s.skullposy);
             if (turn)
-                s.skull_yadd = static_cast<i16>(-s.skull_yadd);
+                s.skull_yadd = -s.skull_yadd;
         }
     }
 

@@ -41,8 +41,8 @@ void BallBombDrop(Game& g)
     const std::size_t i = FreeBombSlot(s);
     const std::size_t k = DroppingBall(s);
     s.bombs[i] = 1;
-    s.bombx[i] = static_cast<i16>(s.x[k] + 5);
-    s.bomby[i] = static_cast<i16>(s.y[k] + 14);
+    s.bombx[i] = s.x[k] + 5;
+    s.bomby[i] = s.y[k] + 14;
     // The search moves on by one per drop, whichever ball dropped.
     ++s.ship_to_bomb;
     if (s.ship_to_bomb > 9)
@@ -69,8 +69,8 @@ void SkullBombDrop(Game& g)
     }
     const i16 b = g.m.random(22);
     s.bombs[i] = 1;
-    s.bombx[i] = static_cast<i16>(s.skullposx[a] + b);
-    s.bomby[i] = static_cast<i16>(s.skullposy + 25);
+    s.bombx[i] = s.skullposx[a] + b;
+    s.bomby[i] = s.skullposy + 25;
     ++s.ant_bombs;
 }
 

@@ -35,7 +35,7 @@ void ExplosionStep(Game& g)
             continue;
         s.explcnt[j] = 8;
         // Opaque: the black pixels of the picture clear what lay beneath.
-        drawexplframe(g, s.explbmp[j], s.explx[j], static_cast<i16>(s.exply[j] + 1));
+        drawexplframe(g, s.explbmp[j], s.explx[j], s.exply[j] + 1);
         ++s.explbmp[j];
         if (s.explbmp[j] > 11) {
             s.explx[j] = 0;

@@ -15,10 +15,10 @@ bool IsStarColour(u8 pixel)
 
 void PlaceStars(Game& g)
 {
-    for (int star = 0; star < NUM_STARS; ++star) {
-        g.startab[static_cast<std::size_t>(3 * star)] = static_cast<i16>(17 + g.m.random(285));
-        g.startab[static_cast<std::size_t>(3 * star + 1)] = static_cast<i16>(15 + g.m.random(159));
-        g.startab[static_cast<std::size_t>(3 * star + 2)] = static_cast<i16>(1 + g.m.random(5));
+    for (std::size_t star = 0; star < NUM_STARS; ++star) {
+        g.startab[3 * star] = 17 + g.m.random(285);
+        g.startab[3 * star + 1] = 15 + g.m.random(159);
+        g.startab[3 * star + 2] = 1 + g.m.random(5);
     }
     g.starcnt.fill(0);
     g.oldstary.fill(0);
@@ -73,7 +73,7 @@ void UpdateStarfield(Game& g)
             // Off the bottom: back to the top row at a new speed.
             y = 0;
             g.starcnt[star] = 0;
-            p = static_cast<i16>(g.m.random(5) + 1);
+            p = g.m.random(5) + 1;
         }
     }
 }

@@ -10,7 +10,6 @@
 #include "assets/sprites.h"
 #include "fortress/cannons.h"
 #include "fortress/skulls.h"
-#include "machine/cellfont.h"
 #include "rig.h"
 
 namespace kvtest {
@@ -135,24 +134,6 @@ struct FortressLevel {
     kv::GameState& s = g.s;
     int frame = 0;
 };
-
-// Whether `text` stands at text cell (col, row) and after, each character
-// filling its whole cell; a star may have come by on the cells' black.
-inline bool ShowsText(const kv::Machine& m, int col, int row, const std::string& text)
-{
-    for (std::size_t n = 0; n < text.size(); ++n) {
-        const auto& glyph = kv::cellfont[static_cast<std::uint8_t>(text[n])];
-        int x0 = (col - 1 + static_cast<int>(n)) * 8, y0 = (row - 1) * 8;
-        for (int r = 0; r < 8; ++r)
-            for (int c = 0; c < 8; ++c) {
-                std::uint8_t shown = m.get(x0 + c, y0 + r);
-                bool ink = glyph[static_cast<std::size_t>(r)] & (0x80 >> c);
-                if (ink ? shown != kv::TEXT_COLOUR : shown != 0 && (shown < 120 || shown > 127))
-                    return false;
-            }
-    }
-    return true;
-}
 
 // The score as the status line shows it.
 inline bool ShowsScore(const kv::Game& g)

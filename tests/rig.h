@@ -18,6 +18,7 @@
 #include "driver/newgame.h"
 #include "driver/run.h"
 #include "game/game.h"
+#include "machine/cellfont.h"
 #include "platform/headless/headless.h"
 
 namespace kvtest {
@@ -119,6 +120,44 @@ struct Rig {
     kv::HighScore hs;
     std::unique_ptr<kv::Game> g;
 };
+
+using Screen = std::array<std::uint8_t, kv::VRAM_SIZE>;
+
+// The character printed at text cell (col, row), counted from 1: ink in the
+// text colour on black, '?' if no printable fits. With `stars`, a star that
+// came by on a cell's black (colours 120..127) counts as black.
+inline char CellChar(const Screen& screen, int col, int row, bool stars = false)
+{
+    std::array<std::uint8_t, 8> bits{};
+    for (std::size_t r = 0; r < 8; ++r)
+        for (int c = 0; c < 8; ++c) {
+            const std::uint8_t pixel =
+                screen[((static_cast<std::size_t>(row) - 1) * 8 + r) * kv::SCREEN_W + static_cast<std::size_t>(col - 1) * 8 + static_cast<std::size_t>(c)];
+            if (pixel == kv::TEXT_COLOUR)
+                bits[r] |= static_cast<std::uint8_t>(0x80 >> c);
+            else if (pixel != 0 && !(stars && pixel >= 120 && pixel <= 127))
+                return '?';
+        }
+    for (std::size_t ch = 32; ch < 127; ++ch)
+        if (kv::cellfont[ch] == bits)
+            return static_cast<char>(ch);
+    return '?';
+}
+
+inline std::string CellText(const Screen& screen, int col, int row, int length, bool stars = false)
+{
+    std::string text;
+    for (int i = 0; i < length; ++i)
+        text += CellChar(screen, col + i, row, stars);
+    return text;
+}
+
+// Whether `text` stands at text cell (col, row) and after; a star may have
+// come by on the cells' black.
+inline bool ShowsText(const kv::Machine& m, int col, int row, const std::string& text)
+{
+    return CellText(m.vram, col, row, static_cast<int>(text.size()), true) == text;
+}
 
 // Runs the whole program headless in-process, as `kveltrim --headless
 // --seed=SEED ARGS` with SCRIPT, in the rig's temporary directory.

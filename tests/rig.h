@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,6 +71,42 @@ inline const kv::DataFiles& BuiltData()
     return files;
 }
 
+inline std::vector<kv::ScriptEvent> Script(const std::string& text)
+{
+    std::string error;
+    auto events = kv::ParseScript(text, error);
+    EXPECT_TRUE(events) << error;
+    return events ? *events : std::vector<kv::ScriptEvent>{};
+}
+
+// A headless host that calls back into the test before every frame and
+// after every wait, so a test can play (read the record, press keys) and
+// watch the blocking screens as they run.
+class PilotHost : public kv::HeadlessHost {
+public:
+    PilotHost(std::vector<kv::ScriptEvent> script, kv::RunLimits limits) : kv::HeadlessHost(std::move(script), limits) {}
+
+    void frameBegins(std::uint32_t frame) override
+    {
+        kv::HeadlessHost::frameBegins(frame);
+        if (beforeFrame)
+            beforeFrame();
+    }
+    void sleepUntil(std::int64_t us) override
+    {
+        kv::HeadlessHost::sleepUntil(us);
+        if (afterWait)
+            afterWait();
+    }
+
+    std::function<void()> beforeFrame; // just before the keyboard step
+    std::function<void()> afterWait;   // whenever the clock has moved on
+};
+
+// A run that ends (QuitRequest) after an hour of virtual time, so a played
+// test that goes wrong cannot wait for ever: `Rig rig({}, WITHIN_AN_HOUR)`.
+inline const kv::RunLimits WITHIN_AN_HOUR = {.maxFrames = 1'000'000, .maxMs = 3'600'000};
+
 // A new game as start-up leaves it: the banks loaded, the graphics mode
 // entered, speed 33 set, the new-game reset done.
 inline void StartUp(kv::Game& g)
@@ -101,12 +138,21 @@ inline kv::DataFiles BlankData()
     return f;
 }
 
+// Names a script for a Rig: `Rig rig(kvtest::Scripted("t100 press A\n"))`.
+// Its clock ends the run at 100 s, so that a screen that never returns
+// fails its test instead of hanging it.
+struct Scripted {
+    explicit Scripted(const std::string& text) : events(Script(text)) {}
+    std::vector<kv::ScriptEvent> events;
+};
+
 // One game on one headless machine with the built data (or the hand-made
 // data of `Over`) and a high-score table in a temporary directory; the
 // banks are loaded from that data, speed 33 is set.
 struct Rig {
     explicit Rig(std::vector<kv::ScriptEvent> script = {}, kv::RunLimits limits = {.maxFrames = 1'000'000, .maxMs = std::nullopt})
         : Rig(Over(BuiltData()), std::move(script), limits) {}
+    explicit Rig(Scripted script) : Rig(std::move(script.events), {.maxFrames = std::nullopt, .maxMs = 100'000}) {}
     explicit Rig(Over data, std::vector<kv::ScriptEvent> script = {}, kv::RunLimits limits = {.maxFrames = 1'000'000, .maxMs = std::nullopt})
         : host(std::move(script), limits), m(host, 1), hs(dir / "HI.TBL"),
           g(std::make_unique<kv::Game>(m, hs, data.files))
@@ -115,7 +161,7 @@ struct Rig {
     }
 
     TempDir dir;
-    kv::HeadlessHost host;
+    PilotHost host;
     kv::Machine m;
     kv::HighScore hs;
     std::unique_ptr<kv::Game> g;

@@ -1,5 +1,5 @@
 #pragma once
-// Helpers for the screen tests: scripts for a Rig, screens seen at moments
+// Helpers for the screen tests: script lines that look, screens seen at moments
 // inside a blocking call.
 
 #include "rig.h"
@@ -8,21 +8,6 @@
 #include <string>
 
 namespace kvtest {
-
-inline std::vector<kv::ScriptEvent> Script(const std::string& text)
-{
-    std::string error;
-    auto events = kv::ParseScript(text, error);
-    EXPECT_TRUE(events) << error;
-    return events ? *events : std::vector<kv::ScriptEvent>{};
-}
-
-// A rig driven by a script whose clock ends the run at 100 s, so that a
-// screen that never returns fails its test instead of hanging it.
-struct ScriptedRig : Rig {
-    explicit ScriptedRig(const std::string& script)
-        : Rig(Script(script), {.maxFrames = std::nullopt, .maxMs = 100'000}) {}
-};
 
 // Script lines that look at the screen at the given milliseconds.
 inline std::string LookAt(std::initializer_list<int> ms)

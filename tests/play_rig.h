@@ -35,7 +35,7 @@ inline void Shoot(kv::GameState& s, std::size_t slot, kv::i16 x, kv::i16 y)
 {
     s.shotx[slot] = x;
     s.shoty[slot] = y;
-    s.ant_shots = static_cast<kv::i16>(s.ant_shots + 1);
+    ++s.ant_shots;
 }
 
 // A falling bomb at (x, y) in slot `slot`, counted in ant_bombs.
@@ -44,7 +44,7 @@ inline void Bomb(kv::GameState& s, std::size_t slot, kv::i16 x, kv::i16 y)
     s.bombs[slot] = 1;
     s.bombx[slot] = x;
     s.bomby[slot] = y;
-    s.ant_bombs = static_cast<kv::i16>(s.ant_bombs + 1);
+    ++s.ant_bombs;
 }
 
 // The w x h pixels at (x, y), row by row.

@@ -43,7 +43,7 @@ int main(int argc, char** argv)
     }
     const fs::path dir = argv[1];
 
-    kvtest::PilotRig rig;
+    kvtest::Rig rig({}, kvtest::WITHIN_AN_HOUR);
     kv::Game& g = *rig.g;
     kv::GameState& s = g.s;
     kv::setspeed(33, s.s1, s.s2, s.s3, s.s4);

@@ -3,47 +3,20 @@
 #include <png.h>
 
 #include <cstdio>
-#include <memory>
+
+#include "platform/pngwrite.h"
 
 namespace mkdata {
 
-namespace {
-
-using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
-
-} // namespace
-
 bool write_png(const Pixels& pixels, const std::string& path)
 {
-    const File file(std::fopen(path.c_str(), "wb"), &std::fclose);
-    if (!file) {
+    std::string error; // the path is all mkdata reports
+    const bool written = pixels.channels == 4
+        ? kv::WriteRgbaPng(path, pixels.bytes.data(), pixels.width, pixels.height, error)
+        : kv::WriteRgbPng(path, pixels.bytes.data(), pixels.width, pixels.height, error);
+    if (!written)
         std::fprintf(stderr, "mkdata: cannot write %s\n", path.c_str());
-        return false;
-    }
-    std::vector<png_bytep> rows;
-    std::vector<std::uint8_t> bytes = pixels.bytes;
-    for (int y = 0; y < pixels.height; ++y)
-        rows.push_back(bytes.data() + static_cast<std::size_t>(y * pixels.width * pixels.channels));
-
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fprintf(stderr, "mkdata: cannot write %s\n", path.c_str());
-        return false;
-    }
-    png_init_io(png, file.get());
-    png_set_IHDR(png, info, static_cast<png_uint_32>(pixels.width), static_cast<png_uint_32>(pixels.height), 8,
-                 pixels.channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_rows(png, info, rows.data());
-    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-    png_destroy_write_struct(&png, &info);
-    if (std::fflush(file.get()) != 0) {
-        std::fprintf(stderr, "mkdata: cannot write %s\n", path.c_str());
-        return false;
-    }
-    return true;
+    return written;
 }
 
 std::optional<Pixels> read_png_rgb(const std::string& path)

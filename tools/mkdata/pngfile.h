@@ -1,6 +1,7 @@
 #pragma once
-// PNG files in and out: the contact sheet, the desktop icon, enlarged
-// screenshots for the documentation.
+// PNG files in and out for mkdata: the contact sheet and the desktop icons
+// written through the project's one PNG writer, screenshots read back and
+// enlarged for the documentation.
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -3,7 +3,7 @@
 # plays a headless game from the installed program as the build tree does,
 # with its desktop entry and man page in place; the .tar.gz unpacked
 # anywhere plays too. The package is removed again at the end. Needs root
-# (CI runs as root) and a built tree in build/ (scripts/test.sh).
+# (CI runs as root); builds in build/, as scripts/test.sh does.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,6 +17,7 @@ if installed; then
   exit 1
 fi
 
+cmake -S . -B build >/dev/null
 cmake --build build -j"$(nproc)"
 rm -f build/kveltrim_*.deb build/kveltrim-*.tar.gz
 (cd build && cpack -G "DEB;TGZ" >/dev/null)

@@ -34,7 +34,7 @@ struct StageBench {
         : host({}, {.maxFrames = INT64_MAX, .maxMs = std::nullopt}), m(host, 1),
           hs(std::filesystem::temp_directory_path() / "kvbench-stages-HI.TBL"), startLevel(level)
     {
-        if (auto error = kv::LoadDataFiles({std::filesystem::path(KV_DATA_DIR).parent_path()}, data))
+        if (auto error = kv::LoadDataFiles({KV_DATA_DIR}, data))
             throw std::runtime_error(*error);
         g = std::make_unique<kv::Game>(m, hs, data);
         kv::LoadSprites(*g);

@@ -55,7 +55,7 @@ std::optional<std::string> LoadWith(std::size_t which, const std::uint8_t* data,
     }
     written = which;
     WriteFile(dir / FILES[which].name, data, size);
-    return kv::LoadDataFiles({ScratchDir()}, files);
+    return kv::LoadDataFiles({dir}, files);
 }
 
 // The check every data file passes: refused when short, else cut to its size.

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 
 #include <unistd.h>
 
@@ -37,7 +38,8 @@ const kv::DataFiles& BuiltData()
 {
     static const kv::DataFiles files = [] {
         kv::DataFiles f;
-        kv::LoadDataFiles({fs::path(KV_DATA_DIR).parent_path()}, f);
+        if (auto error = kv::LoadDataFiles({KV_DATA_DIR}, f))
+            throw std::runtime_error(*error);
         return f;
     }();
     return files;

@@ -1,4 +1,4 @@
-#include "assets/datafiles.h"
+#include "game/datafiles.h"
 
 #include <fstream>
 #include <iterator>

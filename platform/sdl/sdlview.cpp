@@ -4,7 +4,7 @@
 #include <cstring>
 #include <iostream>
 
-#include "display/cellfont.h"
+#include "machine/cellfont.h"
 #include "machine/machine.h"
 #include "platform/pngwrite.h"
 

@@ -7,6 +7,7 @@
 # own figures for the whole run as well.
 # usage: bench/window_cpu.sh BINARY [SECONDS]   (DISPLAY set; xdotool installed)
 set -euo pipefail
+. "$(dirname "$0")/window_common.sh"
 bin=$(realpath "$1")
 seconds=${2:-60}
 dir=$(mktemp -d)
@@ -16,14 +17,7 @@ cd "$dir"
 env -u SDL_RENDER_DRIVER -u SDL_FRAMEBUFFER_ACCELERATION -u SDL_VIDEODRIVER \
   "$bin" --seed=1 --stats 33 2>"$dir/stats" &
 pid=$!
-wid=""
-for _ in $(seq 100); do
-  wid=$(xdotool search --pid "$pid" --name KVELTRIM 2>/dev/null | head -1 || true)
-  [ -n "$wid" ] && break
-  sleep 0.1
-done
-sleep 1
-xdotool windowfocus --sync "$wid" 2>/dev/null || true
+wid=$(window_of "$pid")
 
 ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
 hz=$(getconf CLK_TCK)

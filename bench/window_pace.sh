@@ -7,6 +7,7 @@
 # clock counts them.
 # usage: bench/window_pace.sh BINARY [N]   (DISPLAY set; xdotool installed)
 set -euo pipefail
+. "$(dirname "$0")/window_common.sh"
 bin=$(realpath "$1")
 n=${2:-1500}
 dir=$(mktemp -d)
@@ -18,14 +19,7 @@ run() {
   local frames=$1
   "$bin" --seed=1 --stats --max-frames="$frames" 33 2>"$dir/stats" &
   local pid=$!
-  local wid=""
-  for _ in $(seq 100); do
-    wid=$(xdotool search --pid "$pid" --name KVELTRIM 2>/dev/null | head -1 || true)
-    [ -n "$wid" ] && break
-    sleep 0.1
-  done
-  sleep 1 # the title's first pass
-  xdotool windowfocus --sync "$wid" 2>/dev/null || true
+  window_of "$pid" >/dev/null
   local t0 t1
   t0=$(date +%s.%N)
   xdotool key space

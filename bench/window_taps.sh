@@ -7,6 +7,7 @@
 # counted for a tap sent while the game runs.
 # usage: bench/window_taps.sh BINARY [TRIES]   (DISPLAY set; xdotool installed)
 set -euo pipefail
+. "$(dirname "$0")/window_common.sh"
 bin=$(realpath "$1")
 tries=${2:-6}
 dir=$(mktemp -d)
@@ -17,14 +18,8 @@ cd "$dir"
 try() {
   local how=$1
   "$bin" --seed=1 --max-frames=200 33 2>/dev/null &
-  local pid=$! wid=""
-  for _ in $(seq 100); do
-    wid=$(xdotool search --pid "$pid" --name KVELTRIM 2>/dev/null | head -1 || true)
-    [ -n "$wid" ] && break
-    sleep 0.1
-  done
-  sleep 1
-  xdotool windowfocus --sync "$wid" 2>/dev/null || true
+  local pid=$!
+  window_of "$pid" >/dev/null
   xdotool key space
   sleep 0.5
   if [ "$how" = stopped ]; then

@@ -81,5 +81,6 @@ int main(int argc, char** argv)
         return 2;
     }
     kv::Machine machine(host, seed);
-    return kv::GameMain(machine, settings);
+    int status = kv::GameMain(machine, settings);
+    return status == 0 && host.failed() ? 2 : status;
 }

@@ -134,7 +134,7 @@ void SdlHost::present(std::int64_t deadlineUs)
         return;
     if (!view.isOpen()) {
         if (!view.open()) {
-            quit = true;
+            quit = windowFailed = true;
             return;
         }
         CatchDisplayErrors();

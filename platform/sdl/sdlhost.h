@@ -35,6 +35,9 @@ public:
 
     // False (with the reason) when there is no display to open a window on.
     bool ok(std::string& error) const;
+    // The window could not be opened when the first picture was due, which
+    // ended the run.
+    bool failed() const { return windowFailed; }
 
     void attach(Machine& machine) override { m = &machine; }
     std::int64_t nowUs() override;
@@ -82,6 +85,7 @@ private:
     std::uint64_t presentCount = 0;
     bool graphics = false;
     bool quit = false;
+    bool windowFailed = false;
     bool focusPauseDue = false;       // the window lost focus during play
     char shownPicker = 0;
     int shots = 0;

@@ -9,7 +9,6 @@
 #include "machine/machine.h"
 #include "platform/pngwrite.h"
 #include "platform/sdl/sdlkeys.h"
-#include "platform/sdl/x11errors.h"
 #include "platform/signals.h"
 
 namespace kv {

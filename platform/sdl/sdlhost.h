@@ -22,6 +22,7 @@
 #include "platform/keyfeed.h"
 #include "platform/sdl/sdlpads.h"
 #include "platform/sdl/sdlview.h"
+#include "platform/sdl/x11errors.h"
 #include "platform/sdl/windowoptions.h"
 
 namespace kv {
@@ -63,8 +64,15 @@ private:
     void screenshot();
 
     // SDL ends after everything that uses it (members go in reverse order).
+    // With the window destroyed from outside nothing is torn down: every
+    // call on it would fail, and Xlib's own handler, which SDL puts back,
+    // ends the process on the first failure.
     struct SdlQuit {
-        ~SdlQuit() { SDL_Quit(); }
+        ~SdlQuit()
+        {
+            if (!DisplayLost())
+                SDL_Quit();
+        }
     };
 
     SdlQuit sdlQuit;

@@ -7,6 +7,7 @@
 #include "machine/cellfont.h"
 #include "machine/machine.h"
 #include "platform/pngwrite.h"
+#include "platform/sdl/x11errors.h"
 
 namespace kv {
 
@@ -56,6 +57,8 @@ std::vector<SDL_Rect> LetterRects(char letter, const SDL_Rect& dst, SDL_Rect& bo
 
 SdlView::~SdlView()
 {
+    if (DisplayLost())
+        return; // nothing left to destroy
     if (texture)
         SDL_DestroyTexture(texture);
     if (renderer)

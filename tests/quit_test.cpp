@@ -33,7 +33,7 @@ TEST(Quit, InterruptTerminateAndHangupEndTheRunWithTheTableWritten)
             kv::Machine m(host, 1);
             kv::RunSettings settings;
             settings.args = {"33"};
-            settings.dataRoots = {kvtest::fs::path(KV_DATA_DIR).parent_path()};
+            settings.dataDirs = {KV_DATA_DIR};
             settings.hiscoreFile = dir / "HI.TBL";
             kvtest::fs::current_path(dir.path);
             ::_exit(kv::GameMain(m, settings));

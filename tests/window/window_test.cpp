@@ -123,7 +123,7 @@ TEST(Window, PlaysOnTheDummyDriverTakesATapInOnePumpAndQuitsWithTheTable)
     kv::Machine m(host, 1);
     kv::RunSettings settings;
     settings.args = {"100"};
-    settings.dataRoots = {fs::path(KV_DATA_DIR).parent_path()};
+    settings.dataDirs = {KV_DATA_DIR};
     settings.hiscoreFile = dir / "HI.TBL";
     int status = kv::GameMain(m, settings);
 

@@ -29,7 +29,7 @@ void FrameStats::frameBegins(std::uint32_t frame, std::int64_t realUs, std::int6
     ++frames;
     lateUs.push_back(realUs - scheduledUs);
     std::int64_t designed = scheduledUs - lastScheduledUs;
-    if (frame == lastFrame + 1 && designed < PLAIN_FRAME_LIMIT_US)
+    if (lastFrame != 0 && frame == lastFrame + 1 && designed < PLAIN_FRAME_LIMIT_US)
         plain.push_back({realUs - lastRealUs, designed});
     lastFrame = frame;
     lastRealUs = realUs;

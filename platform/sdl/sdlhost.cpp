@@ -138,7 +138,7 @@ void SdlHost::present(std::int64_t deadlineUs)
         }
         CatchDisplayErrors();
     }
-    if (view.show(*m, pads.pickerLetter(), false)) {
+    if (view.show(*m, pads.pickerLetter())) {
         ++presentCount;
         stats.presented();
         presentCostUs = std::max(realUs() - now, presentCostUs - presentCostUs / 16);

@@ -127,12 +127,12 @@ SDL_Rect SdlView::pictureRect(int outW, int outH) const
     return {(outW - w) / 2, (outH - h) / 2, w, h};
 }
 
-bool SdlView::show(const Machine& m, char letter, bool force)
+bool SdlView::show(const Machine& m, char letter)
 {
     if (!window)
         return false;
     // An unchanged picture is not sent again: a still screen costs nothing.
-    if (shown && !stale && !force && letter == shownLetter && m.vram == shownVram && m.dac == shownDac)
+    if (shown && !stale && letter == shownLetter && m.vram == shownVram && m.dac == shownDac)
         return false;
     stale = false;
     shownVram = m.vram;

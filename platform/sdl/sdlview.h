@@ -31,10 +31,10 @@ public:
     bool open();
     bool isOpen() const { return window != nullptr; }
 
-    // Sends the screen if it changed since the last time (or `force`), with
+    // Sends the screen if it changed since the last time it was sent, with
     // the pad's letter picker drawn over it when `letter` is not 0. True when
     // a picture was sent.
-    bool show(const Machine& m, char letter, bool force);
+    bool show(const Machine& m, char letter);
     void hide();
     // The window was exposed or resized: the next show sends the picture.
     void invalidate() { stale = true; }

@@ -108,8 +108,17 @@ void SdlHost::graphicsMode(bool on)
 void SdlHost::sleepUntil(std::int64_t us)
 {
     for (;;) {
-        pumpEvents();
         std::int64_t now = realUs();
+        // The system's events are taken every PUMP_PERIOD_US at most: a
+        // polling loop (the pause, the initials) waits half a millisecond a
+        // pass, less than taking the events costs. The key feed still
+        // shows its next event after each read of the port.
+        if (now - lastPumpUs >= PUMP_PERIOD_US) {
+            pumpEvents();
+            lastPumpUs = now;
+        } else if (m) {
+            feed.apply(*m, nowUs());
+        }
         if (graphics && now >= nextPresentUs)
             present(us);
         if (now >= us || quitRequested())

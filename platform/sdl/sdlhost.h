@@ -53,6 +53,7 @@ public:
 
     // Falling behind the schedule by more than this starts it afresh.
     static constexpr std::int64_t SCHEDULE_SLACK_US = 100'000;
+    static constexpr std::int64_t PUMP_PERIOD_US = 2'000;
 
 private:
     std::int64_t realUs() const;
@@ -89,6 +90,7 @@ private:
     std::int64_t presentPeriodUs = 1'000'000 / 60;
     std::int64_t nextPresentUs = 0;
     std::int64_t lastPresentUs = 0;
+    std::int64_t lastPumpUs = -PUMP_PERIOD_US;
     std::int64_t presentCostUs = 0;   // a recent present's longest time
     std::uint64_t presentCount = 0;
     bool graphics = false;

@@ -103,10 +103,10 @@ int RunGame(kv::Machine& machine, kv::RunSettings settings, const kv::Options& o
         else if (options.timedemo)
             std::cout << name << ": " << machine.frame() << " frames, " << seconds << " s, "
                       << (seconds > 0 ? machine.frame() / seconds : 0.0) << " frames per second, checksum "
-                      << Hex(demo->end->state) << "\n";
+                      << Hex(player->checksum()) << "\n";
         else
             std::cout << name << ": " << machine.frame() << " frames, in sync to the end, checksum "
-                      << Hex(demo->end->state) << "\n";
+                      << Hex(player->checksum()) << "\n";
     }
     return status;
 }

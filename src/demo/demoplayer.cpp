@@ -72,11 +72,18 @@ void DemoPlayer::Compare(const DemoCheck& want, const char* where)
 {
     StateHashes now = game ? HashState(*game) : StateHashes{};
     std::vector<std::string> differ = DifferingFields(demo.fields, want, now);
-    if (differ.empty() && want.frame == frame && want.reads == reads) {
+    // A build whose record has other fields checks the fields both know;
+    // with the same fields the whole state must match as well.
+    bool sameFields = now.fields == demo.fields;
+    bool whole = !sameFields || now.state == want.state;
+    if (differ.empty() && whole && want.frame == frame && want.reads == reads) {
         inSyncAt = frame;
+        state = now.state;
         return;
     }
     std::string what = where;
+    if (differ.empty() && !whole)
+        what += (what.empty() ? "" : ", ") + std::string("the state differs");
     if (want.frame != frame)
         what += ", which the demo reached at frame " + std::to_string(want.frame);
     if (!differ.empty()) {

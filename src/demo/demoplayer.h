@@ -33,6 +33,9 @@ public:
     bool matched() const { return finished && fault.empty(); }
     // Why the replay went out of sync; empty if it did not.
     const std::string& drift() const { return fault; }
+    // The hash of the whole state at the last check that matched (at the
+    // end, once matched()).
+    std::uint64_t checksum() const { return state; }
     // The run was ended from outside before the demo's end (window closed).
     bool stoppedEarly() const { return stopped; }
 
@@ -49,6 +52,7 @@ private:
     std::size_t nextRead = 0;
     std::size_t nextCheck = 0;
     std::uint32_t inSyncAt = 0; // the frame of the last check that matched
+    std::uint64_t state = 0;    // and the hash of the state there
     std::array<std::uint8_t, 4> last{}; // what each kind of read gives now
     std::string fault;
     bool finished = false;

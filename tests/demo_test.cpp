@@ -125,6 +125,18 @@ std::string Replay(const kv::Demo& demo)
     return Replay(demo, seen);
 }
 
+// Every level and play field was played, the beams were lit, a ship was
+// lost and a pickup caught.
+void ExpectEveryPlayField(const Seen& seen)
+{
+    for (kv::i16 level = 1; level <= 16; ++level)
+        EXPECT_TRUE(seen.levels.count(level)) << "level " << level;
+    EXPECT_EQ(seen.stages, (std::set<kv::i16>{1, 2, 3, 4}));
+    EXPECT_TRUE(seen.beams);
+    EXPECT_GE(seen.shipsLost, 1);
+    EXPECT_GE(seen.pickupsCaught, 1);
+}
+
 // Whether the run's HI.TBL holds a record with these initials.
 bool InTable(const RecordedRun& run, const std::string& initials)
 {
@@ -152,12 +164,7 @@ TEST(Demos, WholeGameFromLevel1ToTheNextTitleReplaysInSync)
     EXPECT_TRUE(game->promptSeen);
     EXPECT_TRUE(InTable(run, "WON"));
     EXPECT_EQ(game->titles, 2);
-    for (kv::i16 level = 1; level <= 16; ++level)
-        EXPECT_TRUE(seen.levels.count(level)) << "level " << level;
-    EXPECT_EQ(seen.stages, (std::set<kv::i16>{1, 2, 3, 4}));
-    EXPECT_TRUE(seen.beams);
-    EXPECT_GE(seen.shipsLost, 1);
-    EXPECT_GE(seen.pickupsCaught, 1);
+    ExpectEveryPlayField(seen);
 
     ASSERT_TRUE(demo.end);
     EXPECT_GE(demo.end->frame, 40'000u);
@@ -249,12 +256,7 @@ TEST(Demos, TheStoredDemosCoverThePlay)
     }
     EXPECT_GE(demos, 2);
     EXPECT_GE(frames, 40'000u);
-    for (kv::i16 level = 1; level <= 16; ++level)
-        EXPECT_TRUE(seen.levels.count(level)) << "level " << level;
-    EXPECT_EQ(seen.stages, (std::set<kv::i16>{1, 2, 3, 4}));
-    EXPECT_TRUE(seen.beams);
-    EXPECT_GE(seen.shipsLost, 1);
-    EXPECT_GE(seen.pickupsCaught, 1);
+    ExpectEveryPlayField(seen);
     EXPECT_TRUE(seen.won);
     EXPECT_TRUE(seen.initials);
 }

@@ -12,7 +12,6 @@
 #include "demo/demoplayer.h"
 #include "demo/demorecorder.h"
 #include "platform/demorun.h"
-#include "platform/options.h"
 #include "wholegame.h"
 
 namespace {
@@ -119,10 +118,15 @@ std::string Replay(const kv::Demo& demo, Seen& seen)
     return player.matched() ? "" : "the replay did not reach the demo's end";
 }
 
+// Replays `demo` as its text reads back.
 std::string Replay(const kv::Demo& demo)
 {
+    std::string error;
+    std::optional<kv::Demo> read = kv::ParseDemo(kv::DemoText(demo), error);
+    if (!read)
+        return error;
     Seen seen;
-    return Replay(demo, seen);
+    return Replay(*read, seen);
 }
 
 // Every level and play field was played, the beams were lit, a ship was

@@ -43,7 +43,7 @@ struct RecordedRun {
     std::vector<std::string> args;
     std::uint64_t seed;
     TempDir dir;
-    kvtest::PilotHost host;
+    kvtest::PilotHost host{{}, kvtest::WITHIN_AN_HOUR};
     kv::Machine m;
     int status = -1;
 };
@@ -100,7 +100,7 @@ std::string Replay(const kv::Demo& demo, Seen& seen)
     std::string error;
     if (!table.ok(error))
         return error;
-    kvtest::PilotHost host;
+    kvtest::PilotHost host{{}, kvtest::WITHIN_AN_HOUR};
     kv::Machine m(host, demo.seed);
     kv::DemoPlayer player(m, demo);
     kv::RunSettings settings;

@@ -51,7 +51,7 @@ void StartOfPlay(Game& g)
     g.m.gotoxy(30, 25);
     g.m.cprint(s.level);
     drawbitmap(g, s.sm_ship.data(), 9, 8, s.smshipx, 192);
-    s.smshipx = static_cast<i16>(s.smshipx - 12);
+    s.smshipx -= 12;
     drawbitmap(g, s.sm_ship.data(), 9, 8, s.smshipx, 192);
 }
 

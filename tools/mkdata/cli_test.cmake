@@ -1,6 +1,7 @@
 # The command line of mkdata as the build uses it: the same files on every
 # run, a contact sheet on request, and a clear failure when a file cannot be
-# written. Run with -DMKDATA=<tool> -DWORK=<scratch dir>.
+# written. Run with -DMKDATA=<tool> -DWORK=<scratch dir> -DSIZES=<the game's
+# src/game/datafiles.h>.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 
@@ -13,9 +14,15 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "mkdata --preview failed: ${rc}")
 endif()
 
-foreach(pair "sprites.dat;5837" "alfa.dat;1536" "scenes.dat;141886" "kv1.pal;1536" "kv2.pal;768")
-  list(GET pair 0 name)
-  list(GET pair 1 size)
+# The sizes the game reads, from the one place they are written.
+file(STRINGS ${SIZES} size_lines REGEX "^constexpr std::size_t [A-Z0-9_]+_SIZE = [0-9]+; +// [a-z0-9]+\\.[a-z]+$")
+list(LENGTH size_lines files)
+if(NOT files EQUAL 5)
+  message(FATAL_ERROR "${SIZES} names ${files} data file sizes, not 5")
+endif()
+foreach(line IN LISTS size_lines)
+  string(REGEX REPLACE ".* = ([0-9]+);.*" "\\1" size "${line}")
+  string(REGEX REPLACE ".*// " "" name "${line}")
   file(SIZE ${WORK}/first/${name} actual)
   if(NOT actual EQUAL size)
     message(FATAL_ERROR "${name} is ${actual} bytes, the game reads ${size}")

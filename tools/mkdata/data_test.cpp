@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <set>
 
+#include "game/datafiles.h"
 #include "machine/cellfont.h"
 #include "letters.h"
 #include "palette.h"
@@ -33,11 +34,11 @@ const Sprites& sprites()
 
 TEST(Files, HaveTheSizesTheGameReads)
 {
-    EXPECT_EQ(sprites_dat(sprites()).size(), 5837u);
-    EXPECT_EQ(alfa_dat().size(), 1536u);
-    EXPECT_EQ(kv1_pal_bytes(game_palette()).size(), 1536u);
-    EXPECT_EQ(kv2_pal_bytes(ending_palette()).size(), 768u);
-    EXPECT_EQ(title_picture().pixels.size() + fortress_picture().pixels.size() + ending_picture().pixels.size(), 141886u);
+    EXPECT_EQ(sprites_dat(sprites()).size(), kv::SPRITES_SIZE);
+    EXPECT_EQ(alfa_dat().size(), kv::ALFA_SIZE);
+    EXPECT_EQ(kv1_pal_bytes(game_palette()).size(), kv::KV1_PAL_SIZE);
+    EXPECT_EQ(kv2_pal_bytes(ending_palette()).size(), kv::KV2_PAL_SIZE);
+    EXPECT_EQ(title_picture().pixels.size() + fortress_picture().pixels.size() + ending_picture().pixels.size(), kv::SCENES_SIZE);
 }
 
 TEST(Files, SpriteFileHoldsEachBankAtItsOffset)

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/datafiles.h"
 #include "letters.h"
 #include "preview.h"
 
@@ -79,11 +80,11 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::filesystem::path dir = out_dir;
-    bool ok = write_file(dir / "sprites.dat", mkdata::sprites_dat(art.sprites), 5837);
-    ok = write_file(dir / "alfa.dat", mkdata::alfa_dat(), 1536) && ok;
-    ok = write_file(dir / "scenes.dat", scenes, 141886) && ok;
-    ok = write_file(dir / "kv1.pal", mkdata::kv1_pal_bytes(art.game), 1536) && ok;
-    ok = write_file(dir / "kv2.pal", mkdata::kv2_pal_bytes(art.ending_colours), 768) && ok;
+    bool ok = write_file(dir / "sprites.dat", mkdata::sprites_dat(art.sprites), kv::SPRITES_SIZE);
+    ok = write_file(dir / "alfa.dat", mkdata::alfa_dat(), kv::ALFA_SIZE) && ok;
+    ok = write_file(dir / "scenes.dat", scenes, kv::SCENES_SIZE) && ok;
+    ok = write_file(dir / "kv1.pal", mkdata::kv1_pal_bytes(art.game), kv::KV1_PAL_SIZE) && ok;
+    ok = write_file(dir / "kv2.pal", mkdata::kv2_pal_bytes(art.ending_colours), kv::KV2_PAL_SIZE) && ok;
     if (!preview_path.empty())
         ok = mkdata::write_preview(art, preview_path) && ok;
     return ok ? 0 : 1;

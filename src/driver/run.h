@@ -19,8 +19,8 @@ struct RunSettings {
     std::vector<std::string> args;                // the game's own arguments
     std::vector<std::filesystem::path> dataRoots; // where data/ is looked up, in order
     std::filesystem::path hiscoreFile = "HI.TBL";
-    // Called once the game is set up, just before the first title: a test
-    // can watch and play the real run from here.
+    // Called once the game is set up, just before the first title: a demo
+    // or a test watches (and a test plays) the real run from here.
     std::function<void(Game&)> gameReady;
 };
 

@@ -25,6 +25,8 @@ constexpr const char* kUsage =
     "  --record=FILE   record a demo of the run (with the window, headless or a script)\n"
     "  --play=FILE     replay a demo at normal speed (headless too, with --headless)\n"
     "  --timedemo=FILE replay a demo headless as fast as possible and time it\n"
+    "  --data=DIR      read the data files from DIR only\n"
+    "  --user-dir      run in $XDG_DATA_HOME/kveltrim (made when missing), so HI.TBL is kept there\n"
     "  --max-frames=N  end the run after N frames\n"
     "  --max-ms=N      end the run after N ms\n"
     "  --help, --version\n";
@@ -85,6 +87,11 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
             options.play = value;
             options.timedemo = name == "--timedemo";
             options.headless |= options.timedemo;
+        } else if (name == "--data") {
+            good = !value.empty();
+            options.dataDir = value;
+        } else if (name == "--user-dir") {
+            options.userDir = true;
         } else if (name == "--max-frames" || name == "--max-ms") {
             std::int64_t limit = 0;
             good = ParseValue(value, limit) && limit >= 0;

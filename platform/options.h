@@ -21,6 +21,8 @@ struct Options {
     std::optional<std::filesystem::path> record;   // write a demo of this run
     std::optional<std::filesystem::path> play;     // replay a demo (window, or with headless)
     bool timedemo = false;                         // play headless as fast as possible, timed
+    std::optional<std::filesystem::path> dataDir; // the only data directory searched
+    bool userDir = false;                         // run in the player's own directory
     RunLimits limits;
     WindowOptions window;
     std::vector<std::string> gameArgs;

@@ -69,4 +69,9 @@ bool WriteRgbPng(const std::filesystem::path& file, const std::uint8_t* rgb, int
     return WritePng(file, rgb, w, h, PNG_COLOR_TYPE_RGB, 3, nullptr, error);
 }
 
+bool WriteRgbaPng(const std::filesystem::path& file, const std::uint8_t* rgba, int w, int h, std::string& error)
+{
+    return WritePng(file, rgba, w, h, PNG_COLOR_TYPE_RGB_ALPHA, 4, nullptr, error);
+}
+
 } // namespace kv

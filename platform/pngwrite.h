@@ -2,7 +2,8 @@
 // PNG pictures, the one writer of the project. The screen is written
 // indexed: the pixels are palette indices and the PNG's palette is the DAC
 // scaled to 8 bits, so both the picture and the exact indices can be read
-// back. mkdata's contact sheet, which mixes two palettes, is written as RGB.
+// back. mkdata's contact sheet, which mixes two palettes, is written as RGB, its
+// icons as RGBA.
 // Uses only the standard library and libpng, so the hosts and the tools
 // can both build it.
 
@@ -27,5 +28,8 @@ bool WriteIndexedPng(const std::filesystem::path& file, const std::uint8_t* pixe
 // Writes w x h pixels of three bytes each (red, green, blue); on failure
 // returns false with the reason in `error`.
 bool WriteRgbPng(const std::filesystem::path& file, const std::uint8_t* rgb, int w, int h, std::string& error);
+
+// As WriteRgbPng with a fourth byte, the opacity (mkdata's desktop icons).
+bool WriteRgbaPng(const std::filesystem::path& file, const std::uint8_t* rgba, int w, int h, std::string& error);
 
 } // namespace kv

@@ -12,6 +12,7 @@
 #include "demo/demoplayer.h"
 #include "demo/demorecorder.h"
 #include "platform/demorun.h"
+#include "program.h"
 #include "wholegame.h"
 
 namespace {
@@ -29,7 +30,7 @@ struct RecordedRun {
     {
         kv::RunSettings settings;
         settings.args = args;
-        settings.dataRoots = {fs::path(KV_DATA_DIR).parent_path()};
+        settings.dataDirs = {KV_DATA_DIR};
         settings.hiscoreFile = dir / "HI.TBL";
         kv::DemoRecorder recorder(m, kv::DemoHeader(args, seed, settings.hiscoreFile));
         settings.gameReady = [&](kv::Game& g) {
@@ -105,7 +106,7 @@ std::string Replay(const kv::Demo& demo, Seen& seen)
     kv::DemoPlayer player(m, demo);
     kv::RunSettings settings;
     settings.args = demo.args;
-    settings.dataRoots = {fs::path(KV_DATA_DIR).parent_path()};
+    settings.dataDirs = {KV_DATA_DIR};
     settings.hiscoreFile = table.file();
     settings.gameReady = [&](kv::Game& g) {
         player.watch(g);

@@ -223,16 +223,16 @@ TEST(DataFiles, MissingOrShortFileIsNamed)
     TempDir dir;
     std::filesystem::create_directories(dir / "data");
     kv::DataFiles files;
-    auto error = kv::LoadDataFiles({dir.path}, files);
+    auto error = kv::LoadDataFiles({dir / "data"}, files);
     ASSERT_TRUE(error);
-    EXPECT_NE(error->find("data/sprites.dat"), std::string::npos);
+    EXPECT_NE(error->find("missing data file sprites.dat"), std::string::npos);
     EXPECT_NE(error->find((dir / "data").string()), std::string::npos);
 
     for (const char* name : {"sprites.dat", "alfa.dat", "scenes.dat", "kv1.pal", "kv2.pal"})
         std::filesystem::copy_file(std::filesystem::path(KV_DATA_DIR) / name, dir / "data" / name);
-    EXPECT_FALSE(kv::LoadDataFiles({dir.path}, files));
+    EXPECT_FALSE(kv::LoadDataFiles({dir / "data"}, files));
     std::filesystem::resize_file(dir / "data" / "kv1.pal", 1535);
-    error = kv::LoadDataFiles({dir.path}, files);
+    error = kv::LoadDataFiles({dir / "data"}, files);
     ASSERT_TRUE(error);
     EXPECT_NE(error->find("kv1.pal"), std::string::npos);
     EXPECT_NE(error->find("1535"), std::string::npos);

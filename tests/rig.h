@@ -4,10 +4,6 @@
 // a temporary directory.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 
 #include <filesystem>
 #include <fstream>
@@ -67,7 +63,7 @@ inline const kv::DataFiles& BuiltData()
 {
     static const kv::DataFiles files = [] {
         kv::DataFiles f;
-        auto error = kv::LoadDataFiles({fs::path(KV_DATA_DIR).parent_path()}, f);
+        auto error = kv::LoadDataFiles({KV_DATA_DIR}, f);
         if (error)
             ADD_FAILURE() << *error;
         return f;
@@ -213,7 +209,7 @@ inline bool ShowsText(const kv::Machine& m, int col, int row, const std::string&
 // --seed=SEED ARGS` with SCRIPT, in the rig's temporary directory.
 struct GameRun {
     GameRun(const std::vector<std::string>& args, const std::string& script, std::uint64_t seed = 1,
-        kv::RunLimits limits = {}, std::vector<fs::path> dataRoots = {fs::path(KV_DATA_DIR).parent_path()})
+        kv::RunLimits limits = {}, std::vector<fs::path> dataDirs = {KV_DATA_DIR})
     {
         std::string error;
         auto events = kv::ParseScript(script, error);
@@ -222,7 +218,7 @@ struct GameRun {
         kv::Machine m(host, seed);
         kv::RunSettings settings;
         settings.args = args;
-        settings.dataRoots = std::move(dataRoots);
+        settings.dataDirs = std::move(dataDirs);
         settings.hiscoreFile = dir / "HI.TBL";
         fs::path here = fs::current_path();
         fs::current_path(dir.path); // dumps land in the temporary directory
@@ -234,23 +230,5 @@ struct GameRun {
     TempDir dir;
     int status = -1;
 };
-
-struct Result {
-    int status;
-    std::string out;
-};
-
-// Runs the built program headless in `dir` with the given arguments.
-inline Result RunProgram(const TempDir& dir, const std::string& args)
-{
-    std::string command = "cd '" + dir.path.string() + "' && '" KV_BINARY "' --headless " + args + " 2>&1";
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    std::string out;
-    std::array<char, 256> buffer{};
-    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe))
-        out.append(buffer.data(), n);
-    int status = ::pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
 
 } // namespace kvtest

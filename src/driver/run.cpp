@@ -83,7 +83,7 @@ int GameMain(Machine& m, const RunSettings& settings)
     HighScore HSLIST(settings.hiscoreFile);
 
     auto data = std::make_unique<DataFiles>();
-    if (auto error = LoadDataFiles(settings.dataRoots, *data)) {
+    if (auto error = LoadDataFiles(settings.dataDirs, *data)) {
         std::cerr << "kveltrim: " << *error << "\n";
         return 2;
     }

@@ -46,9 +46,10 @@ struct DataReader {
     }
 };
 
-// Reads all five files below the first root that has each; on failure the
-// message names the file, where it was looked for and what is wrong.
-std::optional<std::string> LoadDataFiles(const std::vector<std::filesystem::path>& roots,
+// Reads each of the five files from the first data directory that has it
+// (names in any case); on failure the message names the file, every
+// directory it was looked for in and what is wrong.
+std::optional<std::string> LoadDataFiles(const std::vector<std::filesystem::path>& dirs,
                                          DataFiles& files);
 
 } // namespace kv

@@ -10,6 +10,7 @@
 
 #include "game/datafiles.h"
 #include "machine/cellfont.h"
+#include "icon.h"
 #include "letters.h"
 #include "palette.h"
 #include "pictures.h"
@@ -377,6 +378,30 @@ TEST(Ending, TopRowsStayDarkUnderTheClosingMessage)
     for (int v : colours_of(e))
         EXPECT_TRUE(v < col::ENDING_TEXT || v > col::ENDING_TEXT + 2) << "the ending sets 200..202 itself";
     EXPECT_GT(colours_of(e).size(), 60u);
+}
+
+// ------------------------------------------------------------ desktop icon
+
+TEST(Icon, ARoundedBlackSquareWithTheShipWhole)
+{
+    const Image icon = icon_picture(sprites());
+    ASSERT_EQ(icon.width, ICON_SIZE);
+    ASSERT_EQ(icon.height, ICON_SIZE);
+    const int last = ICON_SIZE - 1;
+    for (auto [x, y] : {std::pair{0, 0}, {last, 0}, {0, last}, {last, last}})
+        EXPECT_EQ(icon.at(x, y), TRANSPARENT) << x << "," << y;
+    for (auto [x, y] : {std::pair{ICON_SIZE / 2, 0}, {0, ICON_SIZE / 2}, {last, ICON_SIZE / 2}})
+        EXPECT_NE(icon.at(x, y), TRANSPARENT) << x << "," << y;
+    // Every coloured pixel of the ship is there, none cut by the ball or a corner.
+    const Image& ship = sprites().ship[0];
+    int shown = 0;
+    for (int y = 0; y < ship.height; ++y)
+        for (int x = 0; x < ship.width; ++x)
+            if (ship.at(x, y) != 0) {
+                EXPECT_EQ(icon.at(5 + x, ICON_SIZE - ship.height + y), ship.at(x, y)) << x << "," << y;
+                ++shown;
+            }
+    EXPECT_GT(shown, 100);
 }
 
 } // namespace

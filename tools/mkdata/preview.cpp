@@ -1,12 +1,11 @@
 #include "preview.h"
 
-#include <cstdio>
 #include <string_view>
 #include <vector>
 
 #include "machine/cellfont.h"
-#include "platform/pngwrite.h"
 #include "letters.h"
+#include "pngfile.h"
 
 namespace mkdata {
 namespace {
@@ -170,17 +169,11 @@ Image fortress_as_played(const Artwork& art)
 
 bool save_png(const Canvas& canvas, const std::string& path)
 {
-    std::vector<std::uint8_t> rgb;
-    rgb.reserve(canvas.pixels.size() * 3);
+    Pixels rgb{canvas.width, canvas.height, 3, {}};
     for (const Rgb& c : canvas.pixels)
         for (std::uint8_t v : {c.r, c.g, c.b})
-            rgb.push_back(v);
-    std::string error; // the path is all mkdata reports
-    if (!kv::WriteRgbPng(path, rgb.data(), canvas.width, canvas.height, error)) {
-        std::fprintf(stderr, "mkdata: cannot write %s\n", path.c_str());
-        return false;
-    }
-    return true;
+            rgb.bytes.push_back(v);
+    return write_png(rgb, path);
 }
 
 } // namespace

@@ -341,4 +341,39 @@ TEST(Demos, DemosOfAnotherVersionOrCutShortAreRefused)
     EXPECT_NE(clash.out.find("--seed cannot go with --play"), std::string::npos) << clash.out;
 }
 
+// The text keeps every argument byte, the table and each read and check.
+TEST(Demos, TheTextReadsBackAsWritten)
+{
+    kv::Demo demo;
+    demo.args = {"33", "5", "K# %x", ""};
+    demo.seed = 18'446'744'073'709'551'615u;
+    demo.table = std::vector<std::uint8_t>{0x5A, 0x00, 0xFF};
+    demo.fields = {"score", "shipx"};
+    demo.reads = {{61, 0, kv::InputTap::Read::KeyWaiting, 1}, {62, 0, kv::InputTap::Read::Key, 32},
+                  {70, 3, kv::InputTap::Read::Port, 185}, {900, 120, kv::InputTap::Read::RawPort, 25}};
+    demo.checks = {{100, 300, 0x0123456789ABCDEFu, {0x1111, 0x2222}}, {200, 950, 7, {0x1111, 0x3333}}};
+    demo.quitAtWait = 4000;
+    demo.end = kv::DemoCheck{250, 960, 9, {0x4444, 0x3333}};
+
+    std::string text = kv::DemoText(demo);
+    EXPECT_NE(text.find("\nargs 33 5 K#%20%25x %\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nr 0 61k1 1g32\nr 3 8p185\nc 100 300 0123456789abcdef 0:1111 1:2222\n"
+                        "r 120 830w25\nc 200 950 0000000000000007 1:3333\nquit 4000\n"),
+              std::string::npos)
+        << text;
+    std::string error;
+    std::optional<kv::Demo> back = kv::ParseDemo(text, error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(kv::DemoText(*back), text);
+    EXPECT_EQ(back->args, demo.args);
+    EXPECT_EQ(back->checks[1].fieldHashes, (std::vector<std::uint16_t>{0x1111, 0x3333}));
+    EXPECT_EQ(back->end->fieldHashes, (std::vector<std::uint16_t>{0x4444, 0x3333}));
+
+    // A fault is named by its line.
+    std::string bad = text;
+    bad.replace(bad.find("8p185"), 5, "8x185");
+    EXPECT_FALSE(kv::ParseDemo(bad, error));
+    EXPECT_EQ(error, "line 8: bad read 8x185");
+}
+
 } // namespace

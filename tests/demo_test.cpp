@@ -314,6 +314,16 @@ TEST(Demos, ARecordedRunReplaysAndAnEditedInputIsReportedAtItsFrameAndFields)
     EXPECT_NE(edited.out.find("edited.dem: demo out of sync at frame 100: fields differ: shipx LEFT shotx"),
               std::string::npos)
         << edited.out;
+
+    // Without the window close that ended it, the run plays on past its end.
+    kvtest::Result unclosed = run.Play([](std::string& text) {
+        std::size_t quit = text.find("\nquit ") + 1;
+        text.erase(quit, text.find('\n', quit) + 1 - quit);
+    });
+    EXPECT_EQ(unclosed.status, 4);
+    EXPECT_NE(unclosed.out.find("out of sync at frame 300: the game reads on past the end of the demo"),
+              std::string::npos)
+        << unclosed.out;
 }
 
 TEST(Demos, DemosOfAnotherVersionOrCutShortAreRefused)

@@ -101,12 +101,14 @@ void DemoPlayer::Compare(const DemoCheck& want, const char* where)
 void DemoPlayer::frameBegins(std::uint32_t f)
 {
     frame = f;
-    if (!fault.empty() || frame % demo.every != 0)
+    if (!fault.empty())
         return;
-    if (nextCheck < demo.checks.size() && demo.checks[nextCheck].frame == frame)
-        Compare(demo.checks[nextCheck++], "");
-    else if (demo.end && frame > demo.end->frame)
+    // Asked before the host's own limits, so a game that plays on past the
+    // demo's end is out of sync, not merely stopped.
+    if (demo.end && frame > demo.end->frame)
         Drift("the game plays on past the end of the demo (frame " + std::to_string(demo.end->frame) + ")");
+    else if (nextCheck < demo.checks.size() && demo.checks[nextCheck].frame == frame)
+        Compare(demo.checks[nextCheck++], "");
 }
 
 bool DemoPlayer::endsRun()

@@ -122,6 +122,8 @@ int GameMain(Machine& m, const RunSettings& settings)
     }
     StartArguments(args, g.STARTLEVEL, g.STARTSHOTS);
     setspeed(g.s.MHz, g.s.s1, g.s.s2, g.s.s3, g.s.s4);
+    if (settings.gameReady)
+        settings.gameReady(g);
 
     try {
         GameCycle(g);
@@ -129,6 +131,7 @@ int GameMain(Machine& m, const RunSettings& settings)
         // Closed from outside: leave as Esc at the title does.
     }
     Quit(m);
+    m.runEnds();
     m.stateSource = nullptr;
     return 0;
 }

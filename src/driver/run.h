@@ -5,6 +5,7 @@
 // The run sequence: start-up, the endless cycle of title and game, and quit.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ struct RunSettings {
     std::vector<std::string> args;                // the game's own arguments
     std::vector<std::filesystem::path> dataDirs;  // searched for the data files, in order
     std::filesystem::path hiscoreFile = "HI.TBL";
+    // Called once the game is set up, just before the first title: a demo
+    // or a test watches (and a test plays) the real run from here.
+    std::function<void(Game&)> gameReady;
 };
 
 // The game's main program; returns the exit status. HI.TBL is written on

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "machine/inputtap.h"
 #include "machine/random.h"
 #include "machine/scancodes.h"
 
@@ -87,9 +88,15 @@ public:
     std::uint8_t rawPort60();    // costs POLL_COST_US like port60()
     std::uint8_t portByte() const { return rawByte; } // for dumps: no poll, no cost
 
-    // Fed by the host.
+    // Fed by the host. keyDown puts the make code on the port and `ch` (0 for
+    // none) in the key queue; typeChar queues the character alone, for a host
+    // that shows the port's codes later than the characters arrive.
     void keyDown(std::uint8_t make, std::uint8_t ch);
     void keyUp(std::uint8_t make);
+    void typeChar(std::uint8_t make, std::uint8_t ch);
+    // How often the game has read the keyboard port, so a host can keep an
+    // event on it until the game has seen it.
+    std::uint64_t portReads() const { return portReadCount; }
 
     // --- timer
     std::int64_t nowUs();
@@ -105,8 +112,14 @@ public:
     std::uint32_t frame() const { return frames; }
     std::int64_t frameStartUs() const { return frameStart; }
 
+    // The run is over (called by the run sequence while the game's state is
+    // still there): a demo on the input path takes its last check.
+    void runEnds();
+
     // The game's state as JSON, for the host's state dumps.
     std::function<std::string()> stateSource;
+    // A demo recorder or player on the input path; none by default.
+    InputTap* tap = nullptr;
 
     std::array<std::uint8_t, VRAM_SIZE> vram{};
     // Writes that fell outside video memory and were dropped; the soak
@@ -117,6 +130,10 @@ public:
 
 private:
     void checkQuit();
+    std::uint8_t through(InputTap::Read kind, std::uint8_t value)
+    {
+        return tap ? tap->read(kind, value) : value;
+    }
     void queueChar(std::uint8_t ch);
 
     Host& host;
@@ -129,6 +146,7 @@ private:
     std::array<bool, 128> down{};             // keys down now, by make code
     std::array<bool, 128> pressedWhileHeld{}; // went down while held, not let go since
     std::deque<std::uint8_t> keyQueue;
+    std::uint64_t portReadCount = 0;
     std::uint32_t frames = 0;
     std::int64_t frameStart = 0;
 };

@@ -33,6 +33,7 @@ Problem Options(const std::uint8_t* data, std::size_t size);
 // The bytes as the game's three arguments, split at zero bytes: the speed,
 // the start level and the code.
 Problem GameArgs(const std::uint8_t* data, std::size_t size);
-// The demo reader gets its target here once demos are recorded.
+// The bytes as a demo file: read, written back and read again.
+Problem Demo(const std::uint8_t* data, std::size_t size);
 
 } // namespace kvfuzz

@@ -384,6 +384,23 @@ TEST(Demos, TheTextReadsBackAsWritten)
     bad.replace(bad.find("8p185"), 5, "8x185");
     EXPECT_FALSE(kv::ParseDemo(bad, error));
     EXPECT_EQ(error, "line 8: bad read 8x185");
+
+    // The header comes once and before the reads: checks read before a
+    // second fields line would hash fewer fields than the replay looks at.
+    struct Case {
+        std::string after, insert, message;
+    };
+    const Case late[] = {
+        {"1:2222\n", "fields score shipx level\n", "line 10: fields line out of place"},
+        {"\nseed 18446744073709551615\n", "seed 3\n", "line 4: seed line out of place"},
+        {"r 0 61k1 1g32\n", "every 50\n", "line 8: every line out of place"},
+    };
+    for (const Case& c : late) {
+        bad = text;
+        bad.insert(bad.find(c.after) + c.after.size(), c.insert);
+        EXPECT_FALSE(kv::ParseDemo(bad, error)) << c.insert;
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
+    }
 }
 
 } // namespace

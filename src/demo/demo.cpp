@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "hiscore/highscore.h"
@@ -200,6 +201,8 @@ std::optional<Demo> ParseDemo(const std::string& text, std::string& error)
 
     Demo demo;
     bool seen[4] = {}; // args, seed, table, fields
+    std::set<std::string> headerLines;
+    bool inBody = false; // a read, check or quit line came
     std::uint64_t lastRead = 0;
     std::vector<std::uint16_t> before; // the field hashes of the check before
     while (std::getline(in, line)) {
@@ -210,6 +213,14 @@ std::optional<Demo> ParseDemo(const std::string& text, std::string& error)
             continue;
         if (demo.end)
             return fault("after the end");
+        // The header comes once, before the reads and checks: the checks
+        // hash as many fields as the fields line named when they were read.
+        const bool header =
+            tag == "args" || tag == "seed" || tag == "table" || tag == "every" || tag == "fields";
+        if (header && (inBody || !headerLines.insert(tag).second))
+            return fault(tag + " line out of place: the header comes once, before the reads and checks");
+        if (!header)
+            inBody = true;
         std::string word;
         if (tag == "args") {
             seen[0] = true;

@@ -2,7 +2,9 @@
 // The host's options start with "--" and are taken off before the game sees
 // its arguments, so "-5" still reaches the game as its speed.
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -37,6 +39,12 @@ std::vector<fs::path> DataRoots()
     return roots;
 }
 
+// The lowest of two exit statuses that are not 0.
+int Worst(int a, int b)
+{
+    return a == 0 ? b : b == 0 ? a : std::min(a, b);
+}
+
 std::uint64_t ClockSeed()
 {
     return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
@@ -55,6 +63,9 @@ int main(int argc, char** argv)
     settings.dataRoots = DataRoots();
     std::uint64_t seed = options.seed ? *options.seed : ClockSeed();
     kv::InstallQuitSignals();
+    // Past a file-size limit a write then fails and is reported (the table
+    // kept as it was) instead of the signal ending the run on the spot.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     if (options.headless) {
         std::vector<kv::ScriptEvent> script;
@@ -63,14 +74,20 @@ int main(int argc, char** argv)
             auto events = kv::LoadScript(*options.script, error);
             if (!events) {
                 std::cerr << "kveltrim: " << error << "\n";
-                return 2;
+                return kv::EXIT_BAD_INPUT;
             }
             script = std::move(*events);
         }
         kv::HeadlessHost host(std::move(script), options.limits);
         kv::Machine machine(host, seed);
         int status = kv::GameMain(machine, settings);
-        return status == 0 && host.failed() ? 3 : status;
+        if (status == kv::EXIT_USAGE || status == kv::EXIT_BAD_INPUT)
+            return status; // the script never ran
+        if (host.failed())
+            status = Worst(status, kv::EXIT_DUMP_FAILED);
+        if (host.unfinished(std::cerr))
+            status = Worst(status, kv::EXIT_UNFINISHED);
+        return status;
     }
 
     kv::SdlHost host(options.window, options.limits);

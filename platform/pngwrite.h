@@ -16,8 +16,9 @@ constexpr std::uint8_t DacTo8(std::uint8_t v)
     return static_cast<std::uint8_t>((v & 63) * 255 / 63);
 }
 
-// Writes w x h palette indices with the given 6-bit palette; on failure
-// returns false with the reason in `error`.
+// Writes w x h palette indices with the given 6-bit palette to `file` as a
+// whole (a new file renamed over the old); on failure returns false with the
+// reason in `error`.
 bool WriteIndexedPng(const std::filesystem::path& file, const std::uint8_t* pixels, int w, int h,
                      const std::array<std::array<std::uint8_t, 3>, 256>& dac, std::string& error);
 

@@ -1,5 +1,5 @@
 #pragma once
-// The five data files, read whole at start-up. Every picture, sprite, letter
+// The five data files, read at start-up (as many bytes as the game uses). Every picture, sprite, letter
 // and palette the game shows comes from these bytes, so a file that is
 // missing or short is found before the graphics mode starts.
 
@@ -26,7 +26,9 @@ struct DataFiles {
 };
 
 // Reads all five files below the first root that has each; on failure the
-// message names the file, where it was looked for and what is wrong.
+// message names the file, where it was looked for and what is wrong. Bytes
+// beyond what the game uses are not read; what is not a regular file (a FIFO,
+// a device) is refused.
 std::optional<std::string> LoadDataFiles(const std::vector<std::filesystem::path>& roots,
                                          DataFiles& files);
 

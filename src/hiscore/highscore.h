@@ -28,9 +28,11 @@ struct HSEntry {
 class HighScore {
 public:
     // Loads `file`; a missing file gives the default table, a short one keeps
-    // the records it holds and takes the rest from the default table.
+    // the records it holds and takes the rest from the default table. One that
+    // is there but cannot be read (no permission, not a regular file) is
+    // reported and gives the default table, and the file is never written.
     explicit HighScore(std::filesystem::path file);
-    // Writes the table back to the file.
+    // Writes the table back to the file, unless it was saved since it last changed.
     ~HighScore();
     HighScore(const HighScore&) = delete;
     HighScore& operator=(const HighScore&) = delete;
@@ -42,14 +44,17 @@ public:
     // The table on standard output: newline, initials, five spaces, score.
     void SkrivUt() const;
 
-    // Writes HI.TBL through a new file renamed over the old one, so a failed
-    // write leaves the old table; false (with a message on standard error) on failure.
-    bool Save() const;
+    // Saves the table now. HI.TBL is written through a new file renamed over
+    // the old one, so a failed write or a kill leaves the old table whole;
+    // false (with a message on standard error) when the table was not saved.
+    bool Save();
 
     std::unique_ptr<HSEntry> Lizt;
 
 private:
     std::filesystem::path file;
+    bool unreadable = false; // the file is there but could not be read: never write it
+    bool unsaved = true;     // changed, or never saved, since the last Save
 };
 
 // The table written when HI.TBL is missing.

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -54,6 +58,26 @@ inline nlohmann::json ReadJson(const fs::path& file)
 {
     std::ifstream in(file);
     return nlohmann::json::parse(in);
+}
+
+struct Result {
+    int status;
+    std::string out; // standard output and error together
+};
+
+// Runs the built program headless in `dir` with the given arguments, after
+// the shell commands of `before` (a file-size limit, say).
+inline Result RunProgram(const TempDir& dir, const std::string& args, const std::string& before = "")
+{
+    std::string command = "cd '" + dir.path.string() + "' && " + before + " '" KV_BINARY "' --headless " +
+                          args + " 2>&1";
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    std::string out;
+    std::array<char, 256> buffer{};
+    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe))
+        out.append(buffer.data(), n);
+    int status = ::pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }
 
 // The data files the build made.

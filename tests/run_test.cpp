@@ -1,11 +1,6 @@
 // The run sequence as a player starts it: the command line, the start of a
 // game, the state dumps and their determinism.
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
-
 #include "rig.h"
 
 namespace {
@@ -13,25 +8,9 @@ namespace {
 using kvtest::ReadBytes;
 using kvtest::ReadJson;
 using kvtest::GameRun;
+using kvtest::Result;
+using kvtest::RunProgram;
 using kvtest::TempDir;
-
-struct Result {
-    int status;
-    std::string out;
-};
-
-// Runs the built program headless in `dir` with the given arguments.
-Result RunProgram(const TempDir& dir, const std::string& args)
-{
-    std::string command = "cd '" + dir.path.string() + "' && '" KV_BINARY "' --headless " + args + " 2>&1";
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    std::string out;
-    std::array<char, 256> buffer{};
-    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe))
-        out.append(buffer.data(), n);
-    int status = ::pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
 
 constexpr const char* kMustSpecify =
     "Must specify PC-speed measured in MHz as argument.\n"

@@ -9,7 +9,7 @@
 
 #include "assets/letters.h"
 #include "assets/sprites.h"
-#include "ballstages/balls.h"
+#include "balls/balls.h"
 #include "driver/frameloop.h"
 #include "driver/newgame.h"
 #include "platform/headless/headless.h"

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "assets/scenes.h"
-#include "ballstages/balls.h"
+#include "balls/balls.h"
 #include "fortress/skulls.h"
 #include "rig.h"
 

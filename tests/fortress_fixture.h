@@ -8,9 +8,9 @@
 
 #include "assets/scenes.h"
 #include "assets/sprites.h"
-#include "display/cellfont.h"
 #include "fortress/cannons.h"
 #include "fortress/skulls.h"
+#include "machine/cellfont.h"
 #include "rig.h"
 
 namespace kvtest {

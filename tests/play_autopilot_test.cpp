@@ -8,7 +8,7 @@
 
 #include "assets/sprites.h"
 #include "driver/newgame.h"
-#include "screens/messages.h"
+#include "shared/score.h"
 
 namespace {
 

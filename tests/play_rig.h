@@ -4,14 +4,14 @@
 
 #include "rig.h"
 
-#include "ballstages/balls.h"
-#include "ballstages/bombs.h"
-#include "ballstages/explosions.h"
-#include "ballstages/pickups.h"
+#include "balls/balls.h"
+#include "balls/pickups.h"
 #include "driver/frameloop.h"
 #include "driver/levels.h"
 #include "player/ship.h"
 #include "player/shiploss.h"
+#include "shared/bombs.h"
+#include "shared/explosions.h"
 
 namespace playtest {
 

@@ -224,12 +224,12 @@ TEST(Ship, APauseKeyHeldDownPausesAgainInTheNextFrame)
     // Still down when the pause looks: each frame's pause ends at once after its waits.
     for (int frame = 0; frame < 2; ++frame) {
         const std::int64_t start = rig.m.nowUs();
-        kv::KeyboardStep(*rig.g);
+        kv::ReadKeyboard(*rig.g);
         EXPECT_GE(rig.m.nowUs() - start, 350'000) << frame;
     }
     Up(rig, scan::P);
     const std::int64_t start = rig.m.nowUs();
-    kv::KeyboardStep(*rig.g);
+    kv::ReadKeyboard(*rig.g);
     EXPECT_LT(rig.m.nowUs() - start, 10'000);
 }
 

@@ -19,9 +19,9 @@
 
 #include "assets/letters.h"
 #include "assets/sprites.h"
-#include "driver/game.h"
 #include "driver/newgame.h"
 #include "driver/run.h"
+#include "game/game.h"
 #include "platform/headless/headless.h"
 
 namespace kvtest {

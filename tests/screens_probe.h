@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "display/cellfont.h"
+#include "machine/cellfont.h"
 
 namespace kvtest {
 

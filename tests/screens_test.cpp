@@ -9,6 +9,7 @@
 #include "assets/letters.h"
 #include "display/video.h"
 #include "screens/messages.h"
+#include "shared/score.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "rig.h"
 
-#include "ballstages/stars.h"
+#include "shared/stars.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include "screens_probe.h"
 
 #include "assets/scenes.h"
-#include "assets/title.h"
 #include "screens/hiscoreentry.h"
 #include "screens/messages.h"
+#include "screens/title.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "ballstages/wavepaths.h"
+#include "balls/wavepaths.h"
 #include "rig.h"
 
 namespace {

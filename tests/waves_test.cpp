@@ -8,10 +8,10 @@
 #include <functional>
 #include <vector>
 
-#include "ballstages/explosions.h"
-#include "ballstages/waves.h"
+#include "balls/waves.h"
 #include "driver/frameloop.h"
 #include "driver/levels.h"
+#include "shared/explosions.h"
 #include "rig.h"
 
 namespace {

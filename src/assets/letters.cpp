@@ -31,6 +31,12 @@ void drawletter(Game& g, i16 x, i16 y, const Letter& letter, i16 col)
                 g.m.put((y + r) * SCREEN_W + x + c, static_cast<u8>(col));
 }
 
+void drawcaption(Game& g, std::initializer_list<PlacedLetter> line, i16 y, i16 col)
+{
+    for (const PlacedLetter& p : line)
+        drawletter(g, p.x, y, p.letter, col);
+}
+
 void drawdelayedletter(Game& g, i16 x, i16 y, const Letter& letter, i16 col)
 {
     drawletter(g, x, y, letter, col);

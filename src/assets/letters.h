@@ -3,9 +3,10 @@
 // pixel by pixel over what is on screen: its ink in the given colour, its
 // background left alone.
 
+#include <initializer_list>
 #include <vector>
 
-#include "driver/game.h"
+#include "game/game.h"
 
 namespace kv {
 
@@ -27,6 +28,13 @@ void ReadGM(Game& g);
 
 // One pass of `letter` at (x, y) in `col`.
 void drawletter(Game& g, i16 x, i16 y, const Letter& letter, i16 col);
+// One letter of a caption: which bitmap, and the x it stands at.
+struct PlacedLetter {
+    const Letter& letter;
+    i16 x;
+};
+// A one-colour caption line at height y, letter by letter with drawletter.
+void drawcaption(Game& g, std::initializer_list<PlacedLetter> line, i16 y, i16 col);
 // As drawletter, then 50 ms.
 void drawdelayedletter(Game& g, i16 x, i16 y, const Letter& letter, i16 col);
 // Colour 77 at (x, y), then colour 80 at (x + 1, y + 1): READY and PAUSE.

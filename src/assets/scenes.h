@@ -3,7 +3,7 @@
 // the fortress (320 x 200 at 64,000) and the ending (131 x 106 at 128,000).
 // Bytes missing from the end of the file read as 0.
 
-#include "driver/game.h"
+#include "game/game.h"
 
 namespace kv {
 

@@ -1,7 +1,10 @@
 #pragma once
+// assets/: the sprite banks, caption letters and scene pictures, read from
+// the data files and drawn; stands on display/ and game/.
+//
 // The sprite file data\sprites.dat and the nine banks it fills.
 
-#include "driver/game.h"
+#include "game/game.h"
 
 namespace kv {
 

@@ -3,7 +3,7 @@
 // frame limiter: a frame lasts a base period plus WAIT milliseconds,
 // measured from its start, so the frame's own work is absorbed into it.
 
-#include "driver/gamestate.h"
+#include "game/gamestate.h"
 #include "machine/machine.h"
 
 namespace kv {

@@ -1,7 +1,10 @@
 #pragma once
+// display/: screen mode, palette and the pacing of a frame; stands on game/
+// and machine/.
+//
 // The 320 x 200 x 256 screen and its palette.
 
-#include "driver/game.h"
+#include "game/game.h"
 
 namespace kv {
 

@@ -2,7 +2,7 @@
 // The ending of a won game: the ending picture, the closing message and the
 // initials entry.
 
-#include "driver/game.h"
+#include "game/game.h"
 
 namespace kv {
 

@@ -1,17 +1,21 @@
 #include "driver/frameloop.h"
 
-#include "ballstages/balls.h"
-#include "ballstages/bombs.h"
-#include "ballstages/explosions.h"
-#include "ballstages/pickups.h"
-#include "ballstages/stars.h"
-#include "ballstages/waves.h"
+#include "assets/sprites.h"
+#include "balls/balls.h"
+#include "balls/pickups.h"
+#include "balls/waves.h"
 #include "display/pacing.h"
 #include "driver/levels.h"
+#include "fortress/cannons.h"
 #include "fortress/doorwalls.h"
 #include "fortress/skulls.h"
 #include "player/ship.h"
 #include "player/shiploss.h"
+#include "screens/hiscoreentry.h"
+#include "screens/messages.h"
+#include "shared/bombs.h"
+#include "shared/explosions.h"
+#include "shared/stars.h"
 
 namespace kv {
 
@@ -67,14 +71,53 @@ void PlayField(Game& g)
     }
 }
 
+// The ship-loss sequence after the explosion: a reserve ship restarts the
+// cannons' firing schedule and, on the door-wall level, the walls, before it
+// is drawn under READY; the last one ends the game.
+void ShipLossStep(Game& g)
+{
+    GameState& s = g.s;
+    switch (ShipExplosionStep(g)) {
+    case ShipLoss::Exploding:
+        break;
+    case ShipLoss::Respawned:
+        ScheduleReset(g);
+        if (s.stage == 3)
+            WallReset(g);
+        drawship(g, 0, 149, 150);
+        GetReady(g);
+        break;
+    case ShipLoss::Lost:
+        GameOver(g);
+        Update_HighScores(g, s.score);
+        s.slutt = 1;
+        break;
+    }
+}
+
 } // namespace
+
+void ReadKeyboard(Game& g)
+{
+    switch (KeyboardStep(g)) {
+    case KeyCommand::None:
+        break;
+    case KeyCommand::Pause:
+        GamePaused(g);
+        break;
+    case KeyCommand::Quit:
+        GameOver(g);
+        g.s.slutt = 1;
+        break;
+    }
+}
 
 void RunFrame(Game& g)
 {
     GameState& s = g.s;
     g.m.beginFrame();
 
-    KeyboardStep(g);
+    ReadKeyboard(g);
     DrainOneKey(g.m);
     if (s.slutt)
         return;
@@ -107,7 +150,7 @@ void RunFrame(Game& g)
     PickupStep(g);
 
     if (s.SHIP_HIT) {
-        ShipExplosionStep(g);
+        ShipLossStep(g);
     } else {
         if (s.stage == 1 || s.stage == 2)
             BombHitTest(g);

@@ -1,9 +1,13 @@
 #pragma once
 // The frame loop: one pass is one frame, its steps in a fixed order.
 
-#include "driver/game.h"
+#include "game/game.h"
 
 namespace kv {
+
+// The frame's keyboard step: the ship steers and fires by the event byte,
+// and a P pauses the game, an Esc ends it with GAME OVER.
+void ReadKeyboard(Game& g);
 
 // One frame: keyboard, ship, shots, play field, explosions, stars, bombs,
 // pickups, ship loss, level change, and the frame's wait.

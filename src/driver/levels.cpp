@@ -2,10 +2,11 @@
 
 #include "assets/scenes.h"
 #include "assets/sprites.h"
-#include "ballstages/balls.h"
-#include "ballstages/bombs.h"
+#include "balls/balls.h"
 #include "fortress/skulls.h"
 #include "screens/messages.h"
+#include "shared/bombs.h"
+#include "shared/score.h"
 
 namespace kv {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The level change between two levels, and the set-ups of the level table.
 
-#include "driver/game.h"
+#include "game/game.h"
 
 namespace kv {
 

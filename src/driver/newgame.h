@@ -1,7 +1,7 @@
 #pragma once
 // The new-game reset: every field of the game state record to its start value.
 
-#include "driver/game.h"
+#include "game/game.h"
 
 namespace kv {
 

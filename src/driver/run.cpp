@@ -4,17 +4,18 @@
 #include <iostream>
 #include <memory>
 
-#include "assets/datafiles.h"
 #include "assets/letters.h"
 #include "assets/sprites.h"
-#include "assets/title.h"
 #include "display/pacing.h"
 #include "display/video.h"
 #include "driver/ending.h"
 #include "driver/frameloop.h"
 #include "driver/newgame.h"
 #include "driver/statedump.h"
+#include "game/datafiles.h"
 #include "screens/messages.h"
+#include "screens/title.h"
+#include "shared/score.h"
 
 namespace kv {
 

@@ -1,4 +1,7 @@
 #pragma once
+// driver/: run sequence, frame loop, level change and ending, the top floor;
+// it calls every folder below it in the order of a frame.
+//
 // The run sequence: start-up, the endless cycle of title and game, and quit.
 
 #include <filesystem>

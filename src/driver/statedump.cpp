@@ -12,33 +12,10 @@ std::string StateJson(Game& g)
     j["frame"] = g.m.frame();
     j["time_ms"] = g.m.nowUs() / 1000;
 
-#define FIELD(name) j[#name] = s.name
-    FIELD(MHz); FIELD(s1); FIELD(s2); FIELD(s3); FIELD(s4);
-    FIELD(WAIT); FIELD(slutt); FIELD(CLEARED); FIELD(key); FIELD(page);
-    FIELD(level); FIELD(stage); FIELD(end_of_level); FIELD(score);
-    FIELD(kill_score); FIELD(hurt_score); FIELD(bottom);
-    FIELD(shipx); FIELD(MINX); FIELD(MAXX); FIELD(LEFT); FIELD(RIGHT);
-    FIELD(shot_key_enable); FIELD(rekyl); FIELD(rek_cnt); FIELD(ship_pos_endret);
-    FIELD(MAX_SHOTS); FIELD(ant_shots); FIELD(shotx); FIELD(shoty); FIELD(hits);
-    FIELD(SHIP_HIT); FIELD(SHIPS); FIELD(ship_expl_delay); FIELD(ship_expl_cnt);
-    FIELD(smshipx);
-    FIELD(x); FIELD(y); FIELD(xp); FIELD(yp); FIELD(cntx); FIELD(cnty);
-    FIELD(ball_hit); FIELD(ant_balls_hit);
-    FIELD(bombs); FIELD(bombx); FIELD(bomby); FIELD(ant_bombs); FIELD(MAX_BOMBS);
-    FIELD(bomb_delay); FIELD(ship_to_bomb);
-    FIELD(explx); FIELD(exply); FIELD(explbmp); FIELD(explcnt); FIELD(ant_expl);
-    FIELD(extr_shipx); FIELD(extr_shotx); FIELD(extr_shipy); FIELD(extr_shoty);
-    FIELD(extr_ship_cnt); FIELD(extr_shot_cnt);
-    FIELD(starspeed);
-    FIELD(wav); FIELD(end); FIELD(bpos); FIELD(des);
-    FIELD(wcnt); FIELD(wcnt2); FIELD(wbcnt); FIELD(wdela); FIELD(bonus_hits);
-    FIELD(ant_skulls); FIELD(skullposx); FIELD(skullposy); FIELD(skull_life);
-    FIELD(skull_yadd); FIELD(skull_cnt); FIELD(stage2cnt); FIELD(open_doors);
-    FIELD(doors_cnt); FIELD(doors_yp); FIELD(cannon_hit); FIELD(cannon_count);
-    FIELD(cannonp); FIELD(lazer); FIELD(lc); FIELD(old_cannons); FIELD(lfire);
-    FIELD(hxdoor); FIELD(hyp1); FIELD(hyp2); FIELD(cntx1); FIELD(cntx2);
-    FIELD(x1start); FIELD(x2start); FIELD(x1slutt); FIELD(x2slutt); FIELD(del);
-#undef FIELD
+    ForEachField(s, [&j](const char* name, const auto& field, Dumped dumped) {
+        if (dumped == Dumped::Yes)
+            j[name] = field;
+    });
 
     j["STARTLEVEL"] = g.STARTLEVEL;
     j["STARTSHOTS"] = g.STARTSHOTS;

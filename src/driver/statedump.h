@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "driver/game.h"
+#include "game/game.h"
 
 namespace kv {
 

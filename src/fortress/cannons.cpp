@@ -1,9 +1,9 @@
 #include "fortress/cannons.h"
 
 #include "assets/sprites.h"
-#include "ballstages/explosions.h"
 #include "fortress/skulls.h"
-#include "screens/messages.h"
+#include "shared/explosions.h"
+#include "shared/score.h"
 
 namespace kv {
 

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "driver/game.h"
+#include "game/game.h"
 
 namespace kv {
 

@@ -2,7 +2,7 @@
 
 #include "display/video.h"
 #include "fortress/skulls.h"
-#include "screens/messages.h"
+#include "shared/score.h"
 
 namespace kv {
 

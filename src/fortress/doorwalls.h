@@ -1,7 +1,7 @@
 #pragma once
 // The descending door walls of the last level.
 
-#include "driver/game.h"
+#include "game/game.h"
 
 namespace kv {
 

@@ -1,9 +1,9 @@
 #include "fortress/skulls.h"
 
 #include "assets/sprites.h"
-#include "ballstages/explosions.h"
 #include "fortress/cannons.h"
-#include "screens/messages.h"
+#include "shared/explosions.h"
+#include "shared/score.h"
 
 namespace kv {
 

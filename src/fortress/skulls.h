@@ -1,7 +1,10 @@
 #pragma once
+// fortress/: the skull fortress, its cannons and lasers, the door walls; a
+// stage folder, it stands on shared/ and below.
+//
 // The skull fortress: doors, skulls, and the shots against them.
 
-#include "driver/game.h"
+#include "game/game.h"
 
 namespace kv {
 

@@ -1,4 +1,7 @@
 #pragma once
+// hiscore/: the high-score table and its file, plain data; stands on nothing
+// of the game.
+//
 // The ten best scores with their initials, kept in HI.TBL: ten records of
 // three initials bytes and a little-endian signed 32-bit score, best first.
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "display/cellfont.h"
+#include "machine/cellfont.h"
 #include "platform/host.h"
 
 namespace kv {

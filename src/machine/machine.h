@@ -1,4 +1,7 @@
 #pragma once
+// machine/: the emulated PC and its parts (key codes, DOS file names, random
+// source, the text cells' font); the ground floor, it stands on the host only.
+//
 // The emulated PC the game runs on: VGA video memory and palette, the 70 Hz
 // retrace, the keyboard port and the BIOS key queue, the timer, BIOS text
 // output at 8x8 cells and the random source. A host (platform/host.h) brings

@@ -1,7 +1,7 @@
 #include "player/ship.h"
 
 #include "assets/sprites.h"
-#include "screens/messages.h"
+#include "shared/shots.h"
 
 namespace kv {
 
@@ -38,7 +38,7 @@ void Fire(GameState& s)
 
 } // namespace
 
-void KeyboardStep(Game& g)
+KeyCommand KeyboardStep(Game& g)
 {
     GameState& s = g.s;
     // The byte stays until the next key event, so a held key acts every frame.
@@ -65,15 +65,13 @@ void KeyboardStep(Game& g)
         s.shot_key_enable = 1;
         break;
     case KEY_P_DOWN:
-        GamePaused(g);
-        break;
+        return KeyCommand::Pause;
     case KEY_ESC_DOWN:
-        GameOver(g);
-        s.slutt = 1;
-        break;
+        return KeyCommand::Quit;
     default:
         break;
     }
+    return KeyCommand::None;
 }
 
 void ShipStep(Game& g)
@@ -127,16 +125,6 @@ void ShotStep(Game& g, int i)
     s.shoty[slot] = static_cast<i16>(s.shoty[slot] - 1);
     if (s.shoty[slot] < top)
         SpendShot(g, i);
-}
-
-void SpendShot(Game& g, int i)
-{
-    GameState& s = g.s;
-    const auto slot = static_cast<std::size_t>(i);
-    drawbox(g, s.shotx[slot], s.shoty[slot] + 1, 21, 3, 0);
-    s.ant_shots = static_cast<i16>(s.ant_shots - 1);
-    s.shotx[slot] = 0;
-    s.shoty[slot] = 0;
 }
 
 } // namespace kv

@@ -1,18 +1,22 @@
 #pragma once
+// player/: the ship, its keys and shots, and the loss of a ship; a stage
+// folder, it stands on shared/ and below, never on another stage.
+//
 // The player's ship: the keyboard step, steering with recoil, and the shots.
 
-#include "driver/game.h"
+#include "game/game.h"
 
 namespace kv {
 
-// Reads this frame's keyboard event into key and acts on it.
-void KeyboardStep(Game& g);
+// What the keyboard step asks of the frame loop beyond steering and firing.
+enum class KeyCommand { None, Pause, Quit };
+
+// Reads this frame's keyboard event into key and steers or fires by it; the
+// pause (P) and the quit (Esc) it returns are the frame loop's to carry out.
+KeyCommand KeyboardStep(Game& g);
 // Steers the ship one pixel, shows the recoil and redraws it.
 void ShipStep(Game& g);
 // Moves shot i up one row, draws it, removes it at the top.
 void ShotStep(Game& g, int i);
-// Takes shot i off the screen (the 21 x 3 block of its last image) and frees
-// its slot: at the top, or when a collision test has spent it.
-void SpendShot(Game& g, int i);
 
 } // namespace kv

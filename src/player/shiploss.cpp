@@ -1,12 +1,8 @@
 #include "player/shiploss.h"
 
 #include "assets/sprites.h"
-#include "ballstages/bombs.h"
 #include "display/video.h"
-#include "fortress/cannons.h"
-#include "fortress/doorwalls.h"
-#include "screens/hiscoreentry.h"
-#include "screens/messages.h"
+#include "shared/bombs.h"
 
 namespace kv {
 
@@ -38,36 +34,29 @@ void Respawn(Game& g)
     setpalcol(g.m, 0, 0, 0, 0);
     s.ant_bombs = 0;
     ClearBombs(g);
-    ScheduleReset(g);
-    if (s.stage == 3)
-        WallReset(g);
-    drawship(g, 0, 149, 150);
-    GetReady(g);
 }
 
 } // namespace
 
-void ShipExplosionStep(Game& g)
+ShipLoss ShipExplosionStep(Game& g)
 {
     GameState& s = g.s;
     s.ship_expl_delay = static_cast<i16>(s.ship_expl_delay + 1);
     if (s.ship_expl_delay <= 14)
-        return;
+        return ShipLoss::Exploding;
     s.ship_expl_delay = 0;
     DrawShipExplosion(g, static_cast<std::size_t>(s.ship_expl_cnt));
     s.ship_expl_cnt = static_cast<i16>(s.ship_expl_cnt + 1);
     if (s.ship_expl_cnt <= 11)
-        return;
+        return ShipLoss::Exploding;
 
     // The blank twelfth picture has cleared the square.
     if (s.SHIPS == 0) {
         setpalcol(g.m, 0, 0, 0, 0);
-        GameOver(g);
-        Update_HighScores(g, s.score);
-        s.slutt = 1;
-    } else {
-        Respawn(g);
+        return ShipLoss::Lost;
     }
+    Respawn(g);
+    return ShipLoss::Respawned;
 }
 
 } // namespace kv

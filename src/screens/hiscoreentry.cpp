@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "ballstages/stars.h"
+#include "shared/stars.h"
 
 namespace kv {
 

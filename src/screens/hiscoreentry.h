@@ -1,7 +1,7 @@
 #pragma once
 // The initials entry after a qualifying game, and the table page of the title.
 
-#include "driver/game.h"
+#include "game/game.h"
 
 namespace kv {
 

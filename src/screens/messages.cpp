@@ -10,19 +10,6 @@ namespace kv {
 
 namespace {
 
-// One letter of a caption: which bitmap, and the x it stands at.
-struct Placed {
-    const Letter& letter;
-    i16 x;
-};
-
-// A one-colour caption line at height y.
-void DrawLine(Game& g, std::initializer_list<Placed> line, i16 y, i16 col)
-{
-    for (const Placed& p : line)
-        drawletter(g, p.x, y, p.letter, col);
-}
-
 // READY and PAUSE cover x 130..179, y 80..89; what lies there is kept in
 // columns 10..59 of the save area and put back when the caption goes.
 constexpr int SAVE_X = 130;
@@ -57,16 +44,16 @@ void DrawOverlay(Game& g, const std::array<const Letter*, 5>& word)
 void DrawBonusLevel(Game& g, i16 col)
 {
     const Letters& l = g.letters;
-    DrawLine(g, {{l.B, 110}, {l.O, 119}, {l.N, 128}, {l.U, 137}, {l.S, 146},
+    drawcaption(g, {{l.B, 110}, {l.O, 119}, {l.N, 128}, {l.U, 137}, {l.S, 146},
                  {l.L, 160}, {l.E, 169}, {l.V, 178}, {l.E, 187}, {l.L, 196}},
              80, col);
 }
 
 // A word of the closing message; the emphasised words in the brighter pair
 // of colours, at half the speed.
-void DrawEndWord(Game& g, std::initializer_list<Placed> word, i16 y, bool emphasised)
+void DrawEndWord(Game& g, std::initializer_list<PlacedLetter> word, i16 y, bool emphasised)
 {
-    for (const Placed& p : word)
+    for (const PlacedLetter& p : word)
         if (emphasised)
             _drawdelayeddoubleletter(g, p.x, y, p.letter);
         else
@@ -105,12 +92,12 @@ void GamePaused(Game& g)
 void GameOver(Game& g)
 {
     const Letters& l = g.letters;
-    const std::initializer_list<Placed> line = {{l.G, 120}, {l.A, 129}, {l.M, 138}, {l.E, 147},
+    const std::initializer_list<PlacedLetter> line = {{l.G, 120}, {l.A, 129}, {l.M, 138}, {l.E, 147},
                                                 {l.O, 160}, {l.V, 169}, {l.E, 178}, {l.R, 187}};
     g.m.holdInput(true);
     setpalcol(g.m, 0, 0, 0, 0);
     // Each letter steps up the caption ramp and stays in its brightest colour.
-    for (const Placed& p : line)
+    for (const PlacedLetter& p : line)
         for (i16 col = 77; col <= 82; ++col) {
             drawletter(g, p.x, 80, p.letter, col);
             g.m.delay(50);
@@ -140,7 +127,7 @@ i16 CalcBonus(Game& g, i16 hits)
 {
     const Letters& l = g.letters;
     g.m.holdInput(true);
-    DrawLine(g, {{l.H, 120}, {l.I, 129}, {l.T, 138}, {l.S, 147}}, 79, 81);
+    drawcaption(g, {{l.H, 120}, {l.I, 129}, {l.T, 138}, {l.S, 147}}, 79, 81);
     g.m.delay(500);
     for (i16 n = 1; n <= hits; ++n) {
         g.m.gotoxy(22, 11);
@@ -149,7 +136,7 @@ i16 CalcBonus(Game& g, i16 hits)
     }
     g.m.delay(1000);
     i16 bonus = hits == 40 ? i16{5000} : static_cast<i16>(hits * 100);
-    DrawLine(g, {{l.B, 110}, {l.O, 119}, {l.N, 128}, {l.U, 137}, {l.S, 146}}, 111, 81);
+    drawcaption(g, {{l.B, 110}, {l.O, 119}, {l.N, 128}, {l.U, 137}, {l.S, 146}}, 111, 81);
     g.m.gotoxy(21, 15);
     g.m.cprint(bonus);
     g.m.delay(2800);
@@ -158,44 +145,30 @@ i16 CalcBonus(Game& g, i16 hits)
     return bonus;
 }
 
-void AddScore(Game& g, i32 points)
-{
-    g.s.score += points;
-    g.m.gotoxy(12, 25);
-    g.m.cprint(g.s.score);
-}
-
-void Score(Game& g)
-{
-    const Letters& l = g.letters;
-    DrawLine(g, {{l.S, 30}, {l.C, 39}, {l.O, 48}, {l.R, 57}, {l.E, 66}}, 191, 81);
-    DrawLine(g, {{l.L, 173}, {l.E, 182}, {l.V, 191}, {l.E, 200}, {l.L, 209}}, 191, 81);
-}
-
 void InsertCoin(Game& g, u8& color)
 {
     const Letters& l = g.letters;
-    DrawLine(g, {{l.I, 110}, {l.N, 119}, {l.S, 128}, {l.E, 137}, {l.R, 146}, {l.T, 155}}, 180, color);
-    DrawLine(g, {{l.C, 170}, {l.O, 179}, {l.I, 188}, {l.N, 197}}, 180, color);
+    drawcaption(g, {{l.I, 110}, {l.N, 119}, {l.S, 128}, {l.E, 137}, {l.R, 146}, {l.T, 155}}, 180, color);
+    drawcaption(g, {{l.C, 170}, {l.O, 179}, {l.I, 188}, {l.N, 197}}, 180, color);
     color = color != 0 ? u8{0} : u8{80};
 }
 
 void SkullMessage(Game& g, i16 col)
 {
     const Letters& l = g.letters;
-    DrawLine(g, {{l.B, 85}, {l.A, 94}, {l.L, 103}, {l.L, 112}}, 80, col);
-    DrawLine(g, {{l.A, 125}, {l.R, 134}, {l.E, 143}, {l.A, 152}}, 80, col);
-    DrawLine(g, {{l.C, 165}, {l.L, 174}, {l.E, 183}, {l.A, 192}, {l.R, 201}, {l.E, 210}, {l.D, 219}}, 80, col);
+    drawcaption(g, {{l.B, 85}, {l.A, 94}, {l.L, 103}, {l.L, 112}}, 80, col);
+    drawcaption(g, {{l.A, 125}, {l.R, 134}, {l.E, 143}, {l.A, 152}}, 80, col);
+    drawcaption(g, {{l.C, 165}, {l.L, 174}, {l.E, 183}, {l.A, 192}, {l.R, 201}, {l.E, 210}, {l.D, 219}}, 80, col);
 
-    DrawLine(g, {{l.N, 34}, {l.O, 43}, {l.W, 52}}, 95, col);
-    DrawLine(g, {{l.D, 70}, {l.E, 79}, {l.S, 88}, {l.T, 97}, {l.R, 106}, {l.O, 115}, {l.Y, 124}}, 95, col);
-    DrawLine(g, {{l.T, 142}, {l.H, 151}, {l.E, 160}}, 95, col);
-    DrawLine(g, {{l.R, 178}, {l.I, 187}, {l.G, 196}, {l.I, 205}, {l.D, 214}}, 95, col);
-    DrawLine(g, {{l.S, 229}, {l.K, 238}, {l.U, 247}, {l.L, 256}, {l.L, 265}, {l.S, 274}}, 95, col);
+    drawcaption(g, {{l.N, 34}, {l.O, 43}, {l.W, 52}}, 95, col);
+    drawcaption(g, {{l.D, 70}, {l.E, 79}, {l.S, 88}, {l.T, 97}, {l.R, 106}, {l.O, 115}, {l.Y, 124}}, 95, col);
+    drawcaption(g, {{l.T, 142}, {l.H, 151}, {l.E, 160}}, 95, col);
+    drawcaption(g, {{l.R, 178}, {l.I, 187}, {l.G, 196}, {l.I, 205}, {l.D, 214}}, 95, col);
+    drawcaption(g, {{l.S, 229}, {l.K, 238}, {l.U, 247}, {l.L, 256}, {l.L, 265}, {l.S, 274}}, 95, col);
 
     // The C of APOCALYPSE stands one pixel closer to its O.
-    DrawLine(g, {{l.O, 101}, {l.F, 110}}, 110, col);
-    DrawLine(g, {{l.A, 128}, {l.P, 137}, {l.O, 146}, {l.C, 154}, {l.A, 163}, {l.L, 172}, {l.Y, 181},
+    drawcaption(g, {{l.O, 101}, {l.F, 110}}, 110, col);
+    drawcaption(g, {{l.A, 128}, {l.P, 137}, {l.O, 146}, {l.C, 154}, {l.A, 163}, {l.L, 172}, {l.Y, 181},
                  {l.P, 190}, {l.S, 199}, {l.E, 208}},
              110, col);
     g.m.delay(50);

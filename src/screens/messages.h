@@ -1,8 +1,11 @@
 #pragma once
+// screens/: message screens, title sequence, initials entry and table page;
+// stands on shared/ and below, the stages never call it.
+//
 // The captions and message screens drawn with the letter bitmaps. The
 // blocking ones hold off input while they run.
 
-#include "driver/game.h"
+#include "game/game.h"
 
 namespace kv {
 
@@ -16,10 +19,6 @@ void GameOver(Game& g);
 void BonusLevel(Game& g);
 // Counts the bonus of a wave level up on screen and returns it.
 i16 CalcBonus(Game& g, i16 hits);
-// The SCORE and LEVEL labels of the status line.
-void Score(Game& g);
-// Adds points to the score and prints it at once in the status line.
-void AddScore(Game& g, i32 points);
 // Draws INSERT COIN in the caller's `color` (0 erases it), then flips the
 // colour: nonzero becomes 0, 0 becomes 80, so successive calls blink it.
 void InsertCoin(Game& g, u8& color);

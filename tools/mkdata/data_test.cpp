@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <set>
 
-#include "display/cellfont.h"
+#include "machine/cellfont.h"
 #include "letters.h"
 #include "palette.h"
 #include "pictures.h"

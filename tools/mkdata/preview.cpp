@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "display/cellfont.h"
+#include "machine/cellfont.h"
 #include "letters.h"
 
 namespace mkdata {

@@ -1,7 +1,7 @@
 #pragma once
 // Bombs dropped by the balls and the skulls.
 
-#include "driver/game.h"
+#include "game/game.h"
 
 namespace kv {
 

@@ -1,11 +1,11 @@
-#include "assets/title.h"
+#include "screens/title.h"
 
 #include "assets/scenes.h"
 #include "assets/sprites.h"
-#include "ballstages/stars.h"
 #include "display/video.h"
 #include "screens/hiscoreentry.h"
 #include "screens/messages.h"
+#include "shared/stars.h"
 
 namespace kv {
 

@@ -1,7 +1,10 @@
 #pragma once
+// shared/: what several stages use (explosions, stars, bombs, the score and
+// status line, spending a shot); stands on assets/ and below.
+//
 // The seven explosion slots.
 
-#include "driver/game.h"
+#include "game/game.h"
 
 namespace kv {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The formation waves of the bonus levels.
 
-#include "driver/game.h"
+#include "game/game.h"
 
 namespace kv {
 

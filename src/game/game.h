@@ -1,4 +1,7 @@
 #pragma once
+// game/: the state record, its types, the Game and the data files it reads;
+// stands on machine/ and hiscore/.
+//
 // Everything a run of the game works on: the emulated machine, the game
 // state record, and the program-wide tables beside it (start level and
 // shots, the palette copy, the ball and skull sprites, the letters, the
@@ -6,8 +9,8 @@
 
 #include <array>
 
-#include "assets/datafiles.h"
-#include "driver/gamestate.h"
+#include "game/datafiles.h"
+#include "game/gamestate.h"
 #include "hiscore/highscore.h"
 #include "machine/machine.h"
 

@@ -1,9 +1,9 @@
-#include "ballstages/waves.h"
+#include "balls/waves.h"
 
-#include "ballstages/balls.h"
-#include "ballstages/explosions.h"
-#include "player/ship.h"
-#include "screens/messages.h"
+#include "balls/balls.h"
+#include "shared/explosions.h"
+#include "shared/score.h"
+#include "shared/shots.h"
 
 namespace kv {
 

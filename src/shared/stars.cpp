@@ -1,4 +1,4 @@
-#include "ballstages/stars.h"
+#include "shared/stars.h"
 
 namespace kv {
 

@@ -1,4 +1,4 @@
-#include "ballstages/wavepaths.h"
+#include "balls/wavepaths.h"
 
 #include <cmath>
 

@@ -1,10 +1,10 @@
-#include "ballstages/pickups.h"
+#include "balls/pickups.h"
 
 #include "assets/sprites.h"
-#include "ballstages/explosions.h"
 #include "display/video.h"
-#include "player/ship.h"
-#include "screens/messages.h"
+#include "shared/explosions.h"
+#include "shared/score.h"
+#include "shared/shots.h"
 
 namespace kv {
 

@@ -1,8 +1,11 @@
 #pragma once
+// balls/: the ball levels: bouncing balls, formation waves and their paths,
+// the pickups; a stage folder, it stands on shared/ and below.
+//
 // The bouncing balls: their placement, their three drawings, the ball step
 // and the test of a shot against them.
 
-#include "driver/game.h"
+#include "game/game.h"
 
 namespace kv {
 

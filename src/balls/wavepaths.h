@@ -1,7 +1,7 @@
 #pragma once
 // The eight paths the formation waves fly, built point for point at every new game.
 
-#include "driver/game.h"
+#include "game/game.h"
 
 namespace kv {
 

@@ -2,7 +2,7 @@
 // title's key help). Drawn here as text art: '#' is ink, '.' is air. Glyphs
 // use columns 0..6 and rows 0..6, so column 7 and row 7 keep neighbouring
 // cells apart; only descenders and a few symbols reach them.
-#include "display/cellfont.h"
+#include "machine/cellfont.h"
 
 #include <string_view>
 

@@ -1,4 +1,4 @@
-#include "ballstages/bombs.h"
+#include "shared/bombs.h"
 
 #include "assets/sprites.h"
 #include "display/video.h"

@@ -1,4 +1,4 @@
-#include "ballstages/explosions.h"
+#include "shared/explosions.h"
 
 #include "assets/sprites.h"
 

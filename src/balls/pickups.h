@@ -1,7 +1,7 @@
 #pragma once
 // The falling extra-ship and extra-shot pickups.
 
-#include "driver/game.h"
+#include "game/game.h"
 
 namespace kv {
 

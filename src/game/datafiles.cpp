@@ -1,4 +1,4 @@
-#include "assets/datafiles.h"
+#include "game/datafiles.h"
 
 #include "files/regularfile.h"
 #include "machine/dosfile.h"

@@ -2,7 +2,7 @@
 // The title sequence between games: the title picture with its key help and
 // the high-score table take turns under a blinking INSERT COIN.
 
-#include "driver/game.h"
+#include "game/game.h"
 
 namespace kv {
 

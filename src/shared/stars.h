@@ -1,7 +1,7 @@
 #pragma once
 // The starfield: twenty stars drifting down behind the play field.
 
-#include "driver/game.h"
+#include "game/game.h"
 
 namespace kv {
 

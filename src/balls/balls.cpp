@@ -1,10 +1,10 @@
-#include "ballstages/balls.h"
+#include "balls/balls.h"
 
 #include <cstdlib>
 
-#include "ballstages/explosions.h"
-#include "player/ship.h"
-#include "screens/messages.h"
+#include "shared/explosions.h"
+#include "shared/score.h"
+#include "shared/shots.h"
 
 namespace kv {
 

@@ -1,0 +1,21 @@
+#include "shared/score.h"
+
+#include "assets/letters.h"
+
+namespace kv {
+
+void Score(Game& g)
+{
+    const Letters& l = g.letters;
+    drawcaption(g, {{l.S, 30}, {l.C, 39}, {l.O, 48}, {l.R, 57}, {l.E, 66}}, 191, 81);
+    drawcaption(g, {{l.L, 173}, {l.E, 182}, {l.V, 191}, {l.E, 200}, {l.L, 209}}, 191, 81);
+}
+
+void AddScore(Game& g, i32 points)
+{
+    g.s.score += points;
+    g.m.gotoxy(12, 25);
+    g.m.cprint(g.s.score);
+}
+
+} // namespace kv

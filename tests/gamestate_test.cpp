@@ -1,0 +1,99 @@
+// The game state record: its one list of fields, and the new-game reset
+// that puts back the start values written in the record.
+
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "rig.h"
+
+namespace {
+
+struct FieldPlace {
+    std::string name;
+    std::size_t offset, size, align;
+};
+
+std::vector<FieldPlace> Places(kv::GameState& s)
+{
+    std::vector<FieldPlace> out;
+    const auto* base = reinterpret_cast<const unsigned char*>(&s);
+    kv::ForEachField(s, [&](const char* name, auto& field, kv::Dumped) {
+        using Field = std::remove_reference_t<decltype(field)>;
+        const auto* at = reinterpret_cast<const unsigned char*>(&field);
+        out.push_back({name, static_cast<std::size_t>(at - base), sizeof(Field), alignof(Field)});
+    });
+    return out;
+}
+
+std::size_t RoundUp(std::size_t n, std::size_t align)
+{
+    return (n + align - 1) / align * align;
+}
+
+// Each field follows the one before it with no more than the padding its
+// alignment needs, and the last one ends the record: a field missing from
+// the list leaves a gap and is found.
+TEST(GameState, TheFieldListCoversTheWholeRecordInItsOrder)
+{
+    kv::GameState s;
+    const std::vector<FieldPlace> places = Places(s);
+    ASSERT_FALSE(places.empty());
+    std::size_t end = 0;
+    std::set<std::string> names;
+    for (const FieldPlace& p : places) {
+        EXPECT_TRUE(names.insert(p.name).second) << p.name << " is listed twice";
+        EXPECT_EQ(p.offset, RoundUp(end, p.align)) << p.name << " does not follow the field before it";
+        end = p.offset + p.size;
+    }
+    EXPECT_EQ(sizeof(kv::GameState), RoundUp(end, alignof(kv::GameState))) << "a field after " << places.back().name;
+}
+
+std::map<std::string, std::vector<unsigned char>> Bytes(kv::GameState& s)
+{
+    std::map<std::string, std::vector<unsigned char>> out;
+    kv::ForEachField(s, [&](const char* name, auto& field, kv::Dumped) {
+        const auto* at = reinterpret_cast<const unsigned char*>(&field);
+        out[name].assign(at, at + sizeof field);
+    });
+    return out;
+}
+
+// Whatever the last game left, the reset puts back the record's start
+// values, keeps what start-up set and the few fields each use sets first,
+// and draws or builds the balls and the wave paths anew.
+TEST(GameState, TheNewGameResetPutsBackTheStartValues)
+{
+    kvtest::Rig rig;
+    kv::Game& g = *rig.g;
+    g.STARTLEVEL = 9;
+    g.STARTSHOTS = 7;
+    kv::ForEachField(g.s, [](const char*, auto& field, kv::Dumped) { std::memset(&field, 0x5A, sizeof field); });
+    const auto before = Bytes(g.s);
+    kv::NewGameReset(g);
+
+    kv::GameState start;
+    const auto want = Bytes(start);
+    const auto got = Bytes(g.s);
+    const std::set<std::string> kept = {"MHz", "s1", "s2", "s3", "s4", "explmaps", "ship", "shot",
+                                        "bomb_bmp", "extr_ship", "extr_shot", "sm_ship", "ball_hit",
+                                        "bombx", "bomby", "exply", "explbmp", "old_cannons"};
+    const std::set<std::string> made = {"x", "y", "xp", "yp", "wav", "des", "level", "MAX_SHOTS", "WAIT"};
+    for (const auto& [name, bytes] : got) {
+        if (kept.count(name)) {
+            EXPECT_EQ(bytes, before.at(name)) << name;
+        } else if (!made.count(name)) {
+            EXPECT_EQ(bytes, want.at(name)) << name;
+        }
+    }
+    EXPECT_EQ(g.s.level, 9);
+    EXPECT_EQ(g.s.MAX_SHOTS, 7);
+    EXPECT_EQ(g.s.WAIT, g.s.s1);
+    for (std::size_t i = 0; i < kv::NUM_BALLS; ++i)
+        EXPECT_EQ(g.s.y[i], 10 + 7 * static_cast<int>(i));
+}
+
+} // namespace

@@ -223,7 +223,8 @@ TEST(HighScore, FailedWriteLeavesTheOldFile)
         ::setrlimit(RLIMIT_FSIZE, &limit);
         std::signal(SIGXFSZ, SIG_IGN);
         kv::HighScore hs(dir / "HI.TBL");
-        hs.Insert(1 << 30, "NEW");
+        if (hs.Insert(0x7FFFFFFF, "NEW") != 1)
+            return 2;
         return hs.Save() ? 1 : 0;
     });
     EXPECT_EQ(child.status, 0) << "Save() reported success";

@@ -1,4 +1,7 @@
 #pragma once
+// files/: files from outside the program, read and written safely; stands on
+// nothing of the game.
+//
 // Reading a file from outside the program: opened without blocking, so a
 // FIFO or a device in its place neither hangs the run nor feeds it without
 // end, taken only when it is a regular file, and read no further than the

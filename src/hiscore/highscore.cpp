@@ -100,7 +100,7 @@ int HighScore::Insert(std::int32_t s, const char* i)
     while (last->next->next)
         last = last->next.get();
     last->next.reset();
-    unsaved = true;
+    unsaved = changed = true;
     return 1;
 }
 
@@ -118,6 +118,10 @@ bool HighScore::Save()
                   << " could not be read at start, so it is left as it is and this run's scores are not saved\n";
         return false;
     }
+    // A run that entered no score leaves a whole table as it finds it, so a
+    // run beside it that did enter one keeps its entry.
+    if (!changed && ReadRegularFile(file, HS_FILE_SIZE).bytes.size() == HS_FILE_SIZE)
+        return true;
     std::vector<std::uint8_t> bytes;
     for (const HSEntry* e = Lizt.get(); e && bytes.size() < HS_FILE_SIZE; e = e->next.get()) {
         for (int i = 0; i < 3; ++i)

@@ -1,6 +1,6 @@
 #pragma once
-// hiscore/: the high-score table and its file, plain data; stands on nothing
-// of the game.
+// hiscore/: the high-score table and its file, plain data; stands on files/
+// only.
 //
 // The ten best scores with their initials, kept in HI.TBL: ten records of
 // three initials bytes and a little-endian signed 32-bit score, best first.
@@ -50,6 +50,7 @@ public:
     // Saves the table now. HI.TBL is written through a new file renamed over
     // the old one, so a failed write or a kill leaves the old table whole;
     // false (with a message on standard error) when the table was not saved.
+    // Without a new entry a whole table already there is not written again.
     bool Save();
 
     std::unique_ptr<HSEntry> Lizt;
@@ -58,6 +59,7 @@ private:
     std::filesystem::path file;
     bool unreadable = false; // the file is there but could not be read: never write it
     bool unsaved = true;     // changed, or never saved, since the last Save
+    bool changed = false;    // a score was entered in this run
 };
 
 // The table written when HI.TBL is missing.

@@ -235,6 +235,33 @@ TEST(HighScore, FailedWriteLeavesTheOldFile)
     EXPECT_EQ(Names(dir.path), std::vector<std::string>{"HI.TBL"}) << "a new file was left behind";
 }
 
+TEST(HighScore, ReadOnlyDirectoryKeepsTheOldTableAndSaysSo)
+{
+    // Once reported only on standard error, with the run ending well. Root
+    // writes everywhere, so the child runs as another user then.
+    TempDir dir;
+    std::vector<std::uint8_t> old = {'O', 'L', 'D', 0x10, 0x27, 0, 0};
+    WriteBytes(dir / "HI.TBL", old);
+    std::filesystem::permissions(dir / "HI.TBL", std::filesystem::perms::all);
+    std::filesystem::permissions(dir.path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                                               std::filesystem::perms::others_read |
+                                               std::filesystem::perms::others_exec);
+    ChildResult child = InChild([&] {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            return 2;
+        kv::HighScore hs(dir / "HI.TBL");
+        if (hs.Insert(30000, "NEW") != 1)
+            return 3;
+        return hs.Save() ? 1 : 0;
+    });
+    std::filesystem::permissions(dir.path, std::filesystem::perms::owner_all);
+    EXPECT_EQ(child.status, 0) << "Save() reported success";
+    EXPECT_NE(child.err.find("Permission denied"), std::string::npos) << child.err;
+    EXPECT_NE(child.err.find("left as it was"), std::string::npos) << child.err;
+    EXPECT_EQ(ReadBytes(dir / "HI.TBL"), old);
+    EXPECT_EQ(Names(dir.path), std::vector<std::string>{"HI.TBL"});
+}
+
 TEST(HighScore, WhatLiesAtTheOldNewFileNameIsNeverTouched)
 {
     // Every save once went through HI.TBL.new: a link there wrote the table

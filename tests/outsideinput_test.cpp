@@ -174,7 +174,10 @@ TEST(OutsideInput, HeadlessRunsAlwaysEndAndSayWhenTheirScriptWasNotDone)
                         "1 script event that never came due"},
                    Case{"a frame limit cuts the script short on purpose", "t100 press SPACE\nf100 state late.json\n",
                         "--max-frames=50", 0, ""},
-                   Case{"a time limit ends the wait at the title", "f1 state f1.json\n", "--max-ms=60000", 0, ""}}) {
+                   Case{"a time limit ends the wait at the title", "f1 state f1.json\n", "--max-ms=60000", 0, ""},
+                   // The largest moments go through the clock's arithmetic without overflow.
+                   Case{"the last moments there are", "t100 quit\nt1000000000000 quit\nf4294967295 quit\n",
+                        "--max-ms=1000000000000 --max-frames=4294967295", 5, "2 script events that never came due"}}) {
         TempDir dir;
         WriteText(dir / "script.txt", c.script);
         std::string options = std::string(c.options) + (*c.script ? " --script=script.txt" : "");
@@ -199,10 +202,25 @@ TEST(OutsideInput, TableThatCannotBeSavedFailsTheRun)
         EXPECT_TRUE(fs::is_directory(dir / "HI.TBL"));
     }
     {
+        // A FIFO once blocked the run at start for good, deaf to TERM and INT.
         TempDir dir;
+        ASSERT_EQ(::mkfifo((dir / "HI.TBL").c_str(), 0644), 0);
+        Result r = RunProgram(dir, "33");
+        EXPECT_EQ(r.status, 4) << r.out;
+        EXPECT_TRUE(Has(r.out, "not a regular file") && Has(r.out, "left as it is")) << r.out;
+        struct stat st {};
+        EXPECT_TRUE(::stat((dir / "HI.TBL").c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+    }
+    {
+        // A full disk keeps the old table (one record, so the run must write).
+        TempDir dir;
+        const std::vector<std::uint8_t> old = {'O', 'L', 'D', 0x10, 0x27, 0, 0};
+        WriteBytes(dir / "HI.TBL", old);
         Result r = RunProgram(dir, "33", "ulimit -f 0 &&");
         EXPECT_EQ(r.status, 4) << r.out;
-        EXPECT_TRUE(Has(r.out, "could not save the high-score table")) << r.out;
+        EXPECT_TRUE(Has(r.out, "could not save the high-score table") && Has(r.out, "left as it was")) << r.out;
+        EXPECT_EQ(ReadBytes(dir / "HI.TBL"), old);
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1) << "a new file was left";
     }
     {
         // The command-line error keeps its own status.

@@ -16,6 +16,7 @@
 namespace {
 
 using kvtest::ReadBytes;
+using kvtest::Names;
 using kvtest::TempDir;
 using kvtest::WriteBytes;
 
@@ -200,15 +201,6 @@ ChildResult InChild(Body body)
     ::waitpid(pid, &status, 0);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
-}
-
-std::vector<std::string> Names(const std::filesystem::path& dir)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 TEST(HighScore, FailedWriteLeavesTheOldFile)

@@ -7,6 +7,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -41,6 +42,16 @@ struct TempDir {
     fs::path operator/(const std::string& name) const { return path / name; }
     fs::path path;
 };
+
+// The names in a directory, sorted: what a run left there.
+inline std::vector<std::string> Names(const fs::path& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 inline std::vector<std::uint8_t> ReadBytes(const fs::path& file)
 {

@@ -20,6 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using kvtest::Names;
 using kvtest::TempDir;
 using kvtest::WriteBytes;
 
@@ -119,16 +120,6 @@ Watched Watch(const fs::path& file, std::size_t children)
             seen.statuses.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
     }
     return seen;
-}
-
-// Only the table is left: no new file of a save stayed behind.
-std::vector<std::string> Names(const fs::path& dir)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 TEST(TableSurvives, TwelveWritersAtOnceNeverLeaveItShortOrEmpty)

@@ -70,8 +70,9 @@ Bytes LowTable()
 }
 
 // Starts the built program headless in `dir`: a game with no keys pressed,
-// lost within a few hundred milliseconds, then the initials entry, and quit
-// there ten minutes later, which puts the score in the table.
+// lost within 25 s of virtual time, then the initials entry, where the state
+// is dumped to entry.json at 30 s, and quit there at ten minutes, which puts
+// the score in the table.
 pid_t StartGame(const TempDir& dir)
 {
     std::fflush(nullptr);
@@ -90,7 +91,7 @@ pid_t StartGame(const TempDir& dir)
 
 void WriteGameScript(const TempDir& dir)
 {
-    const std::string script = "t100 press SPACE\nt600000 quit\n";
+    const std::string script = "t100 press SPACE\nt30000 state entry.json\nt600000 quit\n";
     WriteBytes(dir / "game.txt", Bytes(script.begin(), script.end()));
 }
 
@@ -180,7 +181,7 @@ TEST(TableSurvives, TwelveGamesInOneDirectoryNeitherEmptyNorReplaceIt)
             EXPECT_EQ(std::string(after.begin(), after.begin() + 3), "   ") << c.what;
             EXPECT_EQ(ScoreAt(after, 0), 0) << c.what;
         }
-        EXPECT_EQ(Names(dir.path), (std::vector<std::string>{"HI.TBL", "game.txt"})) << c.what;
+        EXPECT_EQ(Names(dir.path), (std::vector<std::string>{"HI.TBL", "entry.json", "game.txt"})) << c.what;
     }
 }
 
@@ -201,14 +202,20 @@ TEST(TableSurvives, AKillAtAnyMomentLeavesTheOldOrTheNewTable)
     ASSERT_TRUE(Whole(fresh));
     ASSERT_NE(fresh, old);
 
-    // Kills spread over the game's life and a little beyond it.
-    constexpr int KILLS = 150;
-    int keptOld = 0, keptNew = 0;
-    for (int k = 0; k < KILLS; ++k) {
+    // Kills spread over the game's life and a little beyond it, then as many
+    // from the moment the initials entry is seen.
+    constexpr int KILLS = 75;
+    int beforeEntry = 0, atEntry = 0, afterSave = 0;
+    for (int k = 0; k < 2 * KILLS; ++k) {
+        const bool fromEntry = k >= KILLS;
+        fs::remove(dir / "entry.json");
         WriteBytes(file, old);
         pid_t game = StartGame(dir);
         ASSERT_GT(game, 0);
-        const int reads = life * k * 3 / (2 * KILLS);
+        int status = 0;
+        while (fromEntry && !fs::exists(dir / "entry.json"))
+            ASSERT_EQ(::waitpid(game, &status, WNOHANG), 0) << "the game ended before its initials entry";
+        const int reads = life * (k % KILLS) * 3 / (2 * KILLS);
         for (int i = 0; i < reads; ++i) {
             Bytes now = ReadTable(file);
             ASSERT_TRUE(now == old || now == fresh) << "kill " << k << ", read " << i << ": " << now.size() << " bytes";
@@ -218,17 +225,19 @@ TEST(TableSurvives, AKillAtAnyMomentLeavesTheOldOrTheNewTable)
         Bytes after = ReadTable(file);
         ASSERT_TRUE(after == old || after == fresh) << "kill " << k << " after " << reads << " reads: " << after.size()
                                                     << " bytes";
-        ++(after == old ? keptOld : keptNew);
+        ++(after == fresh ? afterSave : fs::exists(dir / "entry.json") ? atEntry : beforeEntry);
         // A kill between creating the new file and renaming it leaves that
         // file beside the table, under its own unique name.
         for (const std::string& name : Names(dir.path))
-            if (name != "HI.TBL" && name != "game.txt") {
-                EXPECT_EQ(name.rfind("HI.TBL.", 0), 0u) << name;
+            if (name != "HI.TBL" && name != "game.txt" && name != "entry.json") {
+                EXPECT_TRUE(name.rfind("HI.TBL.", 0) == 0 || name.rfind("entry.json.", 0) == 0) << name;
                 fs::remove(dir / name);
             }
     }
-    std::cout << "[ figures  ] " << KILLS << " kills over " << life << " reads of a game's life: the old table "
-              << keptOld << " times, the new one " << keptNew << " times, whole every time\n";
+    EXPECT_GT(atEntry, 0) << "no kill came at the initials entry";
+    std::cout << "[ figures  ] " << 2 * KILLS << " kills, the table whole after each: " << beforeEntry
+              << " before the initials entry, " << atEntry << " at it (the old table), " << afterSave
+              << " once the new table was in place\n";
 }
 
 } // namespace

@@ -195,9 +195,15 @@ TEST(TableSurvives, AKillAtAnyMomentLeavesTheOldOrTheNewTable)
     const fs::path file = dir / "HI.TBL";
     const Bytes old = LowTable();
     WriteBytes(file, old);
-    // One game left alone: the new table, and how many reads its life lasts.
-    ASSERT_GT(StartGame(dir), 0);
-    const int life = std::max(Watch(file, 1).reads, 1);
+    // Games left alone: the new table, and how many reads a game's life lasts
+    // (the shortest of three, as other work on the machine stretches some).
+    int life = 0;
+    for (int n = 0; n < 3; ++n) {
+        WriteBytes(file, old);
+        ASSERT_GT(StartGame(dir), 0);
+        int reads = std::max(Watch(file, 1).reads, 1);
+        life = n == 0 ? reads : std::min(life, reads);
+    }
     const Bytes fresh = ReadTable(file);
     ASSERT_TRUE(Whole(fresh));
     ASSERT_NE(fresh, old);

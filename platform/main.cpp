@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -14,29 +15,37 @@
 #include "machine/machine.h"
 #include "platform/headless/headless.h"
 #include "platform/options.h"
+#include "platform/places.h"
 #include "platform/sdl/sdlhost.h"
 #include "platform/signals.h"
-
-#ifndef KVELTRIM_DATADIR
-#define KVELTRIM_DATADIR ""
-#endif
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// data/ is looked up in the working directory, beside the program, then in
-// the installed data directory.
-std::vector<fs::path> DataRoots()
+// --user-dir: the player's own directory becomes the working directory, so
+// HI.TBL (and a window's screenshots) are kept there whatever started the
+// game. File names given on the command line still mean what they did.
+bool EnterPlayerDir(kv::Options& options)
 {
-    std::vector<fs::path> roots = {"."};
+    std::optional<fs::path> dir = kv::PlayerDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    if (!dir) {
+        std::cerr << "kveltrim: --user-dir needs XDG_DATA_HOME or HOME to be an absolute path\n";
+        return false;
+    }
     std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (options.dataDir)
+        options.dataDir = fs::absolute(*options.dataDir, ec);
+    if (options.script)
+        options.script = fs::absolute(*options.script, ec);
+    fs::create_directories(*dir, ec);
     if (!ec)
-        roots.push_back(exe.parent_path());
-    if (std::string(KVELTRIM_DATADIR).size() > 0)
-        roots.emplace_back(KVELTRIM_DATADIR);
-    return roots;
+        fs::current_path(*dir, ec);
+    if (ec) {
+        std::cerr << "kveltrim: cannot use " << dir->string() << ": " << ec.message() << "\n";
+        return false;
+    }
+    return true;
 }
 
 // The lowest of two exit statuses that are not 0.
@@ -58,9 +67,12 @@ int main(int argc, char** argv)
     if (std::optional<int> status = kv::ParseOptions(argc, argv, options, std::cout, std::cerr))
         return *status;
 
+    if (options.userDir && !EnterPlayerDir(options))
+        return 2;
+
     kv::RunSettings settings;
     settings.args = options.gameArgs;
-    settings.dataRoots = DataRoots();
+    settings.dataDirs = kv::DataDirs(options.dataDir, kv::ProgramDir());
     std::uint64_t seed = options.seed ? *options.seed : ClockSeed();
     kv::InstallQuitSignals();
     // Past a file-size limit a write then fails and is reported (the table

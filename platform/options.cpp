@@ -22,6 +22,8 @@ constexpr const char* kUsage =
     "  --headless      no window; a virtual clock that runs as fast as the CPU allows\n"
     "  --seed=N        seed the random source with N\n"
     "  --script=FILE   scripted keys and dumps (headless)\n"
+    "  --data=DIR      read the data files from DIR only\n"
+    "  --user-dir      run in $XDG_DATA_HOME/kveltrim (made when missing), so HI.TBL is kept there\n"
     "  --max-frames=N  end the run after N frames\n"
     "  --max-ms=N      end the run after N ms\n"
     "  --help, --version\n";
@@ -74,6 +76,11 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
         } else if (name == "--script") {
             good = !value.empty();
             options.script = value;
+        } else if (name == "--data") {
+            good = !value.empty();
+            options.dataDir = value;
+        } else if (name == "--user-dir") {
+            options.userDir = true;
         } else if (name == "--max-frames" || name == "--max-ms") {
             std::int64_t limit = 0;
             std::int64_t most = name == "--max-frames" ? MAX_FRAME_NUMBER : MAX_RUN_MS;

@@ -18,6 +18,8 @@ struct Options {
     bool headless = false;
     std::optional<std::uint64_t> seed;
     std::optional<std::filesystem::path> script;
+    std::optional<std::filesystem::path> dataDir; // the only data directory searched
+    bool userDir = false;                         // run in the player's own directory
     RunLimits limits;
     WindowOptions window;
     std::vector<std::string> gameArgs;

@@ -7,7 +7,7 @@
 
 #include <sstream>
 
-#include "rig.h"
+#include "program.h"
 
 #include "platform/options.h"
 
@@ -81,7 +81,7 @@ TEST(OutsideInput, DataFileThatIsNotRegularIsRefusedAndAnOversizedOneIsReadOnlyA
         copyData(root, "sprites.dat");
         ASSERT_EQ(::mkfifo((root / "data" / "sprites.dat").c_str(), 0644), 0);
         kv::DataFiles files;
-        std::optional<std::string> error = kv::LoadDataFiles({root.path}, files);
+        std::optional<std::string> error = kv::LoadDataFiles({root / "data"}, files);
         ASSERT_TRUE(error);
         EXPECT_TRUE(Has(*error, "sprites.dat") && Has(*error, "not a regular file")) << *error;
     }
@@ -91,7 +91,7 @@ TEST(OutsideInput, DataFileThatIsNotRegularIsRefusedAndAnOversizedOneIsReadOnlyA
         copyData(root, "");
         ASSERT_EQ(::truncate((root / "data" / "scenes.dat").c_str(), 3LL << 30), 0);
         kv::DataFiles files;
-        std::optional<std::string> error = kv::LoadDataFiles({root.path}, files);
+        std::optional<std::string> error = kv::LoadDataFiles({root / "data"}, files);
         ASSERT_FALSE(error) << *error;
         std::vector<std::uint8_t> real = ReadBytes(built / "scenes.dat");
         EXPECT_EQ(files.scenes, real);

@@ -1,7 +1,7 @@
 // The run sequence as a player starts it: the command line, the start of a
 // game, the state dumps and their determinism.
 
-#include "rig.h"
+#include "program.h"
 
 namespace {
 
@@ -52,12 +52,15 @@ TEST(CommandLine, MissingDataFileIsReportedWithStatus2AndTheTableIsWritten)
     std::filesystem::create_directories(data / "data");
     for (const char* name : {"sprites.dat", "scenes.dat", "kv1.pal", "kv2.pal"})
         std::filesystem::copy_file(std::filesystem::path(KV_DATA_DIR) / name, data / "data" / name);
+    TempDir empty;
     ::testing::internal::CaptureStderr();
-    GameRun run({"33"}, "", 1, {}, {data.path});
+    GameRun run({"33"}, "", 1, {}, {data / "data", empty.path});
     std::string message = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(run.status, 2);
-    EXPECT_NE(message.find("data/alfa.dat"), std::string::npos) << message;
-    EXPECT_NE(message.find((data / "data").string()), std::string::npos) << message;
+    EXPECT_NE(message.find("alfa.dat"), std::string::npos) << message;
+    // every directory searched, in order
+    EXPECT_NE(message.find((data / "data").string() + ", " + empty.path.string()), std::string::npos)
+        << message;
     EXPECT_NE(message.find("missing"), std::string::npos) << message; // what is wrong
     EXPECT_EQ(ReadBytes(run / "HI.TBL").size(), 70u);
 }

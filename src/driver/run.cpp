@@ -51,7 +51,7 @@ void StartOfPlay(Game& g)
     g.m.gotoxy(30, 25);
     g.m.cprint(s.level);
     drawbitmap(g, s.sm_ship.data(), 9, 8, s.smshipx, 192);
-    s.smshipx = static_cast<i16>(s.smshipx - 12);
+    s.smshipx -= 12;
     drawbitmap(g, s.sm_ship.data(), 9, 8, s.smshipx, 192);
 }
 
@@ -84,7 +84,7 @@ namespace {
 int RunGame(Machine& m, const RunSettings& settings, HighScore& HSLIST)
 {
     auto data = std::make_unique<DataFiles>();
-    if (auto error = LoadDataFiles(settings.dataRoots, *data)) {
+    if (auto error = LoadDataFiles(settings.dataDirs, *data)) {
         std::cerr << "kveltrim: " << *error << "\n";
         return EXIT_BAD_INPUT;
     }

@@ -16,7 +16,7 @@ struct Game;
 
 struct RunSettings {
     std::vector<std::string> args;                // the game's own arguments
-    std::vector<std::filesystem::path> dataRoots; // where data/ is looked up, in order
+    std::vector<std::filesystem::path> dataDirs;  // searched for the data files, in order
     std::filesystem::path hiscoreFile = "HI.TBL";
 };
 

@@ -1,0 +1,34 @@
+#pragma once
+// Starting the built program from a test, as a player's shell would.
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "rig.h"
+
+namespace kvtest {
+
+struct Result {
+    int status;
+    std::string out; // standard output and error together
+};
+
+// Runs the built program headless in `dir` with the given arguments, after
+// the shell commands of `before` (a file-size limit, say).
+inline Result RunProgram(const TempDir& dir, const std::string& args, const std::string& before = "")
+{
+    std::string command = "cd '" + dir.path.string() + "' && " + before + " '" KV_BINARY "' --headless " +
+                          args + " 2>&1";
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    std::string out;
+    std::array<char, 256> buffer{};
+    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe))
+        out.append(buffer.data(), n);
+    int status = ::pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+} // namespace kvtest

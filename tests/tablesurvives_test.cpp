@@ -166,20 +166,23 @@ TEST(TableSurvives, TwelveGamesInOneDirectoryNeitherEmptyNorReplaceIt)
     for (const Case& c : {Case{"every game enters a score", LowTable()}, Case{"no game enters one", saved}}) {
         TempDir dir;
         WriteGameScript(dir);
-        WriteBytes(dir / "HI.TBL", c.table);
-        constexpr int GAMES = 12;
-        for (int n = 0; n < GAMES; ++n)
-            ASSERT_GT(StartGame(dir), 0);
-        Watched seen = Watch(dir / "HI.TBL", GAMES);
-        EXPECT_EQ(seen.broken, 0) << c.what << ": of " << seen.reads << " reads";
-        EXPECT_EQ(seen.statuses, std::vector<int>(GAMES, 0)) << c.what;
-        Bytes after = ReadTable(dir / "HI.TBL");
-        ASSERT_TRUE(Whole(after)) << c.what;
-        if (c.table == saved) {
-            EXPECT_EQ(after, saved) << c.what;
-        } else {
-            EXPECT_EQ(std::string(after.begin(), after.begin() + 3), "   ") << c.what;
-            EXPECT_EQ(ScoreAt(after, 0), 0) << c.what;
+        // Rounds of twelve games started together, each from the case's table.
+        constexpr int ROUNDS = 5, GAMES = 12;
+        for (int round = 0; round < ROUNDS; ++round) {
+            WriteBytes(dir / "HI.TBL", c.table);
+            for (int n = 0; n < GAMES; ++n)
+                ASSERT_GT(StartGame(dir), 0);
+            Watched seen = Watch(dir / "HI.TBL", GAMES);
+            EXPECT_EQ(seen.broken, 0) << c.what << ", round " << round << ": of " << seen.reads << " reads";
+            EXPECT_EQ(seen.statuses, std::vector<int>(GAMES, 0)) << c.what;
+            Bytes after = ReadTable(dir / "HI.TBL");
+            ASSERT_TRUE(Whole(after)) << c.what;
+            if (c.table == saved) {
+                EXPECT_EQ(after, saved) << c.what;
+            } else {
+                EXPECT_EQ(std::string(after.begin(), after.begin() + 3), "   ") << c.what;
+                EXPECT_EQ(ScoreAt(after, 0), 0) << c.what;
+            }
         }
         EXPECT_EQ(Names(dir.path), (std::vector<std::string>{"HI.TBL", "entry.json", "game.txt"})) << c.what;
     }

@@ -46,6 +46,7 @@ apt-get install -y -qq -o DPkg::Lock::Timeout=120 "./$deb" >/dev/null
 test "$(kveltrim --version)" = "kveltrim $(dpkg-query -W -f='${Version}' kveltrim)"
 play "$work/deb" kveltrim
 same_as_build "$work/deb"
+(cd "$work/deb" && kveltrim --headless --play="$OLDPWD/tests/demos/window.dem" >/dev/null)
 desktop-file-validate /usr/share/applications/kveltrim.desktop
 for size in 32 64 256; do test -f "/usr/share/icons/hicolor/${size}x${size}/apps/kveltrim.png"; done
 # The package holds the man page; some minimal systems are set to leave man

@@ -2,7 +2,9 @@
 # prefix, then the installed program plays from another directory just as
 # the build tree's does, still after the tree is moved, with --data=DIR and
 # with --user-dir; without its data it names every directory it searched.
-# Run with -DBUILD=<build dir> -DBINARY=<the build tree's kveltrim> -DWORK=<scratch dir>.
+# It replays a recorded demo in sync too.
+# Run with -DBUILD=<build dir> -DBINARY=<the build tree's kveltrim> -DWORK=<scratch dir>
+# -DDEMO=<a demo>.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 
@@ -59,6 +61,11 @@ same_as_build(${WORK}/play)
 file(RENAME ${WORK}/first ${WORK}/moved)
 play(${WORK}/play-moved ${WORK}/moved/bin/kveltrim)
 same_as_build(${WORK}/play-moved)
+execute_process(COMMAND ${WORK}/moved/bin/kveltrim --headless --play=${DEMO}
+                WORKING_DIRECTORY ${WORK}/play-moved RESULT_VARIABLE rc ERROR_VARIABLE err OUTPUT_QUIET)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the installed program replayed ${DEMO} with status ${rc}: ${err}")
+endif()
 
 # --user-dir, as the desktop entry starts it: the dumps and HI.TBL land in
 # $XDG_DATA_HOME/kveltrim, made when missing, not in the working directory.

@@ -9,6 +9,7 @@
 
 #include "program.h"
 
+#include "driver/run.h"
 #include "platform/options.h"
 
 namespace {
@@ -56,7 +57,7 @@ TEST(OutsideInput, ScriptThatIsNotARegularFileOfBoundedSizeIsRefused)
         TempDir dir;
         c.make(dir);
         Result r = RunProgram(dir, "--script=" + c.script + " 33");
-        EXPECT_EQ(r.status, 2) << c.what << ": " << r.out;
+        EXPECT_EQ(r.status, kv::EXIT_BAD_INPUT) << c.what << ": " << r.out;
         EXPECT_TRUE(Has(r.out, c.script)) << c.what << ": " << r.out;
         EXPECT_TRUE(Has(r.out, "not a regular file") || Has(r.out, "longer than 64 MB")) << c.what << ": " << r.out;
     }
@@ -114,7 +115,7 @@ TEST(OutsideInput, DumpsThatCannotBeWrittenFailTheRunAndLeaveNoCutOffFile)
         c.make(dir);
         WriteText(dir / "script.txt", "t100 press SPACE\nf10 state s.json\nf10 shot s.png\n");
         Result r = RunProgram(dir, "--script=script.txt 33", c.before);
-        EXPECT_EQ(r.status, 3) << c.what << ": " << r.out;
+        EXPECT_EQ(r.status, kv::EXIT_DUMP_FAILED) << c.what << ": " << r.out;
         EXPECT_TRUE(Has(r.out, "cannot write state dump")) << c.what << ": " << r.out;
         EXPECT_TRUE(Has(r.out, "cannot write screen dump")) << c.what << ": " << r.out;
         EXPECT_FALSE(fs::is_regular_file(dir / "s.json")) << c.what;
@@ -165,19 +166,22 @@ TEST(OutsideInput, HeadlessRunsAlwaysEndAndSayWhenTheirScriptWasNotDone)
     // Each of these once spun at the title at full speed for ever, or ended
     // with status 0 and events dropped.
     struct Case { const char* what; const char* script; const char* options; int status; const char* says; };
-    for (Case c : {Case{"frame events and no game started", "f1 state f1.json\n", "", 5, "never came due"},
-                   Case{"the game over before the frame event", "t100 press SPACE\nf999999 quit\n", "", 5,
+    constexpr int UNFINISHED = kv::EXIT_UNFINISHED;
+    for (Case c : {Case{"frame events and no game started", "f1 state f1.json\n", "", UNFINISHED, "never came due"},
+                   Case{"the game over before the frame event", "t100 press SPACE\nf999999 quit\n", "", UNFINISHED,
                         "without a frame"},
-                   Case{"a frame limit and no game", "", "--max-frames=1000", 5, "frame limit 1000 was never reached"},
-                   Case{"events after a quit", "t1000 quit\nt2000 state late.json\n", "", 5, "line 2"},
-                   Case{"Esc at the title before the last event", "t100 press ESC\nf5 state late.json\n", "", 5,
+                   Case{"a frame limit and no game", "", "--max-frames=1000", UNFINISHED,
+                        "frame limit 1000 was never reached"},
+                   Case{"events after a quit", "t1000 quit\nt2000 state late.json\n", "", UNFINISHED, "line 2"},
+                   Case{"Esc at the title before the last event", "t100 press ESC\nf5 state late.json\n", "", UNFINISHED,
                         "1 script event that never came due"},
                    Case{"a frame limit cuts the script short on purpose", "t100 press SPACE\nf100 state late.json\n",
                         "--max-frames=50", 0, ""},
                    Case{"a time limit ends the wait at the title", "f1 state f1.json\n", "--max-ms=60000", 0, ""},
                    // The largest moments go through the clock's arithmetic without overflow.
                    Case{"the last moments there are", "t100 quit\nt1000000000000 quit\nf4294967295 quit\n",
-                        "--max-ms=1000000000000 --max-frames=4294967295", 5, "2 script events that never came due"}}) {
+                        "--max-ms=1000000000000 --max-frames=4294967295", UNFINISHED,
+                        "2 script events that never came due"}}) {
         TempDir dir;
         WriteText(dir / "script.txt", c.script);
         std::string options = std::string(c.options) + (*c.script ? " --script=script.txt" : "");
@@ -197,7 +201,7 @@ TEST(OutsideInput, TableThatCannotBeSavedFailsTheRun)
         TempDir dir;
         fs::create_directory(dir / "HI.TBL");
         Result r = RunProgram(dir, "33");
-        EXPECT_EQ(r.status, 4) << r.out;
+        EXPECT_EQ(r.status, kv::EXIT_TABLE_NOT_SAVED) << r.out;
         EXPECT_TRUE(Has(r.out, "not a regular file") && Has(r.out, "left as it is")) << r.out;
         EXPECT_TRUE(fs::is_directory(dir / "HI.TBL"));
     }
@@ -206,7 +210,7 @@ TEST(OutsideInput, TableThatCannotBeSavedFailsTheRun)
         TempDir dir;
         ASSERT_EQ(::mkfifo((dir / "HI.TBL").c_str(), 0644), 0);
         Result r = RunProgram(dir, "33");
-        EXPECT_EQ(r.status, 4) << r.out;
+        EXPECT_EQ(r.status, kv::EXIT_TABLE_NOT_SAVED) << r.out;
         EXPECT_TRUE(Has(r.out, "not a regular file") && Has(r.out, "left as it is")) << r.out;
         struct stat st {};
         EXPECT_TRUE(::stat((dir / "HI.TBL").c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
@@ -217,7 +221,7 @@ TEST(OutsideInput, TableThatCannotBeSavedFailsTheRun)
         const std::vector<std::uint8_t> old = {'O', 'L', 'D', 0x10, 0x27, 0, 0};
         WriteBytes(dir / "HI.TBL", old);
         Result r = RunProgram(dir, "33", "ulimit -f 0 &&");
-        EXPECT_EQ(r.status, 4) << r.out;
+        EXPECT_EQ(r.status, kv::EXIT_TABLE_NOT_SAVED) << r.out;
         EXPECT_TRUE(Has(r.out, "could not save the high-score table") && Has(r.out, "left as it was")) << r.out;
         EXPECT_EQ(ReadBytes(dir / "HI.TBL"), old);
         EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1) << "a new file was left";
@@ -226,7 +230,7 @@ TEST(OutsideInput, TableThatCannotBeSavedFailsTheRun)
         // The command-line error keeps its own status.
         TempDir dir;
         fs::create_directory(dir / "HI.TBL");
-        EXPECT_EQ(RunProgram(dir, "19").status, 1);
+        EXPECT_EQ(RunProgram(dir, "19").status, kv::EXIT_USAGE);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// Starting the built program from a test, as a player's shell would.
+// The built program run as a player runs it, headless, in a directory of
+// the test's own, its output and exit status kept.
 
 #include <sys/wait.h>
 

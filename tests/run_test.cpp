@@ -6,6 +6,8 @@
 namespace {
 
 using kvtest::ReadBytes;
+using kvtest::Result;
+using kvtest::RunProgram;
 using kvtest::ReadJson;
 using kvtest::GameRun;
 using kvtest::Result;

@@ -372,10 +372,12 @@ inline bool TitleShown(const kv::Game& g)
 // autopilot and the run ends at the title after it.
 class WholeGame {
 public:
-    explicit WholeGame(Rig& rig) : g(*rig.g), s(rig.g->s), pilot(*rig.g)
+    explicit WholeGame(Rig& rig) : WholeGame(rig.host, *rig.g) {}
+    // The game of a run that the program itself set up (RunSettings::gameReady).
+    WholeGame(PilotHost& host, kv::Game& game) : g(game), s(game.s), pilot(game)
     {
-        rig.host.beforeFrame = [this] { BeforeFrame(); };
-        rig.host.afterWait = [this] { AfterWait(); };
+        host.beforeFrame = [this] { BeforeFrame(); };
+        host.afterWait = [this] { AfterWait(); };
     }
 
     // Runs until Esc at the second title; false if the hour of virtual time

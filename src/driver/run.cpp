@@ -122,6 +122,8 @@ int RunGame(Machine& m, const RunSettings& settings, HighScore& HSLIST)
     if (args.size() > 2 && args[2].rfind("K#", 0) == 0)
         g.STARTSHOTS = 7;
     setspeed(g.s.MHz, g.s.s1, g.s.s2, g.s.s3, g.s.s4);
+    if (settings.gameReady)
+        settings.gameReady(g);
 
     try {
         GameCycle(g);
@@ -129,6 +131,7 @@ int RunGame(Machine& m, const RunSettings& settings, HighScore& HSLIST)
         // Closed from outside: leave as Esc at the title does.
     }
     Quit(m);
+    m.runEnds();
     m.stateSource = nullptr;
     return 0;
 }

@@ -127,6 +127,32 @@ TEST(OutsideInput, DumpsThatCannotBeWrittenFailTheRunAndLeaveNoCutOffFile)
     }
 }
 
+TEST(OutsideInput, DemoFilesThatAreNotRegularAreRefusedWithoutWaiting)
+{
+    // A FIFO to replay, to record into or at HI.TBL while recording would
+    // each block the run for good; /dev/zero would be read without end.
+    struct Case { const char* what; std::string args; int status; const char* says; };
+    for (const Case& c : {Case{"a FIFO to replay", "--play=fifo", kv::EXIT_BAD_INPUT, "cannot read demo"},
+                          Case{"a device without end to replay", "--play=/dev/zero", kv::EXIT_BAD_INPUT,
+                               "cannot read demo"},
+                          Case{"a directory to replay", "--play=scripts", kv::EXIT_BAD_INPUT, "cannot read demo"},
+                          Case{"a FIFO to record into", "--script=script.txt --record=fifo 33", kv::EXIT_DUMP_FAILED,
+                               "cannot write demo"},
+                          Case{"a FIFO at HI.TBL while recording", "--script=script.txt --record=new.dem 33",
+                               kv::EXIT_TABLE_NOT_SAVED, "cannot read the high-score table"}}) {
+        TempDir dir;
+        ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+        fs::create_directory(dir / "scripts");
+        if (Has(c.what, "HI.TBL")) {
+            ASSERT_EQ(::mkfifo((dir / "HI.TBL").c_str(), 0644), 0);
+        }
+        WriteText(dir / "script.txt", "t100 press SPACE\nt200 press ESC\nt300 press ESC\n");
+        Result r = RunProgram(dir, c.args);
+        EXPECT_EQ(r.status, c.status) << c.what << ": " << r.out;
+        EXPECT_TRUE(Has(r.out, c.says) && Has(r.out, "not a regular file")) << c.what << ": " << r.out;
+    }
+}
+
 TEST(OutsideInput, NumbersBeyondWhatTheRunCanReachAreRefused)
 {
     // Once t9223372036854776 overflowed the microsecond clock (UBSan), and

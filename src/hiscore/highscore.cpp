@@ -134,6 +134,7 @@ bool HighScore::Save()
                   << file.string() << " is left as it was\n";
         return false;
     }
+    changed = false;
     return true;
 }
 

@@ -59,7 +59,7 @@ private:
     std::filesystem::path file;
     bool unreadable = false; // the file is there but could not be read: never write it
     bool unsaved = true;     // changed, or never saved, since the last Save
-    bool changed = false;    // a score was entered in this run
+    bool changed = false;    // a score was entered since the table was last written
 };
 
 // The table written when HI.TBL is missing.

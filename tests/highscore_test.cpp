@@ -252,6 +252,35 @@ TEST(HighScore, FailedWriteLeavesTheOldFile)
     EXPECT_EQ(Names(dir.path), std::vector<std::string>{"HI.TBL"}) << "a new file was left behind";
 }
 
+TEST(HighScore, WithoutANewEntryAWholeTableIsNotWrittenAgain)
+{
+    // A second run in the directory saved its entry meanwhile: a run with
+    // nothing new to add, or whose entry is saved already, keeps it.
+    TempDir dir;
+    auto defaults = kv::DefaultHighScoreFile();
+    std::vector<std::uint8_t> twin(defaults.begin(), defaults.end());
+    std::copy_n("TWN", 3, twin.begin());
+    {
+        kv::HighScore idle(dir / "HI.TBL");
+        EXPECT_TRUE(idle.Save()); // no table yet: the default one is written
+        kv::HighScore entered(dir / "HI.TBL");
+        EXPECT_EQ(entered.Insert(30000, "NEW"), 1);
+        EXPECT_TRUE(entered.Save());
+        EXPECT_EQ(ReadBytes(dir / "HI.TBL")[0], 'N');
+        WriteBytes(dir / "HI.TBL", twin);
+        EXPECT_TRUE(idle.Save());
+        EXPECT_TRUE(entered.Save());
+    }
+    EXPECT_EQ(ReadBytes(dir / "HI.TBL"), twin);
+    // A short table is completed all the same.
+    WriteBytes(dir / "HI.TBL", {twin.begin(), twin.begin() + 7});
+    {
+        kv::HighScore hs(dir / "HI.TBL");
+        EXPECT_TRUE(hs.Save());
+    }
+    EXPECT_EQ(ReadBytes(dir / "HI.TBL"), std::vector<std::uint8_t>(twin.begin(), twin.end()));
+}
+
 TEST(HighScore, ReadOnlyDirectoryKeepsTheOldTableAndSaysSo)
 {
     // Once reported only on standard error, with the run ending well. Root

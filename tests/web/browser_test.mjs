@@ -298,3 +298,33 @@ test('a refused storage is reported on the page and the table stays in the game'
   assert.deepEqual(next.HSLIST[5], { init: 'ZOK', sc: 10000 });
   await context.close();
 });
+
+test('a high score played in the page survives a reload', async () => {
+  const context = await browser.newContext();
+  // A table whose last record any game beats, kept before the page loads.
+  const table = Buffer.from(defaultTable());
+  table.writeInt32LE(-5, 66);
+  await context.addInitScript(([key, text]) => {
+    if (localStorage.getItem(key) === null) localStorage.setItem(key, text);
+  }, [STORAGE_KEY, table.toString('base64')]);
+  const page = await openGame(context);
+  await page.keyboard.press('Space');
+  // Left alone, the ship is lost; after GAME OVER the entry asks for initials.
+  const over = await waitForState(page, (s) => s.SHIPS === 0, 'the last ship to be lost');
+  await waitForState(page, (s) => s.time_ms >= over.time_ms + 8000, 'the initials entry');
+  await page.keyboard.type('WIN', { delay: 150 });
+  const entered = await waitForState(page, (s) => s.HSLIST[9].init === 'WIN', 'the initials in the table');
+  assert.deepEqual(entered.HSLIST[9], { init: 'WIN', sc: 0 });
+
+  // Esc at the title quits, which writes HI.TBL; the page keeps its bytes.
+  await waitForState(page, (s) => s.time_ms >= entered.time_ms + 2000, 'the title');
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => document.getElementById('notice').textContent.includes('play again'), null,
+                             { timeout: WAIT_MS });
+  assert.equal((await storedTable(page)).subarray(63, 66).toString('latin1'), 'WIN');
+
+  await page.reload();
+  await page.waitForFunction(() => window.Module?.kvFirstPictureMs !== undefined, null, { timeout: WAIT_MS });
+  assert.deepEqual((await gameState(page)).HSLIST[9], { init: 'WIN', sc: 0 });
+  await context.close();
+});

@@ -67,6 +67,9 @@ before(async () => {
   browser = await chromium.launch({
     executablePath: findChromium(),
     headless: true,
+    // A fresh profile is made for the run; the sandbox is left out only
+    // for root, which it refuses.
+    chromiumSandbox: process.getuid?.() !== 0,
     args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
            '--disable-component-update', '--disable-sync'],
   });

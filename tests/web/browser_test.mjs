@@ -7,100 +7,40 @@
 //
 //   KV_SITE=build-web/site KV_BINARY=build/kveltrim KV_OUT=build-web/test \
 //   KV_NODE_DIR=build-web/webtest node --test tests/web/browser_test.mjs
-//
-// chromium is found on PATH, or named by KV_CHROMIUM.
 
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn, execFileSync } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import { mkdtempSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
-import { delimiter, join, resolve } from 'node:path';
+import { join, resolve } from 'node:path';
 
-const SITE = resolve(process.env.KV_SITE ?? 'build-web/site');
+import { WAIT_MS, gameState, openGame as openGameAt, openSite, waitForPicture, waitForState } from './site.mjs';
+
 const BINARY = resolve(process.env.KV_BINARY ?? 'build/kveltrim');
 const OUT = resolve(process.env.KV_OUT ?? 'build-web/test');
-// playwright-core lives in the build tree, installed there from package.json.
-const NODE_DIR = resolve(process.env.KV_NODE_DIR ?? 'build-web/webtest');
-const { chromium } = createRequire(join(NODE_DIR, 'package.json'))('playwright-core');
 const SEED = 20251;
 const STORAGE_KEY = 'kveltrim.HI.TBL';
-// Real events in a real browser: generous, never a measure of speed.
-const WAIT_MS = 60_000;
 
 // Make codes the headless scripts can name.
 const KEY_NAMES = { 0x39: 'SPACE', 0x33: 'COMMA', 0x34: 'PERIOD', 0x19: 'P', 0x01: 'ESC',
                     0x1C: 'ENTER', 0x0E: 'BACKSPACE' };
 
-function findChromium() {
-  if (process.env.KV_CHROMIUM) return process.env.KV_CHROMIUM;
-  for (const dir of (process.env.PATH ?? '').split(delimiter)) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      try {
-        execFileSync('test', ['-x', join(dir, name)]);
-        return join(dir, name);
-      } catch { /* not here */ }
-    }
-  }
-  throw new Error('chromium not found on PATH (or set KV_CHROMIUM)');
-}
-
-let server;
-let baseUrl;
+let served;
 let browser;
 
 before(async () => {
   mkdirSync(OUT, { recursive: true });
-  server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', SITE],
-                 { stdio: ['ignore', 'pipe', 'ignore'] });
-  const port = await new Promise((done, fail) => {
-    let text = '';
-    server.stdout.on('data', (chunk) => {
-      text += chunk;
-      const found = /port (\d+)/.exec(text);
-      if (found) done(Number(found[1]));
-    });
-    server.on('exit', () => fail(new Error('http.server ended: ' + text)));
-  });
-  baseUrl = `http://127.0.0.1:${port}/`;
-  browser = await chromium.launch({
-    executablePath: findChromium(),
-    headless: true,
-    // A fresh profile is made for the run; the sandbox is left out only
-    // for root, which it refuses.
-    chromiumSandbox: process.getuid?.() !== 0,
-    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync'],
-  });
+  served = await openSite();
+  browser = served.browser;
 });
 
 after(async () => {
-  await browser?.close();
-  server?.kill();
+  await served?.close();
 });
 
-async function openGame(context, query = `?seed=${SEED}`) {
-  const page = await context.newPage();
-  await page.setViewportSize({ width: 1400, height: 1000 });
-  await page.goto(baseUrl + query);
-  await page.waitForFunction(() => window.Module?.kvFirstPictureMs !== undefined, null,
-                             { timeout: WAIT_MS });
-  return page;
-}
-
-async function gameState(page) {
-  return JSON.parse(await page.evaluate(() => Module.UTF8ToString(Module._kv_state())));
-}
-
-async function waitForState(page, check, what) {
-  const deadline = Date.now() + WAIT_MS;
-  for (;;) {
-    const state = await gameState(page);
-    if (check(state)) return state;
-    if (Date.now() > deadline) throw new Error('timed out waiting for ' + what);
-    await page.waitForTimeout(50);
-  }
+function openGame(context) {
+  return openGameAt(context, `${served.baseUrl}?seed=${SEED}`);
 }
 
 // Freezes the picture at the next whole millisecond of the game's clock:
@@ -211,8 +151,6 @@ function defaultTable() {
 test('the title, then a key starts play and a quick P tap pauses it, as headless', async () => {
   const context = await browser.newContext();
   const page = await openGame(context);
-  const loadToTitleMs = await page.evaluate(() => Module.kvFirstPictureMs);
-  console.log(`# page load to title: ${Math.round(loadToTitleMs)} ms`);
 
   const title = await freeze(page, 'title');
   assert.equal(title.state.frame, 0, 'no frame of play before a key');
@@ -258,7 +196,7 @@ test('a save reaches local storage and a kept table survives a reload', async ()
   table.writeInt32LE(-5, 66);
   await page.evaluate(([key, text]) => localStorage.setItem(key, text), [STORAGE_KEY, table.toString('base64')]);
   await page.reload();
-  await page.waitForFunction(() => window.Module?.kvFirstPictureMs !== undefined, null, { timeout: WAIT_MS });
+  await waitForPicture(page);
   const onPage = await waitForState(page, (s) => s.page === 2, 'the high-score page');
   assert.deepEqual(onPage.HSLIST[0], { init: 'WEB', sc: 123456 });
   assert.deepEqual(onPage.HSLIST[9], { init: 'D U', sc: -5 });
@@ -327,7 +265,7 @@ test('a high score played in the page survives a reload', async () => {
   assert.equal((await storedTable(page)).subarray(63, 66).toString('latin1'), 'WIN');
 
   await page.reload();
-  await page.waitForFunction(() => window.Module?.kvFirstPictureMs !== undefined, null, { timeout: WAIT_MS });
+  await waitForPicture(page);
   assert.deepEqual((await gameState(page)).HSLIST[9], { init: 'WIN', sc: 0 });
   await context.close();
 });

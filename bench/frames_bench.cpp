@@ -22,7 +22,7 @@ struct Bench {
         : host({}, {.maxFrames = INT64_MAX, .maxMs = std::nullopt}), m(host, 1),
           hs(std::filesystem::temp_directory_path() / "kvbench-HI.TBL")
     {
-        if (auto error = kv::LoadDataFiles({std::filesystem::path(KV_DATA_DIR).parent_path()}, data))
+        if (auto error = kv::LoadDataFiles({KV_DATA_DIR}, data))
             throw std::runtime_error(*error);
         g = std::make_unique<kv::Game>(m, hs, data);
         kv::LoadSprites(*g);

@@ -3,43 +3,123 @@
 // its arguments, so "-5" still reaches the game as its speed.
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <iomanip>
 #include <iostream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "demo/demoplayer.h"
+#include "demo/demorecorder.h"
 #include "driver/run.h"
 #include "machine/machine.h"
+#include "platform/demorun.h"
 #include "platform/headless/headless.h"
 #include "platform/options.h"
+#include "platform/places.h"
 #include "platform/sdl/sdlhost.h"
 #include "platform/signals.h"
-
-#ifndef KVELTRIM_DATADIR
-#define KVELTRIM_DATADIR ""
-#endif
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// data/ is looked up in the working directory, beside the program, then in
-// the installed data directory.
-std::vector<fs::path> DataRoots()
+// --user-dir: the player's own directory becomes the working directory, so
+// HI.TBL (and a window's screenshots) are kept there whatever started the
+// game. File names given on the command line still mean what they did.
+bool EnterPlayerDir(kv::Options& options)
 {
-    std::vector<fs::path> roots = {"."};
+    std::optional<fs::path> dir = kv::PlayerDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    if (!dir) {
+        std::cerr << "kveltrim: --user-dir needs XDG_DATA_HOME or HOME to be an absolute path\n";
+        return false;
+    }
     std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (options.dataDir)
+        options.dataDir = fs::absolute(*options.dataDir, ec);
+    // The files named on the command line are the caller's, not the player directory's.
+    for (std::optional<fs::path>* file : {&options.script, &options.record, &options.play})
+        if (*file)
+            **file = fs::absolute(**file, ec);
+    fs::create_directories(*dir, ec);
     if (!ec)
-        roots.push_back(exe.parent_path());
-    if (std::string(KVELTRIM_DATADIR).size() > 0)
-        roots.emplace_back(KVELTRIM_DATADIR);
-    return roots;
+        fs::current_path(*dir, ec);
+    if (ec) {
+        std::cerr << "kveltrim: cannot use " << dir->string() << ": " << ec.message() << "\n";
+        return false;
+    }
+    return true;
 }
 
 std::uint64_t ClockSeed()
 {
     return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+}
+
+std::string Hex(std::uint64_t value)
+{
+    std::ostringstream text;
+    text << std::hex << std::setw(16) << std::setfill('0') << value;
+    return text.str();
+}
+
+// Runs the game on `machine`, recording or replaying a demo as the options
+// ask; returns the exit status (4 for a replay that went out of sync).
+int RunGame(kv::Machine& machine, kv::RunSettings settings, const kv::Options& options, std::uint64_t seed,
+            const std::optional<kv::Demo>& demo)
+{
+    std::optional<kv::DemoRecorder> recorder;
+    std::optional<kv::DemoPlayer> player;
+    if (options.record)
+        recorder.emplace(machine, kv::DemoHeader(settings.args, seed, settings.hiscoreFile));
+    if (demo)
+        player.emplace(machine, *demo);
+    settings.gameReady = [&](kv::Game& g) {
+        if (recorder)
+            recorder->watch(g);
+        if (player)
+            player->watch(g);
+    };
+
+    auto start = std::chrono::steady_clock::now();
+    int status = kv::GameMain(machine, settings);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    if (recorder) {
+        const kv::Demo& made = recorder->demo();
+        std::string error;
+        if (!made.end) {
+            std::cerr << "kveltrim: no demo written: the game did not start\n";
+        } else if (!kv::SaveDemo(made, *options.record, error)) {
+            std::cerr << "kveltrim: " << error << "\n";
+            return status == 0 ? 3 : status;
+        } else {
+            std::cout << options.record->string() << ": " << made.end->frame << " frames recorded, checksum "
+                      << Hex(made.end->state) << "\n";
+        }
+    }
+    if (player) {
+        std::string name = options.play->string();
+        if (!player->drift().empty()) {
+            std::cerr << "kveltrim: " << name << ": " << player->drift() << "\n";
+            return 4;
+        }
+        if (!player->matched() && !player->stoppedEarly())
+            return status; // the game never got going (a data file missing)
+        if (player->stoppedEarly())
+            std::cout << name << ": stopped at frame " << machine.frame() << ", before the demo's end\n";
+        else if (options.timedemo)
+            std::cout << name << ": " << machine.frame() << " frames, " << seconds << " s, "
+                      << (seconds > 0 ? machine.frame() / seconds : 0.0) << " frames per second, checksum "
+                      << Hex(player->checksum()) << "\n";
+        else
+            std::cout << name << ": " << machine.frame() << " frames, in sync to the end, checksum "
+                      << Hex(player->checksum()) << "\n";
+    }
+    return status;
 }
 
 } // namespace
@@ -50,11 +130,37 @@ int main(int argc, char** argv)
     if (std::optional<int> status = kv::ParseOptions(argc, argv, options, std::cout, std::cerr))
         return *status;
 
+    if (options.userDir && !EnterPlayerDir(options))
+        return 2;
+
     kv::RunSettings settings;
     settings.args = options.gameArgs;
-    settings.dataRoots = DataRoots();
+    settings.dataDirs = kv::DataDirs(options.dataDir, kv::ProgramDir());
     std::uint64_t seed = options.seed ? *options.seed : ClockSeed();
     kv::InstallQuitSignals();
+
+    std::optional<kv::Demo> demo;
+    std::optional<kv::ReplayTable> replayTable;
+    if (options.play) {
+        std::string error;
+        demo = kv::LoadDemo(*options.play, error);
+        if (!demo) {
+            std::cerr << "kveltrim: " << error << "\n";
+            return 2;
+        }
+        settings.args = demo->args;
+        seed = demo->seed;
+        replayTable.emplace(*demo);
+        if (!replayTable->ok(error)) {
+            std::cerr << "kveltrim: " << error << "\n";
+            return 2;
+        }
+        settings.hiscoreFile = replayTable->file();
+        // The demo ends the run; without a limit the headless host would end
+        // it at once, having no script.
+        if (!options.limits.maxFrames && !options.limits.maxMs)
+            options.limits.maxFrames = std::int64_t{demo->end->frame} + 1;
+    }
 
     if (options.headless) {
         std::vector<kv::ScriptEvent> script;
@@ -69,7 +175,7 @@ int main(int argc, char** argv)
         }
         kv::HeadlessHost host(std::move(script), options.limits);
         kv::Machine machine(host, seed);
-        int status = kv::GameMain(machine, settings);
+        int status = RunGame(machine, settings, options, seed, demo);
         return status == 0 && host.failed() ? 3 : status;
     }
 
@@ -81,5 +187,5 @@ int main(int argc, char** argv)
         return 2;
     }
     kv::Machine machine(host, seed);
-    return kv::GameMain(machine, settings);
+    return RunGame(machine, settings, options, seed, demo);
 }

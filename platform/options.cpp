@@ -22,6 +22,11 @@ constexpr const char* kUsage =
     "  --headless      no window; a virtual clock that runs as fast as the CPU allows\n"
     "  --seed=N        seed the random source with N\n"
     "  --script=FILE   scripted keys and dumps (headless)\n"
+    "  --record=FILE   record a demo of the run (with the window, headless or a script)\n"
+    "  --play=FILE     replay a demo at normal speed (headless too, with --headless)\n"
+    "  --timedemo=FILE replay a demo headless as fast as possible and time it\n"
+    "  --data=DIR      read the data files from DIR only\n"
+    "  --user-dir      run in $XDG_DATA_HOME/kveltrim (made when missing), so HI.TBL is kept there\n"
     "  --max-frames=N  end the run after N frames\n"
     "  --max-ms=N      end the run after N ms\n"
     "  --help, --version\n";
@@ -74,6 +79,19 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
         } else if (name == "--script") {
             good = !value.empty();
             options.script = value;
+        } else if (name == "--record") {
+            good = !value.empty();
+            options.record = value;
+        } else if (name == "--play" || name == "--timedemo") {
+            good = !value.empty() && !options.play;
+            options.play = value;
+            options.timedemo = name == "--timedemo";
+            options.headless |= options.timedemo;
+        } else if (name == "--data") {
+            good = !value.empty();
+            options.dataDir = value;
+        } else if (name == "--user-dir") {
+            options.userDir = true;
         } else if (name == "--max-frames" || name == "--max-ms") {
             std::int64_t limit = 0;
             good = ParseValue(value, limit) && limit >= 0;
@@ -90,6 +108,16 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
     if (options.script && !options.headless) {
         err << "kveltrim: --script needs --headless\n";
         return 2;
+    }
+    if (options.play) {
+        // A demo holds the run's arguments, seed and input.
+        const char* clash = options.record ? "--record" : options.script ? "--script" : options.seed ? "--seed"
+                          : !options.gameArgs.empty() ? "the game's arguments" : nullptr;
+        if (clash) {
+            err << "kveltrim: a demo brings its own arguments, seed and keys: " << clash
+                << " cannot go with --play or --timedemo\n";
+            return 2;
+        }
     }
     return std::nullopt;
 }

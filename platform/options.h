@@ -18,6 +18,11 @@ struct Options {
     bool headless = false;
     std::optional<std::uint64_t> seed;
     std::optional<std::filesystem::path> script;
+    std::optional<std::filesystem::path> record;   // write a demo of this run
+    std::optional<std::filesystem::path> play;     // replay a demo (window, or with headless)
+    bool timedemo = false;                         // play headless as fast as possible, timed
+    std::optional<std::filesystem::path> dataDir; // the only data directory searched
+    bool userDir = false;                         // run in the player's own directory
     RunLimits limits;
     WindowOptions window;
     std::vector<std::string> gameArgs;

@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <memory>
-#include <vector>
 
 namespace kv {
 
@@ -14,10 +13,10 @@ struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-} // namespace
-
-bool WriteIndexedPng(const std::filesystem::path& file, const std::uint8_t* pixels, int w, int h,
-                     const std::array<std::array<std::uint8_t, 3>, 256>& dac, std::string& error)
+// Writes w x h pixels of `bytes_per_pixel` bytes, row by row, in the given
+// PNG colour type; `palette` (256 colours) only for a palette picture.
+bool WritePng(const std::filesystem::path& file, const std::uint8_t* pixels, int w, int h, int color_type,
+              int bytes_per_pixel, const png_color* palette, std::string& error)
 {
     std::unique_ptr<std::FILE, FileCloser> out(std::fopen(file.string().c_str(), "wb"));
     if (!out) {
@@ -37,16 +36,14 @@ bool WriteIndexedPng(const std::filesystem::path& file, const std::uint8_t* pixe
         return false;
     }
     png_init_io(png, out.get());
-    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8,
-                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    std::array<png_color, 256> palette{};
-    for (std::size_t i = 0; i < palette.size(); ++i)
-        palette[i] = {DacTo8(dac[i][0]), DacTo8(dac[i][1]), DacTo8(dac[i][2])};
-    png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, color_type,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (palette)
+        png_set_PLTE(png, info, palette, 256);
     png_write_info(png, info);
+    const std::ptrdiff_t row_bytes = static_cast<std::ptrdiff_t>(w) * bytes_per_pixel;
     for (int row = 0; row < h; ++row)
-        png_write_row(png, pixels + static_cast<std::ptrdiff_t>(row) * w);
+        png_write_row(png, pixels + row * row_bytes);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     if (std::fflush(out.get()) != 0) {
@@ -54,6 +51,27 @@ bool WriteIndexedPng(const std::filesystem::path& file, const std::uint8_t* pixe
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool WriteIndexedPng(const std::filesystem::path& file, const std::uint8_t* pixels, int w, int h,
+                     const std::array<std::array<std::uint8_t, 3>, 256>& dac, std::string& error)
+{
+    std::array<png_color, 256> palette{};
+    for (std::size_t i = 0; i < palette.size(); ++i)
+        palette[i] = {DacTo8(dac[i][0]), DacTo8(dac[i][1]), DacTo8(dac[i][2])};
+    return WritePng(file, pixels, w, h, PNG_COLOR_TYPE_PALETTE, 1, palette.data(), error);
+}
+
+bool WriteRgbPng(const std::filesystem::path& file, const std::uint8_t* rgb, int w, int h, std::string& error)
+{
+    return WritePng(file, rgb, w, h, PNG_COLOR_TYPE_RGB, 3, nullptr, error);
+}
+
+bool WriteRgbaPng(const std::filesystem::path& file, const std::uint8_t* rgba, int w, int h, std::string& error)
+{
+    return WritePng(file, rgba, w, h, PNG_COLOR_TYPE_RGB_ALPHA, 4, nullptr, error);
 }
 
 } // namespace kv

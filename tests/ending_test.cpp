@@ -6,7 +6,8 @@
 
 namespace {
 
-using kvtest::PilotRig;
+using kvtest::Rig;
+using kvtest::WITHIN_AN_HOUR;
 
 using Dac = std::array<std::array<std::uint8_t, 3>, 256>;
 
@@ -45,7 +46,7 @@ struct Watch {
 };
 
 // Runs the ending for `score`, typing "kvx" once the initials entry shows.
-Watch RunEnding(PilotRig& rig, kv::i32 score)
+Watch RunEnding(Rig& rig, kv::i32 score)
 {
     kv::Game& g = *rig.g;
     g.s.score = score;
@@ -95,7 +96,7 @@ int Count(const std::array<std::uint8_t, kv::VRAM_SIZE>& screen, int y0, int y1,
 
 TEST(Ending, PictureMessageWaitsAndInitials)
 {
-    PilotRig rig;
+    Rig rig({}, WITHIN_AN_HOUR);
     kv::Game& g = *rig.g;
     Watch w = RunEnding(rig, 5000);
 
@@ -136,7 +137,7 @@ TEST(Ending, PictureMessageWaitsAndInitials)
 
 TEST(Ending, AScoreOffTheTableAsksForNoInitials)
 {
-    PilotRig rig;
+    Rig rig({}, WITHIN_AN_HOUR);
     kv::Game& g = *rig.g;
     Watch w = RunEnding(rig, 2000); // the lowest score of the table does not beat it
     EXPECT_TRUE(w.messageSeen);

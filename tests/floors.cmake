@@ -14,7 +14,8 @@ set(FLOORS
   "shared"
   "player,balls,fortress"
   "screens"
-  "driver")
+  "driver"
+  "demo")
 
 set(floor 0)
 foreach(line IN LISTS FLOORS)

@@ -1,57 +1,14 @@
 #pragma once
 // The record as the level change leaves it on entering the fortress or the
-// door walls, and a game on a headless machine whose host calls back into
-// the test before every frame and after every wait, so a test can play
-// (read the record, press keys) and watch the blocking screens as they run.
-
-#include <functional>
+// door walls, and the fortress level played step by step.
 
 #include "assets/scenes.h"
 #include "assets/sprites.h"
 #include "fortress/cannons.h"
 #include "fortress/skulls.h"
-#include "machine/cellfont.h"
 #include "rig.h"
 
 namespace kvtest {
-
-class PilotHost : public kv::HeadlessHost {
-public:
-    // The run ends (QuitRequest) after an hour of virtual time, so a test
-    // that goes wrong cannot wait for ever.
-    PilotHost() : kv::HeadlessHost({}, {.maxFrames = 1'000'000, .maxMs = 3'600'000}) {}
-
-    void frameBegins(std::uint32_t frame) override
-    {
-        kv::HeadlessHost::frameBegins(frame);
-        if (beforeFrame)
-            beforeFrame();
-    }
-    void sleepUntil(std::int64_t us) override
-    {
-        kv::HeadlessHost::sleepUntil(us);
-        if (afterWait)
-            afterWait();
-    }
-
-    std::function<void()> beforeFrame; // just before the keyboard step
-    std::function<void()> afterWait;   // whenever the clock has moved on
-};
-
-// As kvtest::Rig, on a PilotHost.
-struct PilotRig {
-    explicit PilotRig(std::uint64_t seed = 1)
-        : m(host, seed), hs(dir / "HI.TBL"), g(std::make_unique<kv::Game>(m, hs, BuiltData()))
-    {
-        StartUp(*g);
-    }
-
-    TempDir dir;
-    PilotHost host;
-    kv::Machine m;
-    kv::HighScore hs;
-    std::unique_ptr<kv::Game> g;
-};
 
 // Level 15 as its set-up leaves it: the fortress picture, the four skulls,
 // the ship at 149, the ship's limits of the last two levels.
@@ -135,24 +92,6 @@ struct FortressLevel {
     kv::GameState& s = g.s;
     int frame = 0;
 };
-
-// Whether `text` stands at text cell (col, row) and after, each character
-// filling its whole cell; a star may have come by on the cells' black.
-inline bool ShowsText(const kv::Machine& m, int col, int row, const std::string& text)
-{
-    for (std::size_t n = 0; n < text.size(); ++n) {
-        const auto& glyph = kv::cellfont[static_cast<std::uint8_t>(text[n])];
-        int x0 = (col - 1 + static_cast<int>(n)) * 8, y0 = (row - 1) * 8;
-        for (int r = 0; r < 8; ++r)
-            for (int c = 0; c < 8; ++c) {
-                std::uint8_t shown = m.get(x0 + c, y0 + r);
-                bool ink = glyph[static_cast<std::size_t>(r)] & (0x80 >> c);
-                if (ink ? shown != kv::TEXT_COLOUR : shown != 0 && (shown < 120 || shown > 127))
-                    return false;
-            }
-    }
-    return true;
-}
 
 // The score as the status line shows it.
 inline bool ShowsScore(const kv::Game& g)

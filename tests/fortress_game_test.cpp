@@ -11,7 +11,7 @@ using kvtest::Count;
 
 TEST(WonGame, FromLevel14ToTheEndingTheInitialsAndANewTitle)
 {
-    kvtest::PilotRig rig;
+    kvtest::Rig rig({}, kvtest::WITHIN_AN_HOUR);
     kv::Game& g = *rig.g;
     kv::GameState& s = g.s;
     g.STARTLEVEL = 14;

@@ -164,7 +164,7 @@ void CheckFrame(const kv::GameState& pre, const kv::GameState& s, const kv::Game
 
 TEST(WholeGame, FromLevel1ThroughAllSixteenLevelsToTheEndingAndTheNextTitle)
 {
-    kvtest::PilotRig rig;
+    kvtest::Rig rig({}, kvtest::WITHIN_AN_HOUR);
     kv::Game& g = *rig.g;
     kv::GameState& s = g.s;
     // At 60 MHz the four frame delays differ, so the level changes can be

@@ -2,6 +2,10 @@
 
 #include "rig.h"
 
+#include <cctype>
+#include <ostream>
+#include <string>
+
 #include "hiscore/highscore.h"
 
 namespace {
@@ -58,6 +62,26 @@ struct InsertCase {
     std::int32_t lowest; // lowest score afterwards
 };
 
+// A failing case prints what it means, not its bytes.
+void PrintTo(const InsertCase& c, std::ostream* os) { *os << c.what; }
+
+// The case's meaning as a test name: "a tie with the first" -> ATieWithTheFirst.
+std::string CaseName(const ::testing::TestParamInfo<InsertCase>& info)
+{
+    std::string name;
+    bool word_start = true;
+    for (const char* p = info.param.what; *p; ++p) {
+        const unsigned char ch = static_cast<unsigned char>(*p);
+        if (!std::isalnum(ch)) {
+            word_start = true;
+            continue;
+        }
+        name += word_start ? static_cast<char>(std::toupper(ch)) : static_cast<char>(ch);
+        word_start = false;
+    }
+    return name;
+}
+
 class HighScoreInsert : public ::testing::TestWithParam<InsertCase> {};
 
 TEST_P(HighScoreInsert, IntoTheDefaultTable)
@@ -85,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
                       InsertCase{"above the first becomes the first", 20001, 1, 0, 4000},
                       InsertCase{"ninth place pushes out D U", 5000, 1, 8, 4000},
                       InsertCase{"a tie with the ninth goes tenth", 4000, 1, 9, 4000},
-                      InsertCase{"one above the lowest", 2001, 1, 9, 2001}));
+                      InsertCase{"one above the lowest", 2001, 1, 9, 2001}),
+    CaseName);
 
 TEST(HighScore, SignedScoresCompareAsSigned)
 {

@@ -12,7 +12,7 @@ using kvtest::LookAt;
 using kvtest::Looks;
 using kvtest::Rig;
 using kvtest::Screen;
-using kvtest::ScriptedRig;
+using kvtest::Scripted;
 
 struct Row {
     std::string init;
@@ -47,7 +47,7 @@ TEST(InitialsEntry, AScoreNotAboveTheLowestReturnsAtOnceWithNothingDrawn)
     EXPECT_EQ(Rows(rig.hs), table);
 
     // One point more asks for initials.
-    ScriptedRig more("t10 type abc\n");
+    Rig more(Scripted("t10 type abc\n"));
     kv::Update_HighScores(*more.g, 2001);
     EXPECT_EQ(Rows(more.hs).back(), (Row{"ABC", 2001}));
 }
@@ -66,7 +66,7 @@ TEST(InitialsEntry, TypedKeysMakeTheInitials)
     };
     for (const Case& c : cases) {
         const int lookMs = static_cast<int>(c.endUs / 1000) - 500;
-        ScriptedRig rig(c.script + LookAt({lookMs}));
+        Rig rig(Scripted(c.script + LookAt({lookMs})));
         auto& looks = Looks(rig);
         StarsAside(rig);
         // A key already waiting when the prompt appears does not count.
@@ -92,7 +92,7 @@ TEST(InitialsEntry, TypedKeysMakeTheInitials)
 
 TEST(InitialsEntry, BackspaceShowsThePlaceHolderAgain)
 {
-    ScriptedRig rig("t100 press A\n" + LookAt({150}) + "t200 press BACKSPACE\n" + LookAt({250}) + "t300 type abc\n");
+    Rig rig(Scripted("t100 press A\n" + LookAt({150}) + "t200 press BACKSPACE\n" + LookAt({250}) + "t300 type abc\n"));
     auto& looks = Looks(rig);
     StarsAside(rig);
     kv::Update_HighScores(*rig.g, 3000);
@@ -105,7 +105,7 @@ TEST(InitialsEntry, TheStarsMoveOnEvery50thPassOfThePoll)
 {
     // Each pass polls the key queue once (half a millisecond); the three
     // keys, typed at once at 2 s, end the 4,002nd pass.
-    ScriptedRig rig("t2000 type abc\n");
+    Rig rig(Scripted("t2000 type abc\n"));
     StarsAside(rig);
     rig.g->startab[1] = 20;
     rig.g->startab[2] = 1;
@@ -137,7 +137,7 @@ TEST(InitialsEntry, ClosingTheWindowMidwayStillKeepsTheScore)
 {
     // The run ends (as a window close does) after one letter: the score goes
     // into the table with that letter and two spaces, and the quit goes on.
-    ScriptedRig rig("t100 press Q\nt200 quit\n");
+    Rig rig(Scripted("t100 press Q\nt200 quit\n"));
     EXPECT_THROW(kv::Update_HighScores(*rig.g, 9000), kv::QuitRequest);
     std::vector<Row> rows = Rows(rig.hs);
     ASSERT_EQ(rows.size(), 10u);

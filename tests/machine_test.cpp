@@ -5,6 +5,7 @@
 
 #include "display/pacing.h"
 #include "display/video.h"
+#include "machine/cellfont.h"
 #include "machine/dosfile.h"
 
 namespace {
@@ -73,15 +74,30 @@ TEST(Machine, TextReplacesWholeCells)
 
 TEST(Machine, EveryByteHasAGlyphAndPrintablesHaveInk)
 {
+    // Every byte draws its own cell in place, ink and paper, and nothing
+    // past it: the second cell of the top row, on a screen of colour 77.
     Rig rig;
-    for (int ch = 33; ch < 127; ++ch) {
-        rig.m.gotoxy(1, 1);
-        rig.m.cputc(static_cast<std::uint8_t>(ch));
+    kv::Machine& m = rig.m;
+    for (int ch = 0; ch < 256; ++ch) {
+        m.clear(0, kv::VRAM_SIZE, 77);
+        m.gotoxy(2, 1);
+        m.cputc(static_cast<std::uint8_t>(ch));
         int ink = 0;
-        for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 8; ++x)
-                ink += rig.m.get(x, y) == kv::TEXT_COLOUR;
-        EXPECT_GT(ink, 0) << "character " << ch;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 24; ++x) {
+                const std::uint8_t v = m.get(x, y);
+                const bool in_cell = x >= 8 && x < 16 && y < 8;
+                if (!in_cell) {
+                    EXPECT_EQ(v, 77) << "byte " << ch << " reached " << x << "," << y;
+                    continue;
+                }
+                const bool set = (kv::cellfont[static_cast<std::size_t>(ch)][static_cast<std::size_t>(y)] & (0x80 >> (x - 8))) != 0;
+                EXPECT_EQ(v, set ? kv::TEXT_COLOUR : 0) << "byte " << ch << " at " << x - 8 << "," << y;
+                ink += v == kv::TEXT_COLOUR;
+            }
+        if (ch > 32 && ch < 127) {
+            EXPECT_GT(ink, 0) << "printable byte " << ch << " has no ink";
+        }
     }
 }
 
@@ -207,16 +223,16 @@ TEST(DataFiles, MissingOrShortFileIsNamed)
     TempDir dir;
     std::filesystem::create_directories(dir / "data");
     kv::DataFiles files;
-    auto error = kv::LoadDataFiles({dir.path}, files);
+    auto error = kv::LoadDataFiles({dir / "data"}, files);
     ASSERT_TRUE(error);
-    EXPECT_NE(error->find("data/sprites.dat"), std::string::npos);
+    EXPECT_NE(error->find("missing data file sprites.dat"), std::string::npos);
     EXPECT_NE(error->find((dir / "data").string()), std::string::npos);
 
     for (const char* name : {"sprites.dat", "alfa.dat", "scenes.dat", "kv1.pal", "kv2.pal"})
         std::filesystem::copy_file(std::filesystem::path(KV_DATA_DIR) / name, dir / "data" / name);
-    EXPECT_FALSE(kv::LoadDataFiles({dir.path}, files));
+    EXPECT_FALSE(kv::LoadDataFiles({dir / "data"}, files));
     std::filesystem::resize_file(dir / "data" / "kv1.pal", 1535);
-    error = kv::LoadDataFiles({dir.path}, files);
+    error = kv::LoadDataFiles({dir / "data"}, files);
     ASSERT_TRUE(error);
     EXPECT_NE(error->find("kv1.pal"), std::string::npos);
     EXPECT_NE(error->find("1535"), std::string::npos);

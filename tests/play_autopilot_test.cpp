@@ -190,7 +190,7 @@ void Play(Rig& rig, kv::i16 first, kv::i16 until, int frames, Tally& tally)
             ASSERT_EQ(s.ant_balls_hit, 0);
             ASSERT_EQ(s.MAX_BOMBS, 10);
             ASSERT_EQ(s.ant_shots, 0);
-            ASSERT_TRUE(ShowsText(rig.m, std::to_string(s.level), 30, 25)) << at;
+            ASSERT_TRUE(ShowsText(rig.m, 30, 25, std::to_string(s.level))) << at;
         }
         // A level that is won changes at the end of the first frame without explosions.
         ASSERT_FALSE(s.end_of_level && s.ant_expl == 0) << at;
@@ -219,7 +219,7 @@ void Play(Rig& rig, kv::i16 first, kv::i16 until, int frames, Tally& tally)
             }
         }
         ASSERT_EQ(s.score, pre.score + points) << at;
-        ASSERT_TRUE(ShowsText(rig.m, std::to_string(s.score), 12, 25)) << at;
+        ASSERT_TRUE(ShowsText(rig.m, 12, 25, std::to_string(s.score))) << at;
 
         const int lost = pre.SHIP_HIT == 0 && s.SHIP_HIT == 1 ? 1 : 0;
         tally.shipsLost += lost;

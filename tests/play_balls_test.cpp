@@ -156,7 +156,7 @@ TEST(Balls, AHitFlashesWhiteAndAKillExplodes)
     Shoot(s, 1, 115, 38);
     kv::BallShotTest(*rig.g, 1);
     EXPECT_EQ(s.score, 5);
-    EXPECT_TRUE(ShowsText(rig.m, "5", 12, 25));
+    EXPECT_TRUE(ShowsText(rig.m, 12, 25, "5"));
     EXPECT_EQ(s.hits, 1);
     EXPECT_EQ(s.ant_shots, 0);
     EXPECT_EQ(s.shotx[1], 0);
@@ -184,7 +184,7 @@ TEST(Balls, AHitFlashesWhiteAndAKillExplodes)
     EXPECT_EQ(s.ant_expl, 1);
     EXPECT_EQ(s.explx[0], 120);
     EXPECT_EQ(s.exply[0], 40);
-    EXPECT_TRUE(ShowsText(rig.m, "20", 12, 25));
+    EXPECT_TRUE(ShowsText(rig.m, 12, 25, "20"));
 }
 
 TEST(Balls, KillsFourToTenLowerMaxBombsToThree)

@@ -76,7 +76,7 @@ TEST(Levels, TheTableOfSixteenLevels)
         EXPECT_EQ(s.bomb_delay, row.level == 14 ? 0 : 1) << at;
         EXPECT_EQ(s.end_of_level, 0);
         EXPECT_EQ(s.MAX_BOMBS, 10);
-        EXPECT_TRUE(ShowsText(rig.m, std::to_string(row.level), 30, 25)) << at;
+        EXPECT_TRUE(ShowsText(rig.m, 30, 25, std::to_string(row.level))) << at;
     }
     EXPECT_TRUE(speedSeen[1] && speedSeen[2] && speedSeen[3]);
     // The fortress narrowed the ship's range; the walls keep it.
@@ -220,7 +220,7 @@ TEST(Levels, GamesStartedAtOtherLevels)
             EXPECT_EQ(s.kill_score, kill);
             EXPECT_EQ(s.ball_hit[9], level == 2 ? 16 : 8) << level;
             EXPECT_EQ(s.extr_shotx != 0, level == 2) << level;
-            EXPECT_TRUE(ShowsText(rig.m, std::to_string(level), 30, 25)) << level;
+            EXPECT_TRUE(ShowsText(rig.m, 30, 25, std::to_string(level))) << level;
         }
         EXPECT_EQ(s.bottom, 108);
     }

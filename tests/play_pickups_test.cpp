@@ -78,7 +78,7 @@ TEST(Pickups, AnExtraShotAtSevenShotsPays200)
     kv::PickupCatchTest(*rig.g);
     EXPECT_EQ(s.MAX_SHOTS, 7);
     EXPECT_EQ(s.score, 1200);
-    EXPECT_TRUE(ShowsText(rig.m, "1200", 12, 25));
+    EXPECT_TRUE(ShowsText(rig.m, 12, 25, "1200"));
     EXPECT_EQ(rig.m.dac[0], (std::array<std::uint8_t, 3>{0, 0, 0}));
 }
 

@@ -16,6 +16,7 @@
 namespace playtest {
 
 using kvtest::Rig;
+using kvtest::ShowsText;
 namespace scan = kv::scan;
 
 inline void Down(Rig& rig, std::uint8_t make) { rig.m.keyDown(make, 0); }
@@ -34,7 +35,7 @@ inline void Shoot(kv::GameState& s, std::size_t slot, kv::i16 x, kv::i16 y)
 {
     s.shotx[slot] = x;
     s.shoty[slot] = y;
-    s.ant_shots = static_cast<kv::i16>(s.ant_shots + 1);
+    ++s.ant_shots;
 }
 
 // A falling bomb at (x, y) in slot `slot`, counted in ant_bombs.
@@ -43,7 +44,7 @@ inline void Bomb(kv::GameState& s, std::size_t slot, kv::i16 x, kv::i16 y)
     s.bombs[slot] = 1;
     s.bombx[slot] = x;
     s.bomby[slot] = y;
-    s.ant_bombs = static_cast<kv::i16>(s.ant_bombs + 1);
+    ++s.ant_bombs;
 }
 
 // The w x h pixels at (x, y), row by row.
@@ -79,29 +80,6 @@ inline std::vector<std::uint8_t> ExplosionImage(const kv::GameState& s, int f)
     for (int p = 0; p < 256; ++p)
         out.push_back(s.explmaps[static_cast<std::size_t>(p)][static_cast<std::size_t>(f)]);
     return out;
-}
-
-// The pixels the text cells would show for `text` at (col, row), printed on
-// a scratch machine so the screen under test is not touched.
-inline std::vector<std::uint8_t> TextCells(const std::string& text, int col, int row)
-{
-    kv::HeadlessHost host({}, {.maxFrames = 1, .maxMs = std::nullopt});
-    kv::Machine scratch(host, 1);
-    scratch.gotoxy(col, row);
-    scratch.cputs(text);
-    return Box(scratch, (col - 1) * 8, (row - 1) * 8, 8 * static_cast<int>(text.size()), 8);
-}
-
-// The cells show `text`; a star passing behind the text may light a pixel
-// of a cell's black background.
-inline bool ShowsText(const kv::Machine& m, const std::string& text, int col, int row)
-{
-    const std::vector<std::uint8_t> shown = Box(m, (col - 1) * 8, (row - 1) * 8, 8 * static_cast<int>(text.size()), 8);
-    const std::vector<std::uint8_t> want = TextCells(text, col, row);
-    for (std::size_t p = 0; p < want.size(); ++p)
-        if (shown[p] != want[p] && !(want[p] == 0 && shown[p] >= 120 && shown[p] <= 127))
-            return false;
-    return true;
 }
 
 // The values in effect on each level of a game started at level 1, from

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "driver/newgame.h"
 #include "driver/run.h"
 #include "game/game.h"
+#include "machine/cellfont.h"
 #include "platform/headless/headless.h"
 
 namespace kvtest {
@@ -61,13 +63,49 @@ inline const kv::DataFiles& BuiltData()
 {
     static const kv::DataFiles files = [] {
         kv::DataFiles f;
-        auto error = kv::LoadDataFiles({fs::path(KV_DATA_DIR).parent_path()}, f);
+        auto error = kv::LoadDataFiles({KV_DATA_DIR}, f);
         if (error)
             ADD_FAILURE() << *error;
         return f;
     }();
     return files;
 }
+
+inline std::vector<kv::ScriptEvent> Script(const std::string& text)
+{
+    std::string error;
+    auto events = kv::ParseScript(text, error);
+    EXPECT_TRUE(events) << error;
+    return events ? *events : std::vector<kv::ScriptEvent>{};
+}
+
+// A headless host that calls back into the test before every frame and
+// after every wait, so a test can play (read the record, press keys) and
+// watch the blocking screens as they run.
+class PilotHost : public kv::HeadlessHost {
+public:
+    PilotHost(std::vector<kv::ScriptEvent> script, kv::RunLimits limits) : kv::HeadlessHost(std::move(script), limits) {}
+
+    void frameBegins(std::uint32_t frame) override
+    {
+        kv::HeadlessHost::frameBegins(frame);
+        if (beforeFrame)
+            beforeFrame();
+    }
+    void sleepUntil(std::int64_t us) override
+    {
+        kv::HeadlessHost::sleepUntil(us);
+        if (afterWait)
+            afterWait();
+    }
+
+    std::function<void()> beforeFrame; // just before the keyboard step
+    std::function<void()> afterWait;   // whenever the clock has moved on
+};
+
+// A run that ends (QuitRequest) after an hour of virtual time, so a played
+// test that goes wrong cannot wait for ever: `Rig rig({}, WITHIN_AN_HOUR)`.
+inline const kv::RunLimits WITHIN_AN_HOUR = {.maxFrames = 1'000'000, .maxMs = 3'600'000};
 
 // A new game as start-up leaves it: the banks loaded, the graphics mode
 // entered, speed 33 set, the new-game reset done.
@@ -100,12 +138,21 @@ inline kv::DataFiles BlankData()
     return f;
 }
 
+// Names a script for a Rig: `Rig rig(kvtest::Scripted("t100 press A\n"))`.
+// Its clock ends the run at 100 s, so that a screen that never returns
+// fails its test instead of hanging it.
+struct Scripted {
+    explicit Scripted(const std::string& text) : events(Script(text)) {}
+    std::vector<kv::ScriptEvent> events;
+};
+
 // One game on one headless machine with the built data (or the hand-made
 // data of `Over`) and a high-score table in a temporary directory; the
 // banks are loaded from that data, speed 33 is set.
 struct Rig {
     explicit Rig(std::vector<kv::ScriptEvent> script = {}, kv::RunLimits limits = {.maxFrames = 1'000'000, .maxMs = std::nullopt})
         : Rig(Over(BuiltData()), std::move(script), limits) {}
+    explicit Rig(Scripted script) : Rig(std::move(script.events), {.maxFrames = std::nullopt, .maxMs = 100'000}) {}
     explicit Rig(Over data, std::vector<kv::ScriptEvent> script = {}, kv::RunLimits limits = {.maxFrames = 1'000'000, .maxMs = std::nullopt})
         : host(std::move(script), limits), m(host, 1), hs(dir / "HI.TBL"),
           g(std::make_unique<kv::Game>(m, hs, data.files))
@@ -114,17 +161,55 @@ struct Rig {
     }
 
     TempDir dir;
-    kv::HeadlessHost host;
+    PilotHost host;
     kv::Machine m;
     kv::HighScore hs;
     std::unique_ptr<kv::Game> g;
 };
 
+using Screen = std::array<std::uint8_t, kv::VRAM_SIZE>;
+
+// The character printed at text cell (col, row), counted from 1: ink in the
+// text colour on black, '?' if no printable fits. With `stars`, a star that
+// came by on a cell's black (colours 120..127) counts as black.
+inline char CellChar(const Screen& screen, int col, int row, bool stars = false)
+{
+    std::array<std::uint8_t, 8> bits{};
+    for (std::size_t r = 0; r < 8; ++r)
+        for (int c = 0; c < 8; ++c) {
+            const std::uint8_t pixel =
+                screen[((static_cast<std::size_t>(row) - 1) * 8 + r) * kv::SCREEN_W + static_cast<std::size_t>(col - 1) * 8 + static_cast<std::size_t>(c)];
+            if (pixel == kv::TEXT_COLOUR)
+                bits[r] |= static_cast<std::uint8_t>(0x80 >> c);
+            else if (pixel != 0 && !(stars && pixel >= 120 && pixel <= 127))
+                return '?';
+        }
+    for (std::size_t ch = 32; ch < 127; ++ch)
+        if (kv::cellfont[ch] == bits)
+            return static_cast<char>(ch);
+    return '?';
+}
+
+inline std::string CellText(const Screen& screen, int col, int row, int length, bool stars = false)
+{
+    std::string text;
+    for (int i = 0; i < length; ++i)
+        text += CellChar(screen, col + i, row, stars);
+    return text;
+}
+
+// Whether `text` stands at text cell (col, row) and after; a star may have
+// come by on the cells' black.
+inline bool ShowsText(const kv::Machine& m, int col, int row, const std::string& text)
+{
+    return CellText(m.vram, col, row, static_cast<int>(text.size()), true) == text;
+}
+
 // Runs the whole program headless in-process, as `kveltrim --headless
 // --seed=SEED ARGS` with SCRIPT, in the rig's temporary directory.
 struct GameRun {
     GameRun(const std::vector<std::string>& args, const std::string& script, std::uint64_t seed = 1,
-        kv::RunLimits limits = {}, std::vector<fs::path> dataRoots = {fs::path(KV_DATA_DIR).parent_path()})
+        kv::RunLimits limits = {}, std::vector<fs::path> dataDirs = {KV_DATA_DIR})
     {
         std::string error;
         auto events = kv::ParseScript(script, error);
@@ -133,7 +218,7 @@ struct GameRun {
         kv::Machine m(host, seed);
         kv::RunSettings settings;
         settings.args = args;
-        settings.dataRoots = std::move(dataRoots);
+        settings.dataDirs = std::move(dataDirs);
         settings.hiscoreFile = dir / "HI.TBL";
         fs::path here = fs::current_path();
         fs::current_path(dir.path); // dumps land in the temporary directory

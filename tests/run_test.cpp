@@ -1,37 +1,16 @@
 // The run sequence as a player starts it: the command line, the start of a
 // game, the state dumps and their determinism.
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
-
-#include "rig.h"
+#include "program.h"
 
 namespace {
 
 using kvtest::ReadBytes;
+using kvtest::Result;
+using kvtest::RunProgram;
 using kvtest::ReadJson;
 using kvtest::GameRun;
 using kvtest::TempDir;
-
-struct Result {
-    int status;
-    std::string out;
-};
-
-// Runs the built program headless in `dir` with the given arguments.
-Result RunProgram(const TempDir& dir, const std::string& args)
-{
-    std::string command = "cd '" + dir.path.string() + "' && '" KV_BINARY "' --headless " + args + " 2>&1";
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    std::string out;
-    std::array<char, 256> buffer{};
-    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe))
-        out.append(buffer.data(), n);
-    int status = ::pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
 
 constexpr const char* kMustSpecify =
     "Must specify PC-speed measured in MHz as argument.\n"
@@ -73,12 +52,15 @@ TEST(CommandLine, MissingDataFileIsReportedWithStatus2AndTheTableIsWritten)
     std::filesystem::create_directories(data / "data");
     for (const char* name : {"sprites.dat", "scenes.dat", "kv1.pal", "kv2.pal"})
         std::filesystem::copy_file(std::filesystem::path(KV_DATA_DIR) / name, data / "data" / name);
+    TempDir empty;
     ::testing::internal::CaptureStderr();
-    GameRun run({"33"}, "", 1, {}, {data.path});
+    GameRun run({"33"}, "", 1, {}, {data / "data", empty.path});
     std::string message = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(run.status, 2);
-    EXPECT_NE(message.find("data/alfa.dat"), std::string::npos) << message;
-    EXPECT_NE(message.find((data / "data").string()), std::string::npos) << message;
+    EXPECT_NE(message.find("alfa.dat"), std::string::npos) << message;
+    // every directory searched, in order
+    EXPECT_NE(message.find((data / "data").string() + ", " + empty.path.string()), std::string::npos)
+        << message;
     EXPECT_NE(message.find("missing"), std::string::npos) << message; // what is wrong
     EXPECT_EQ(ReadBytes(run / "HI.TBL").size(), 70u);
 }

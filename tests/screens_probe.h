@@ -1,32 +1,13 @@
 #pragma once
-// Helpers for the screen tests: scripts for a Rig, screens seen at moments
-// inside a blocking call, and reading back what was printed at text cells.
+// Helpers for the screen tests: script lines that look, screens seen at moments
+// inside a blocking call.
 
 #include "rig.h"
 
 #include <map>
 #include <string>
 
-#include "machine/cellfont.h"
-
 namespace kvtest {
-
-using Screen = std::array<std::uint8_t, kv::VRAM_SIZE>;
-
-inline std::vector<kv::ScriptEvent> Script(const std::string& text)
-{
-    std::string error;
-    auto events = kv::ParseScript(text, error);
-    EXPECT_TRUE(events) << error;
-    return events ? *events : std::vector<kv::ScriptEvent>{};
-}
-
-// A rig driven by a script whose clock ends the run at 100 s, so that a
-// screen that never returns fails its test instead of hanging it.
-struct ScriptedRig : Rig {
-    explicit ScriptedRig(const std::string& script)
-        : Rig(Script(script), {.maxFrames = std::nullopt, .maxMs = 100'000}) {}
-};
 
 // Script lines that look at the screen at the given milliseconds.
 inline std::string LookAt(std::initializer_list<int> ms)
@@ -52,32 +33,6 @@ inline std::map<std::int64_t, Screen>& Looks(Rig& rig)
 inline std::int64_t NowMs(Rig& rig)
 {
     return rig.m.nowUs() / 1000;
-}
-
-// The character printed at a text cell (counted from 1), '?' if none fits.
-inline char CellChar(const Screen& screen, int col, int row)
-{
-    std::array<std::uint8_t, 8> bits{};
-    for (int r = 0; r < 8; ++r)
-        for (int c = 0; c < 8; ++c) {
-            std::uint8_t pixel = screen[static_cast<std::size_t>(((row - 1) * 8 + r) * kv::SCREEN_W + (col - 1) * 8 + c)];
-            if (pixel == kv::TEXT_COLOUR)
-                bits[static_cast<std::size_t>(r)] |= static_cast<std::uint8_t>(0x80 >> c);
-            else if (pixel != 0)
-                return '?';
-        }
-    for (int ch = 32; ch < 127; ++ch)
-        if (kv::cellfont[static_cast<std::size_t>(ch)] == bits)
-            return static_cast<char>(ch);
-    return '?';
-}
-
-inline std::string CellText(const Screen& screen, int col, int row, int length)
-{
-    std::string text;
-    for (int i = 0; i < length; ++i)
-        text += CellChar(screen, col + i, row);
-    return text;
 }
 
 // Every pixel the same, or, with `stars`, a black pixel that now shows a star.

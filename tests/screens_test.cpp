@@ -21,7 +21,7 @@ using kvtest::Looks;
 using kvtest::NowMs;
 using kvtest::Rig;
 using kvtest::Screen;
-using kvtest::ScriptedRig;
+using kvtest::Scripted;
 namespace scan = kv::scan;
 
 struct Placed {
@@ -96,7 +96,7 @@ TEST(HoldInput, BlockingScreensQueueNothingAndLeaveNoPlayKey)
     using Screen = std::function<void(kv::Game&)>;
     for (const Screen& screen : {Screen(kv::GetReady), Screen(kv::GameOver), Screen(kv::BonusLevel),
                                  Screen([](kv::Game& g) { kv::CalcBonus(g, 5); })}) {
-        ScriptedRig rig("t100 press A\nt200 down SPACE\nt300 down PERIOD\nt400 press ESC\n");
+        Rig rig(Scripted("t100 press A\nt200 down SPACE\nt300 down PERIOD\nt400 press ESC\n"));
         screen(*rig.g);
         EXPECT_FALSE(rig.m.kbhit());
         ExpectNoPlayKey(rig.m);
@@ -118,7 +118,7 @@ TEST(Overlays, ReadyAndPauseShowTheirWordAndPutBackWhatWasUnder)
         {kv::GamePaused, {&L::P, &L::A, &L::U, &L::S, &L::E}, 300},
     };
     for (const Case& c : cases) {
-        ScriptedRig rig(LookAt({c.lookMs}) + "t500 down P\n");
+        Rig rig(Scripted(LookAt({c.lookMs}) + "t500 down P\n"));
         auto& looks = Looks(rig);
         FillPattern(rig.m);
         const Screen before = rig.m.vram;
@@ -165,7 +165,7 @@ TEST(Pause, EndsOnlyOnAPressOfPAnd150MsAfterIt)
         {"P still held from the press that paused", true, "", 350'000 + poll, true},
     };
     for (const Case& c : cases) {
-        ScriptedRig rig(c.script);
+        Rig rig(Scripted(c.script));
         FillPattern(rig.m);
         const Screen before = rig.m.vram;
         rig.m.keyDown(scan::P, 'p');
@@ -185,7 +185,7 @@ TEST(Pause, EndsOnlyOnAPressOfPAnd150MsAfterIt)
 
 TEST(Pause, APressHeldPastTheEndDoesNotPauseAgain)
 {
-    ScriptedRig rig("t100 up P\nt700 down P\nt720 down SPACE\n");
+    Rig rig(Scripted("t100 up P\nt700 down P\nt720 down SPACE\n"));
     rig.m.keyDown(scan::P, 'p');
     kv::GamePaused(*rig.g);
     EXPECT_EQ(rig.m.nowUs(), 850'000);
@@ -196,7 +196,7 @@ TEST(Pause, APressHeldPastTheEndDoesNotPauseAgain)
 
 TEST(GameOver, StepsEachLetterUpTheRampAndEndsInColour82OnBlack)
 {
-    ScriptedRig rig(LookAt({25, 275, 325}));
+    Rig rig(Scripted(LookAt({25, 275, 325})));
     auto& looks = Looks(rig);
     kv::setpalcol(rig.m, 0, 60, 60, 60);
     const kv::Letters& l = rig.g->letters;
@@ -258,7 +258,7 @@ TEST(CalcBonus, CountsTheHitsAndPaysTheBonus)
         // Halfway through the count (or before it), then with the bonus shown.
         const int midMs = 500 + counted * 50 + 20;
         const int paidMs = countedMs + 1000 + 100;
-        ScriptedRig rig(LookAt({midMs, paidMs}));
+        Rig rig(Scripted(LookAt({midMs, paidMs})));
         auto& looks = Looks(rig);
         rig.m.clear(0, kv::VRAM_SIZE, 3);
         kv::i16 bonus = kv::CalcBonus(*rig.g, c.hits);
@@ -438,7 +438,7 @@ TEST(Captions, SkullMessageAndEndMessagePlaceEveryLetter)
 TEST(Captions, EndMessageTakesItsTimeAndMarksYouAndYour)
 {
     // Line 1 is done at 1.5 s, line 2 starts after another second.
-    ScriptedRig rig(LookAt({1500, 2550}));
+    Rig rig(Scripted(LookAt({1500, 2550})));
     auto& looks = Looks(rig);
     kv::EndMessage(*rig.g);
     EXPECT_EQ(rig.m.nowUs(), (1500 + 1000 + 3000 + 1900) * 1000);

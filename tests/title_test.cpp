@@ -15,7 +15,7 @@ using kvtest::GameRun;
 using kvtest::ReadBytes;
 using kvtest::Rig;
 using kvtest::Screen;
-using kvtest::ScriptedRig;
+using kvtest::Scripted;
 
 // The attract loop starts after two retrace waits (the blackout's and the
 // palette's); a pass is a 25 ms wait and one poll of the key queue.
@@ -58,7 +58,7 @@ TEST(Title, PicturePageAndTablePageTakeTurnsUnderTheBlinkingCaption)
     struct Case { int pass; int page; bool caption; };
     for (Case c : {Case{10, 1, true}, Case{40, 1, false}, Case{299, 1, false}, Case{300, 2, true},
                    Case{340, 2, true}, Case{365, 2, false}, Case{606, 1, true}}) {
-        ScriptedRig rig(PressDuring(c.pass, "ESC"));
+        Rig rig(Scripted(PressDuring(c.pass, "ESC")));
         EXPECT_EQ(kv::TitleSequence(*rig.g), 27) << c.pass;
         EXPECT_EQ(rig.m.nowUs(), PassEndUs(c.pass)) << c.pass;
         EXPECT_EQ(rig.g->s.page, c.page) << c.pass;
@@ -100,7 +100,7 @@ TEST(Title, TheKeyHelpStandsAtItsCellsWithThePickupsBesideTheirLabels)
 
 TEST(Title, TheStarsDriftOnBothPages)
 {
-    ScriptedRig rig(PressDuring(400, "ESC"));
+    Rig rig(Scripted(PressDuring(400, "ESC")));
     const auto startab = rig.g->startab;
     kv::TitleSequence(*rig.g);
     // 401 passes move every star by 80 rows or more.
@@ -116,7 +116,7 @@ TEST(Title, TheStarsDriftOnBothPages)
 
 TEST(Title, AnyOtherKeyStartsAGameAtTheEndOfItsPass)
 {
-    ScriptedRig rig(PressDuring(20, "A"));
+    Rig rig(Scripted(PressDuring(20, "A")));
     EXPECT_EQ(kv::TitleSequence(*rig.g), 'a');
     EXPECT_EQ(rig.m.nowUs(), PassEndUs(20));
     EXPECT_EQ(rig.g->s.key, 0);
@@ -126,13 +126,13 @@ TEST(Title, AnyOtherKeyStartsAGameAtTheEndOfItsPass)
 TEST(Title, KeysPressedWhileThePictureLoadsAreDiscarded)
 {
     // 5 ms falls inside the blackout's retrace wait, before the picture is drawn.
-    ScriptedRig rig("t5 press A\nt6 press SPACE\n" + PressDuring(30, "ESC"));
+    Rig rig(Scripted("t5 press A\nt6 press SPACE\n" + PressDuring(30, "ESC")));
     EXPECT_EQ(kv::TitleSequence(*rig.g), 27);
     EXPECT_EQ(rig.m.nowUs(), PassEndUs(30));
 
     // 20 ms falls in the palette's retrace wait, after the keys were
     // discarded: that key starts a game in the first pass.
-    ScriptedRig late("t20 press SPACE\n" + PressDuring(5, "ESC"));
+    Rig late(Scripted("t20 press SPACE\n" + PressDuring(5, "ESC")));
     EXPECT_EQ(kv::TitleSequence(*late.g), ' ');
     EXPECT_EQ(late.m.nowUs(), PassEndUs(0));
 }

@@ -1,5 +1,5 @@
 #pragma once
-// A whole game on a PilotRig, played as a player would: an autopilot reads
+// A whole game on a Rig, played as a player would: an autopilot reads
 // the record before every frame and presses keys for every kind of play
 // field, Space starts the game at the first title, the ending's initials
 // are typed as WON, and Esc at the next title ends the run.
@@ -368,14 +368,16 @@ inline bool TitleShown(const kv::Game& g)
     return MainPaletteShown(g);
 }
 
-// One run of the game cycle on a PilotRig: the first game is played by the
+// One run of the game cycle on a Rig: the first game is played by the
 // autopilot and the run ends at the title after it.
 class WholeGame {
 public:
-    explicit WholeGame(PilotRig& rig) : g(*rig.g), s(rig.g->s), pilot(*rig.g)
+    explicit WholeGame(Rig& rig) : WholeGame(rig.host, *rig.g) {}
+    // The game of a run that the program itself set up (RunSettings::gameReady).
+    WholeGame(PilotHost& host, kv::Game& game) : g(game), s(game.s), pilot(game)
     {
-        rig.host.beforeFrame = [this] { BeforeFrame(); };
-        rig.host.afterWait = [this] { AfterWait(); };
+        host.beforeFrame = [this] { BeforeFrame(); };
+        host.afterWait = [this] { AfterWait(); };
     }
 
     // Runs until Esc at the second title; false if the hour of virtual time

@@ -4,11 +4,8 @@ namespace kv {
 
 FontFile& readletter(FontFile& inn, Letter& letter)
 {
-    for (i16& v : letter) {
-        u8 byte = inn.at < inn.bytes.size() ? inn.bytes[inn.at] : u8{0};
-        ++inn.at;
-        v = byte != 0 ? 1 : 0;
-    }
+    for (i16& v : letter)
+        v = inn.byte() != 0 ? 1 : 0;
     return inn;
 }
 
@@ -50,7 +47,7 @@ namespace {
 void DrawTwoPass(Game& g, i16 x, i16 y, const Letter& letter, i16 first, i16 second)
 {
     drawletter(g, x, y, letter, first);
-    drawletter(g, static_cast<i16>(x + 1), static_cast<i16>(y + 1), letter, second);
+    drawletter(g, x + 1, y + 1, letter, second);
 }
 
 } // namespace

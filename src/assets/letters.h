@@ -4,18 +4,13 @@
 // background left alone.
 
 #include <initializer_list>
-#include <vector>
 
 #include "game/game.h"
 
 namespace kv {
 
-// The open font file: its bytes, read front to back from `at`. A read past
-// the end of the bytes gives 0.
-struct FontFile {
-    const std::vector<u8>& bytes;
-    std::size_t at = 0;
-};
+// The open font file: its bytes, read front to back from `at`.
+using FontFile = DataReader;
 
 // Reads the next 64 bytes of the font file into `letter`, row by row, left
 // to right: 1 for a nonzero byte, 0 for a zero byte. Returns `inn`.

@@ -12,10 +12,10 @@ constexpr int ENDING_H = 106;
 constexpr int ENDING_X = 95;
 constexpr int ENDING_Y = 47;
 
-// Byte `at` of the scene file; 0 past the end of what was read.
+// Byte `at` of the scene file.
 u8 SceneByte(const Game& g, std::size_t at)
 {
-    return at < g.data.scenes.size() ? g.data.scenes[at] : u8{0};
+    return DataReader{g.data.scenes}.byteAt(at);
 }
 
 // Copies picture rows of the title (320 bytes a row, from the start of the

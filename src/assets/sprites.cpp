@@ -4,21 +4,6 @@ namespace kv {
 
 namespace {
 
-// Reads the sprite file front to back, one byte at a time. A read past the
-// end of the bytes gives 0 (the start-up check makes the file long enough,
-// but no read may reach memory that was never read from it).
-struct SpriteReader {
-    const std::vector<u8>& bytes;
-    std::size_t at = 0;
-    u8 byte() { return at < bytes.size() ? bytes[at++] : u8{0}; }
-    i16 word()
-    {
-        u8 lo = byte();
-        u8 hi = byte();
-        return static_cast<i16>(lo | (hi << 8));
-    }
-};
-
 constexpr int EXPL_FRAMES_IN_FILE = 11; // frame 11 is not in the file
 constexpr int EXPL_PIXELS = 16 * 16;
 constexpr int SHIP_W = 23;
@@ -29,7 +14,7 @@ constexpr int SHIP_H = 22;
 void LoadSprites(Game& g)
 {
     GameState& s = g.s;
-    SpriteReader in{g.data.sprites};
+    DataReader in{g.data.sprites};
     // Explosion: frame, then row, then column; frame 11 is all 0.
     for (int frame = 0; frame < EXPL_FRAMES_IN_FILE; ++frame)
         for (int p = 0; p < EXPL_PIXELS; ++p)

@@ -13,11 +13,11 @@ void PlaceBalls(Game& g, i16 spacing, i16 maxperiod)
     GameState& s = g.s;
     for (int i = 0; i < NUM_BALLS; ++i) {
         s.x[i] = g.m.random(305);
-        s.y[i] = static_cast<i16>(10 + i * spacing);
-        i16 a = static_cast<i16>(g.m.random(maxperiod) + 1);
-        s.xp[i] = (i % 2) ? a : static_cast<i16>(-a);
-        a = static_cast<i16>(g.m.random(maxperiod) + 1);
-        s.yp[i] = (i % 2) ? static_cast<i16>(-a) : a;
+        s.y[i] = 10 + i * spacing;
+        i16 a = g.m.random(maxperiod) + 1;
+        s.xp[i] = (i % 2) ? a : -a;
+        a = g.m.random(maxperiod) + 1;
+        s.yp[i] = (i % 2) ? -a : a;
         s.cntx[i] = 0;
         s.cnty[i] = 0;
     }
@@ -78,12 +78,12 @@ void BallShotTest(Game& g, int i)
             continue;
         // The first ball in slot order takes the hit, no other.
         s.hits = 1;
-        s.ball_hit[a] = static_cast<i16>(s.ball_hit[a] - 8);
+        s.ball_hit[a] -= 8;
         if (s.ball_hit[a] == 0) {
-            s.ant_balls_hit = static_cast<i16>(s.ant_balls_hit + 1);
+            ++s.ant_balls_hit;
             // Every kill after the third thins out the bombing.
             if (s.ant_balls_hit > 3)
-                s.MAX_BOMBS = static_cast<i16>(s.MAX_BOMBS - 1);
+                --s.MAX_BOMBS;
             // The dead ball stays on screen until the explosion covers it.
             StartExplosion(g, s.x[a], s.y[a]);
             s.x[a] = -100;
@@ -108,30 +108,30 @@ void BallStep(Game& g)
         }
         // Drawn where it stood; the move shows in the next frame.
         drawball(g, s.x[i], s.y[i], s.ball_hit[i]);
-        s.cnty[i] = static_cast<i16>(s.cnty[i] + 1);
-        s.cntx[i] = static_cast<i16>(s.cntx[i] + 1);
+        ++s.cnty[i];
+        ++s.cntx[i];
         if (s.cntx[i] == std::abs(s.xp[i])) {
             s.cntx[i] = 0;
-            s.x[i] = static_cast<i16>(s.xp[i] > 0 ? s.x[i] + 1 : s.x[i] - 1);
+            s.x[i] += s.xp[i] > 0 ? 1 : -1;
         }
         if (s.cnty[i] == std::abs(s.yp[i])) {
             s.cnty[i] = 0;
-            s.y[i] = static_cast<i16>(s.yp[i] > 0 ? s.y[i] + 1 : s.y[i] - 1);
+            s.y[i] += s.yp[i] > 0 ? 1 : -1;
         }
         // The edges are tested every frame, not only after a move.
         if (s.x[i] > 306) {
-            s.xp[i] = static_cast<i16>(-s.xp[i]);
-            s.x[i] = static_cast<i16>(s.x[i] - 1);
+            s.xp[i] = -s.xp[i];
+            --s.x[i];
         } else if (s.x[i] < 3) {
-            s.xp[i] = static_cast<i16>(-s.xp[i]);
-            s.x[i] = static_cast<i16>(s.x[i] + 1);
+            s.xp[i] = -s.xp[i];
+            ++s.x[i];
         }
         if (s.y[i] > s.bottom) {
-            s.yp[i] = static_cast<i16>(-s.yp[i]);
-            s.y[i] = static_cast<i16>(s.y[i] - 1);
+            s.yp[i] = -s.yp[i];
+            --s.y[i];
         } else if (s.y[i] < 3) {
-            s.yp[i] = static_cast<i16>(-s.yp[i]);
-            s.y[i] = static_cast<i16>(s.y[i] + 1);
+            s.yp[i] = -s.yp[i];
+            ++s.y[i];
         }
     }
 }

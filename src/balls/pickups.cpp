@@ -34,11 +34,11 @@ void Fall(Game& g, Pickup p)
 {
     if (p.x == 0)
         return;
-    p.cnt = static_cast<i16>(p.cnt + 1);
+    ++p.cnt;
     if (p.cnt != p.period)
         return;
     p.cnt = 0;
-    p.y = static_cast<i16>(p.y + 1);
+    ++p.y;
     if (p.y > 170) {
         // Gone below the ship's rows: erase it where it was last drawn.
         drawbox(g, p.x, p.y - 1, p.size, p.size, 0);
@@ -58,7 +58,7 @@ void ShotAt(Game& g, int i, Pickup p, i16 points)
     if (!(p.x != 0 && s.shotx[slot] - 10 <= p.x && p.x < s.shotx[slot] + 19 && p.y <= s.shoty[slot] &&
           s.shoty[slot] < p.y + 10))
         return;
-    StartExplosion(g, p.x, static_cast<i16>(p.y - 1));
+    StartExplosion(g, p.x, p.y - 1);
     p.x = 0;
     p.y = 0;
     AddScore(g, points);
@@ -93,8 +93,8 @@ void PickupCatchTest(Game& g)
     if (Caught(s, ship)) {
         drawbox(g, ship.x, ship.y, 10, 10, 0);
         ship.x = 0;
-        s.SHIPS = static_cast<i16>(s.SHIPS + 1);
-        s.smshipx = static_cast<i16>(s.smshipx - 12);
+        ++s.SHIPS;
+        s.smshipx -= 12;
         // A red flash for one display refresh while the new icon appears.
         waitfor(g.m);
         setpalcol(g.m, 0, 63, 0, 0);
@@ -111,7 +111,7 @@ void PickupCatchTest(Game& g)
         waitfor(g.m);
         setpalcol(g.m, 0, 0, 0, 63);
         if (s.MAX_SHOTS < 7) {
-            s.MAX_SHOTS = static_cast<i16>(s.MAX_SHOTS + 1);
+            ++s.MAX_SHOTS;
         } else {
             AddScore(g, 200);
         }

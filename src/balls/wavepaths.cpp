@@ -7,10 +7,9 @@ namespace kv {
 namespace {
 
 // Sets point i of path k to (a, b) and moves on to the next point.
-void AddPoint(GameState& s, int k, int& i, int a, int b)
+void AddPoint(GameState& s, std::size_t k, int& i, i16 a, i16 b)
 {
-    s.wav[static_cast<std::size_t>(k)][static_cast<std::size_t>(i)] = {static_cast<i16>(a),
-                                                                       static_cast<i16>(b)};
+    s.wav[k][static_cast<std::size_t>(i)] = {a, b};
     ++i;
 }
 
@@ -55,7 +54,7 @@ void BuildLoop(GameState& s)
 
 // Paths 1 and 3: down column `column`, then climbing sideways one row every
 // second point, `dir` pixels per point, for 260 points.
-void BuildClimb(GameState& s, int k, int column, int dir)
+void BuildClimb(GameState& s, std::size_t k, int column, int dir)
 {
     int i = 0;
     for (int b = 5; b <= 131; ++b)
@@ -109,13 +108,13 @@ void BuildZigzag(GameState& s)
 }
 
 // Path `to` is path `from` mirrored about x = mirror / 2, point for point.
-void BuildMirror(GameState& s, int to, int from, int points, int mirror)
+void BuildMirror(GameState& s, std::size_t to, std::size_t from, std::size_t points, int mirror)
 {
-    auto& dst = s.wav[static_cast<std::size_t>(to)];
-    const auto& src = s.wav[static_cast<std::size_t>(from)];
-    for (int n = 0; n < points; ++n) {
-        const auto& p = src[static_cast<std::size_t>(n)];
-        dst[static_cast<std::size_t>(n)] = {static_cast<i16>(mirror - p[0]), p[1]};
+    auto& dst = s.wav[to];
+    const auto& src = s.wav[from];
+    for (std::size_t n = 0; n < points; ++n) {
+        dst[n][0] = mirror - src[n][0];
+        dst[n][1] = src[n][1];
     }
 }
 

@@ -34,7 +34,7 @@ void FormationShotTest(Game& g, int i)
         if (!ShotHitsBall(s, a, sx, sy))
             continue;
 
-        s.ball_hit[a] = static_cast<i16>(s.ball_hit[a] - 8);
+        s.ball_hit[a] -= 8;
         s.hits = 1;
         if (s.ball_hit[a] == 0) {
             // Shot down: it counts as done for the wave and for the bonus.

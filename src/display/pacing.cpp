@@ -4,6 +4,8 @@ namespace kv {
 
 void setspeed(i16 sp, i16& s1, i16& s2, i16& s3, i16& s4)
 {
+    // The speeds are whole counts: sp is taken in whole twentieths, and each
+    // product is cut toward zero to 16 bits (3 x 2.79 gives 8).
     float f = static_cast<float>(sp / 20);
     s1 = static_cast<i16>(f * 2.0f);
     s2 = static_cast<i16>(f * 1.0f);

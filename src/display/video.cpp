@@ -24,14 +24,13 @@ void waitfor(Machine& m)
 
 void setpal(Game& g)
 {
-    const auto& bytes = g.data.kv1;
+    // Three little-endian 16-bit words a colour: red, green, blue.
+    DataReader in{g.data.kv1};
     waitfor(g.m);
     for (int i = 0; i < 256; ++i) {
-        for (int c = 0; c < 3; ++c) {
-            std::size_t at = static_cast<std::size_t>(i * 6 + c * 2);
-            g._pal[i][c] = static_cast<i16>(bytes[at] | (bytes[at + 1] << 8));
-        }
-        setpalcol(g.m, static_cast<i16>(i), g._pal[i][0], g._pal[i][1], g._pal[i][2]);
+        for (int c = 0; c < 3; ++c)
+            g._pal[i][c] = in.word();
+        setpalcol(g.m, i, g._pal[i][0], g._pal[i][1], g._pal[i][2]);
     }
 }
 
@@ -39,16 +38,18 @@ void blackout(Machine& m)
 {
     waitfor(m);
     for (int i = 0; i < 256; ++i)
-        setpalcol(m, static_cast<i16>(i), 0, 0, 0);
+        setpalcol(m, i, 0, 0, 0);
 }
 
 void readendpal(Game& g)
 {
-    const auto& bytes = g.data.kv2;
+    // One byte a component: it replaces the low byte of the 16-bit component
+    // and keeps the high byte kv1.pal left there.
+    DataReader in{g.data.kv2};
     for (int i = 0; i < 256; ++i)
         for (int c = 0; c < 3; ++c) {
             i16& component = g._pal[i][c];
-            component = static_cast<i16>((component & 0xFF00) | bytes[static_cast<std::size_t>(i * 3 + c)]);
+            component = static_cast<i16>((component & 0xFF00) | in.byte());
         }
 }
 

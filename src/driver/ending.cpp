@@ -19,8 +19,7 @@ void Ending(Game& g)
     DrawEndingPicture(g);
     waitfor(g.m);
     for (int i = 0; i < 256; ++i)
-        setpalcol(g.m, static_cast<i16>(i), static_cast<i16>(g._pal[i][0] / 4),
-                  static_cast<i16>(g._pal[i][1] / 4), static_cast<i16>(g._pal[i][2] / 4));
+        setpalcol(g.m, i, g._pal[i][0] / 4, g._pal[i][1] / 4, g._pal[i][2] / 4);
 
     // The closing message's own colours.
     setpalcol(g.m, 200, 20, 20, 40);

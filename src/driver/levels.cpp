@@ -22,7 +22,7 @@ void SetBallHits(GameState& s, i16 first, i16 second)
 // The extra-shot pickup starts falling from the top.
 void ExtraShot(Game& g)
 {
-    g.s.extr_shotx = static_cast<i16>(50 + g.m.random(220));
+    g.s.extr_shotx = 50 + g.m.random(220);
     g.s.extr_shoty = 10;
 }
 
@@ -119,9 +119,9 @@ void LevelSetUp(Game& g)
     case 9:
         SetBallHits(s, 32, 40);
         // Both pickups fall side by side, 100 pixels apart.
-        s.extr_shotx = static_cast<i16>(50 + g.m.random(100));
+        s.extr_shotx = 50 + g.m.random(100);
         s.extr_shoty = 10;
-        s.extr_shipx = static_cast<i16>(s.extr_shotx + 100);
+        s.extr_shipx = s.extr_shotx + 100;
         s.extr_shipy = 10;
         break;
     case 10:
@@ -165,7 +165,7 @@ void LevelSetUp(Game& g)
 void LevelChange(Game& g)
 {
     GameState& s = g.s;
-    s.level = static_cast<i16>(s.level + 1);
+    ++s.level;
     g.m.gotoxy(30, 25);
     g.m.cprint(s.level);
 
@@ -181,15 +181,15 @@ void LevelChange(Game& g)
     }
 
     // Spaced by the bottom row of the level just finished.
-    PlaceBalls(g, static_cast<i16>(s.bottom / 10), s.level > 8 ? i16{2} : i16{3});
+    PlaceBalls(g, s.bottom / 10, s.level > 8 ? i16{2} : i16{3});
     ClearBombs(g);
 
     LevelSetUp(g);
 
     if (s.level < 12) {
-        s.kill_score = static_cast<i16>(s.kill_score + 10);
-        s.hurt_score = static_cast<i16>(s.hurt_score + 5);
-        s.bottom = static_cast<i16>(s.bottom + 3);
+        s.kill_score += 10;
+        s.hurt_score += 5;
+        s.bottom += 3;
     }
 
     s.end_of_level = 0;

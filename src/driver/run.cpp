@@ -51,7 +51,7 @@ void StartOfPlay(Game& g)
     g.m.gotoxy(30, 25);
     g.m.cprint(s.level);
     drawbitmap(g, s.sm_ship.data(), 9, 8, s.smshipx, 192);
-    s.smshipx = static_cast<i16>(s.smshipx - 12);
+    s.smshipx -= 12;
     drawbitmap(g, s.sm_ship.data(), 9, 8, s.smshipx, 192);
 }
 
@@ -83,7 +83,7 @@ int GameMain(Machine& m, const RunSettings& settings)
     HighScore HSLIST(settings.hiscoreFile);
 
     auto data = std::make_unique<DataFiles>();
-    if (auto error = LoadDataFiles(settings.dataRoots, *data)) {
+    if (auto error = LoadDataFiles(settings.dataDirs, *data)) {
         std::cerr << "kveltrim: " << *error << "\n";
         return 2;
     }
@@ -116,6 +116,8 @@ int GameMain(Machine& m, const RunSettings& settings)
     if (args.size() > 2 && args[2].rfind("K#", 0) == 0)
         g.STARTSHOTS = 7;
     setspeed(g.s.MHz, g.s.s1, g.s.s2, g.s.s3, g.s.s4);
+    if (settings.gameReady)
+        settings.gameReady(g);
 
     try {
         GameCycle(g);
@@ -123,6 +125,7 @@ int GameMain(Machine& m, const RunSettings& settings)
         // Closed from outside: leave as Esc at the title does.
     }
     Quit(m);
+    m.runEnds();
     m.stateSource = nullptr;
     return 0;
 }

@@ -5,6 +5,7 @@
 // The run sequence: start-up, the endless cycle of title and game, and quit.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,11 @@ struct Game;
 
 struct RunSettings {
     std::vector<std::string> args;                // the game's own arguments
-    std::vector<std::filesystem::path> dataRoots; // where data/ is looked up, in order
+    std::vector<std::filesystem::path> dataDirs;  // searched for the data files, in order
     std::filesystem::path hiscoreFile = "HI.TBL";
+    // Called once the game is set up, just before the first title: a demo
+    // or a test watches (and a test plays) the real run from here.
+    std::function<void(Game&)> gameReady;
 };
 
 // The game's main program; returns the exit status. HI.TBL is written on

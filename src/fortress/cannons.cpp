@@ -26,7 +26,7 @@ void CannonShotTest(Game& g, int i)
             continue;
         s.lazer[n] = static_cast<i8>(s.lazer[n] - 1);
         if (s.lazer[n] == 0)
-            s.cannon_hit = static_cast<i16>(n + 1);
+            s.cannon_hit = n + 1;
         AddScore(g, 15);
         FreeShotStreaks(g, i);
         return;
@@ -50,12 +50,12 @@ void CannonDestruction(Game& g)
 void LaserSchedule(Game& g)
 {
     GameState& s = g.s;
-    s.cannon_count = static_cast<i16>(s.cannon_count + 1);
+    ++s.cannon_count;
     if (s.cannon_count != 200)
         return;
     s.cannon_count = 0;
     s.old_cannons = s.lfire[static_cast<std::size_t>(s.cannonp)];
-    s.cannonp = static_cast<i16>(s.cannonp == 13 ? 0 : s.cannonp + 1);
+    s.cannonp = s.cannonp == 13 ? 0 : s.cannonp + 1;
     for (std::size_t n = 0; n < CANNONS.size(); ++n)
         if (s.old_cannons[n] && s.lazer[n])
             PaintBeam(g, n, 0);
@@ -78,7 +78,7 @@ void LaserBeams(Game& g)
     }
     if (s.SHIP_HIT && s.SHIPS > 0) {
         g.m.delay(25);
-        s.SHIPS = static_cast<i16>(s.SHIPS - 1);
+        --s.SHIPS;
     }
 }
 

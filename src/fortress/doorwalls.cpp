@@ -40,19 +40,19 @@ void WallStep(Game& g, Wall w)
     GameState& s = g.s;
     const auto& gap = s.hxdoor[static_cast<std::size_t>(w.cntx)];
     if (gap[0] > w.start)
-        w.start = static_cast<i16>(w.start + 3);
+        w.start += 3;
     if (gap[1] < w.slutt)
-        w.slutt = static_cast<i16>(w.slutt - 3);
+        w.slutt -= 3;
     drawhinder(g, w.hyp, w.start, w.slutt);
     if (w.hyp == 169) {
         removehinder(g, w.hyp, w.start, w.slutt);
         w.start = 3;
         w.slutt = 316;
-        AddScore(g, static_cast<i16>(5 * w.cntx));
+        AddScore(g, 5 * w.cntx);
         w.hyp = 2;
-        w.cntx = static_cast<i16>(w.cntx + 2);
+        w.cntx += 2;
     } else {
-        w.hyp = static_cast<i16>(w.hyp + 1);
+        ++w.hyp;
     }
 }
 
@@ -120,7 +120,7 @@ void DoorWallStep(Game& g)
     if (s.del == 0)
         WallStep(g, {s.hyp2, s.cntx2, s.x2start, s.x2slutt});
     if (s.del)
-        s.del = static_cast<i16>(s.del - 1);
+        --s.del;
     if (s.cntx2 > 26) {
         s.slutt = 1;
         s.CLEARED = 1;
@@ -143,7 +143,7 @@ void WallHitTest(Game& g)
         return;
     s.SHIP_HIT = 1;
     if (s.SHIPS > 0)
-        s.SHIPS = static_cast<i16>(s.SHIPS - 1);
+        --s.SHIPS;
     setpalcol(g.m, 0, 60, 60, 60); // the background flashes grey until the ship-loss sequence ends
 }
 

@@ -46,7 +46,7 @@ void FreeShotStreaks(Game& g, int i)
         g.m.put(s.shotx[n] + 2, s.shoty[n] + 1 + a, 0);
         g.m.put(s.shotx[n] + 20, s.shoty[n] + 1 + a, 0);
     }
-    s.ant_shots = static_cast<i16>(s.ant_shots - 1);
+    --s.ant_shots;
     s.shotx[n] = s.shoty[n] = 0;
     s.hits = 1;
 }
@@ -68,12 +68,12 @@ void SkullHit(Game& g, std::size_t k, int i)
 {
     GameState& s = g.s;
     _drawskull(g, s.skullposx[k], s.skullposy, s.skull_life[k] > 10 ? i16{74} : i16{4});
-    s.skull_life[k] = static_cast<i16>(s.skull_life[k] - 2);
+    s.skull_life[k] -= 2;
     if (s.skull_life[k] == 0) {
         _drawskull(g, s.skullposx[k], s.skullposy, 0);
-        StartExplosion(g, static_cast<i16>(s.skullposx[k] + 3), static_cast<i16>(s.skullposy + 3));
+        StartExplosion(g, s.skullposx[k] + 3, s.skullposy + 3);
         AddScore(g, 300);
-        s.ant_skulls = static_cast<i16>(s.ant_skulls - 1);
+        --s.ant_skulls;
     }
     FreeShotStreaks(g, i);
 }
@@ -103,7 +103,7 @@ void FortressStep(Game& g)
 
     // The door timer runs until the doors are fully open.
     if (s.stage2cnt) {
-        s.stage2cnt = static_cast<i16>(s.stage2cnt + 1);
+        ++s.stage2cnt;
         if (s.stage2cnt == 2000)
             s.open_doors = 1;
     }
@@ -111,27 +111,27 @@ void FortressStep(Game& g)
     // Once the doors are open the skulls move a pixel every fifth frame,
     // between rows 17 and 121.
     if (s.stage2cnt == 0) {
-        s.skull_cnt = static_cast<i16>(s.skull_cnt + 1);
+        ++s.skull_cnt;
         if (s.skull_cnt == 5) {
             s.skull_cnt = 0;
-            s.skullposy = static_cast<i16>(s.skullposy + s.skull_yadd);
+            s.skullposy += s.skull_yadd;
             bool turn = s.skullposy > 120 || s.skullposy < 18;
             for (std::size_t k = 0; k < NUM_SKULLS; ++k)
                 if (s.skull_life[k])
                     drawskull(g, s.skullposx[k], s.skullposy);
             if (turn)
-                s.skull_yadd = static_cast<i16>(-s.skull_yadd);
+                s.skull_yadd = -s.skull_yadd;
         }
     }
 
     // The doors open one row every 25 frames, from row 52 to row 64.
     if (s.open_doors) {
-        s.doors_cnt = static_cast<i16>(s.doors_cnt + 1);
+        ++s.doors_cnt;
         if (s.doors_cnt == 25) {
             s.doors_cnt = 0;
             for (const auto& door : DOORS)
                 drawbox(g, door[0], s.doors_yp, door[1] - door[0] + 1, 1, 0);
-            s.doors_yp = static_cast<i16>(s.doors_yp + 1);
+            ++s.doors_yp;
             if (s.doors_yp == 65) {
                 s.open_doors = 0;
                 s.stage2cnt = 0;

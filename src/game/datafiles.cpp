@@ -11,21 +11,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string RootList(const std::vector<fs::path>& roots)
+std::string DirList(const std::vector<fs::path>& dirs)
 {
     std::string list;
-    for (const fs::path& root : roots)
-        list += (list.empty() ? "" : ", ") + (root / "data").string();
+    for (const fs::path& dir : dirs)
+        list += (list.empty() ? "" : ", ") + dir.string();
     return list;
 }
 
-std::optional<std::string> LoadOne(const std::vector<fs::path>& roots, const char* dosName,
+// The game names its files inside data\ ("data\sprites.dat"); the data
+// directory stands for that folder, wherever it is.
+std::optional<std::string> LoadOne(const std::vector<fs::path>& dirs, const char* dosName,
                                    std::size_t size, std::vector<std::uint8_t>& bytes)
 {
-    fs::path name = DosToPath(dosName);
-    std::optional<fs::path> found = FindDosFile(roots, dosName);
+    std::string name = DosToPath(dosName).filename().string();
+    std::optional<fs::path> found = FindDosFile(dirs, name);
     if (!found)
-        return "missing data file " + name.string() + " (looked in " + RootList(roots) + ")";
+        return "missing data file " + name + " (looked in " + DirList(dirs) + ")";
     std::ifstream in(*found, std::ios::binary);
     if (!in)
         return "cannot open data file " + found->string();
@@ -39,7 +41,7 @@ std::optional<std::string> LoadOne(const std::vector<fs::path>& roots, const cha
 
 } // namespace
 
-std::optional<std::string> LoadDataFiles(const std::vector<fs::path>& roots, DataFiles& files)
+std::optional<std::string> LoadDataFiles(const std::vector<fs::path>& dirs, DataFiles& files)
 {
     struct Want { const char* dosName; std::size_t size; std::vector<std::uint8_t>* bytes; };
     const Want wants[] = {
@@ -50,7 +52,7 @@ std::optional<std::string> LoadDataFiles(const std::vector<fs::path>& roots, Dat
         {"data//kv2.pal", KV2_PAL_SIZE, &files.kv2},
     };
     for (const Want& want : wants)
-        if (auto error = LoadOne(roots, want.dosName, want.size, *want.bytes))
+        if (auto error = LoadOne(dirs, want.dosName, want.size, *want.bytes))
             return error;
     return std::nullopt;
 }

@@ -54,16 +54,21 @@ std::optional<fs::path> FindEntry(const fs::path& dir, const std::string& name)
 
 } // namespace
 
+std::optional<fs::path> FindDosEntry(const fs::path& root, std::string_view dosName)
+{
+    std::optional<fs::path> at = root;
+    for (const fs::path& component : DosToPath(dosName)) {
+        at = FindEntry(*at, component.string());
+        if (!at)
+            break;
+    }
+    return at;
+}
+
 std::optional<fs::path> FindDosFile(const std::vector<fs::path>& roots, std::string_view dosName)
 {
-    fs::path relative = DosToPath(dosName);
     for (const fs::path& root : roots) {
-        std::optional<fs::path> at = root;
-        for (const fs::path& component : relative) {
-            at = FindEntry(*at, component.string());
-            if (!at)
-                break;
-        }
+        std::optional<fs::path> at = FindDosEntry(root, dosName);
         std::error_code ec;
         if (at && fs::is_regular_file(*at, ec))
             return at;

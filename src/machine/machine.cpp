@@ -123,31 +123,35 @@ void Machine::holdInput(bool on)
 std::uint8_t Machine::port60()
 {
     sleepUntil(nowUs() + POLL_COST_US);
-    return eventByte;
+    return through(InputTap::Read::Port, eventByte);
 }
 
 std::uint8_t Machine::rawPort60()
 {
     sleepUntil(nowUs() + POLL_COST_US);
-    return rawByte;
+    return through(InputTap::Read::RawPort, rawByte);
 }
 
 bool Machine::kbhit()
 {
     sleepUntil(nowUs() + POLL_COST_US);
-    return !keyQueue.empty();
+    return through(InputTap::Read::KeyWaiting, keyQueue.empty() ? 0 : 1) != 0;
 }
 
 std::uint8_t Machine::getch()
 {
+    if (tap && tap->answers())
+        return tap->read(InputTap::Read::Key, 0);
+    // The game asks only once kbhit() said a character is waiting, so this
+    // never waits in play (a demo counts on the waits being the game's own).
     while (keyQueue.empty()) {
         if (leaving)
-            return 27;
+            return through(InputTap::Read::Key, 27);
         sleepUntil(nowUs() + POLL_COST_US);
     }
     std::uint8_t ch = keyQueue.front();
     keyQueue.pop_front();
-    return ch;
+    return through(InputTap::Read::Key, ch);
 }
 
 void Machine::flushKeys()
@@ -164,7 +168,11 @@ std::int64_t Machine::nowUs()
 
 void Machine::checkQuit()
 {
-    if (!leaving && host.quitRequested()) {
+    if (leaving)
+        return;
+    // The tap counts every check, so it is asked first.
+    bool tapEnds = tap && tap->endsRun();
+    if (tapEnds || host.quitRequested()) {
         leaving = true;
         throw QuitRequest{};
     }
@@ -194,8 +202,16 @@ void Machine::beginFrame()
 {
     ++frames;
     frameStart = nowUs();
+    if (tap)
+        tap->frameBegins(frames);
     host.frameBegins(frames);
     checkQuit();
+}
+
+void Machine::runEnds()
+{
+    if (tap)
+        tap->runEnds(leaving);
 }
 
 } // namespace kv

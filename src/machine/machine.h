@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "machine/inputtap.h"
 #include "machine/random.h"
 #include "machine/scancodes.h"
 
@@ -103,8 +104,14 @@ public:
     std::uint32_t frame() const { return frames; }
     std::int64_t frameStartUs() const { return frameStart; }
 
+    // The run is over (called by the run sequence while the game's state is
+    // still there): a demo on the input path takes its last check.
+    void runEnds();
+
     // The game's state as JSON, for the host's state dumps.
     std::function<std::string()> stateSource;
+    // A demo recorder or player on the input path; none by default.
+    InputTap* tap = nullptr;
 
     std::array<std::uint8_t, VRAM_SIZE> vram{};
     std::array<std::array<std::uint8_t, 3>, 256> dac{};
@@ -112,6 +119,10 @@ public:
 
 private:
     void checkQuit();
+    std::uint8_t through(InputTap::Read kind, std::uint8_t value)
+    {
+        return tap ? tap->read(kind, value) : value;
+    }
     void queueChar(std::uint8_t ch);
 
     Host& host;

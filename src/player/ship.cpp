@@ -29,7 +29,7 @@ void Fire(GameState& s)
         ++i;
     if (i == NUM_SHOTS)
         return;
-    s.ant_shots = static_cast<i16>(s.ant_shots + 1);
+    ++s.ant_shots;
     s.shot_key_enable = 0;
     s.shotx[i] = s.shipx;
     s.shoty[i] = 155;
@@ -78,10 +78,10 @@ void ShipStep(Game& g)
 {
     GameState& s = g.s;
     if (s.RIGHT && s.shipx < s.MAXX) {
-        s.shipx = static_cast<i16>(s.shipx + 1);
+        ++s.shipx;
         s.ship_pos_endret = 1;
     } else if (s.LEFT && s.shipx > s.MINX) {
-        s.shipx = static_cast<i16>(s.shipx - 1);
+        --s.shipx;
         s.ship_pos_endret = 1;
     }
 
@@ -101,7 +101,7 @@ void ShipStep(Game& g)
     }
 
     if (s.rek_cnt != 0) {
-        s.rek_cnt = static_cast<i16>(s.rek_cnt - 1);
+        --s.rek_cnt;
         if (s.rek_cnt == 0)
             drawship(g, 0, s.shipx, 150);
     }
@@ -122,7 +122,7 @@ void ShotStep(Game& g, int i)
     g.m.put(sx + 20, sy + 3, 0);
 
     const i16 top = s.stage == 2 ? 15 : 5;
-    s.shoty[slot] = static_cast<i16>(s.shoty[slot] - 1);
+    --s.shoty[slot];
     if (s.shoty[slot] < top)
         SpendShot(g, i);
 }

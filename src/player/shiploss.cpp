@@ -27,7 +27,7 @@ void Respawn(Game& g)
     s.shotx.fill(0);
     // The leftmost reserve icon becomes the ship in play.
     drawbox(g, s.smshipx, 192, 9, 8, 0);
-    s.smshipx = static_cast<i16>(s.smshipx + 12);
+    s.smshipx += 12;
     s.ship_expl_cnt = 0;
     s.SHIP_HIT = 0;
     s.shipx = 149;
@@ -41,12 +41,12 @@ void Respawn(Game& g)
 ShipLoss ShipExplosionStep(Game& g)
 {
     GameState& s = g.s;
-    s.ship_expl_delay = static_cast<i16>(s.ship_expl_delay + 1);
+    ++s.ship_expl_delay;
     if (s.ship_expl_delay <= 14)
         return ShipLoss::Exploding;
     s.ship_expl_delay = 0;
     DrawShipExplosion(g, static_cast<std::size_t>(s.ship_expl_cnt));
-    s.ship_expl_cnt = static_cast<i16>(s.ship_expl_cnt + 1);
+    ++s.ship_expl_cnt;
     if (s.ship_expl_cnt <= 11)
         return ShipLoss::Exploding;
 

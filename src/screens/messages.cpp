@@ -37,7 +37,7 @@ void DrawOverlay(Game& g, const std::array<const Letter*, 5>& word)
     i16 x = 131;
     for (const Letter* letter : word) {
         drawdoubleletter(g, x, 80, *letter);
-        x = static_cast<i16>(x + 10);
+        x += 10;
     }
 }
 
@@ -135,7 +135,7 @@ i16 CalcBonus(Game& g, i16 hits)
         g.m.delay(100);
     }
     g.m.delay(1000);
-    i16 bonus = hits == 40 ? i16{5000} : static_cast<i16>(hits * 100);
+    i16 bonus = hits == 40 ? 5000 : hits * 100;
     drawcaption(g, {{l.B, 110}, {l.O, 119}, {l.N, 128}, {l.U, 137}, {l.S, 146}}, 111, 81);
     g.m.gotoxy(21, 15);
     g.m.cprint(bonus);

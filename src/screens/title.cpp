@@ -27,7 +27,7 @@ void ChangePage(Game& g)
 {
     GameState& s = g.s;
     g.m.clear(60 * SCREEN_W, 110 * SCREEN_W);
-    s.page = static_cast<i16>(s.page + 1);
+    ++s.page;
     if (s.page == 2) {
         SkrivUt_HighScores(g);
     } else {
@@ -75,7 +75,7 @@ u8 TitleSequence(Game& g)
         UpdateStarfield(g);
         if (k % BLINK_PASSES == 0)
             InsertCoin(g, pixel);
-        k = static_cast<i16>(k + 1);
+        ++k;
         if (k > PAGE_PASSES) {
             ChangePage(g);
             k = 0;

@@ -41,13 +41,13 @@ void BallBombDrop(Game& g)
     const std::size_t i = FreeBombSlot(s);
     const std::size_t k = DroppingBall(s);
     s.bombs[i] = 1;
-    s.bombx[i] = static_cast<i16>(s.x[k] + 5);
-    s.bomby[i] = static_cast<i16>(s.y[k] + 14);
+    s.bombx[i] = s.x[k] + 5;
+    s.bomby[i] = s.y[k] + 14;
     // The search moves on by one per drop, whichever ball dropped.
-    s.ship_to_bomb = static_cast<i16>(s.ship_to_bomb + 1);
+    ++s.ship_to_bomb;
     if (s.ship_to_bomb > 9)
         s.ship_to_bomb = 0;
-    s.ant_bombs = static_cast<i16>(s.ant_bombs + 1);
+    ++s.ant_bombs;
 }
 
 void SkullBombDrop(Game& g)
@@ -69,9 +69,9 @@ void SkullBombDrop(Game& g)
     }
     const i16 b = g.m.random(22);
     s.bombs[i] = 1;
-    s.bombx[i] = static_cast<i16>(s.skullposx[a] + b);
-    s.bomby[i] = static_cast<i16>(s.skullposy + 25);
-    s.ant_bombs = static_cast<i16>(s.ant_bombs + 1);
+    s.bombx[i] = s.skullposx[a] + b;
+    s.bomby[i] = s.skullposy + 25;
+    ++s.ant_bombs;
 }
 
 } // namespace
@@ -87,7 +87,7 @@ void BombDrop(Game& g)
 void BombStep(Game& g)
 {
     GameState& s = g.s;
-    s.bomb_delay = static_cast<i16>(s.bomb_delay + 1);
+    ++s.bomb_delay;
     if (s.bomb_delay != 2)
         return;
     s.bomb_delay = 0;
@@ -105,11 +105,11 @@ void BombStep(Game& g)
                     g.m.put(px, py, s.bomb_bmp[static_cast<std::size_t>(a * 3 + b)]);
             }
         // Never erased while falling: the next picture, one row lower, covers it.
-        s.bomby[i] = static_cast<i16>(s.bomby[i] + 1);
+        ++s.bomby[i];
         if (s.bomby[i] > 170) {
             s.bombs[i] = 0;
             drawbox(g, s.bombx[i], s.bomby[i], 3, 5, 0);
-            s.ant_bombs = static_cast<i16>(s.ant_bombs - 1);
+            --s.ant_bombs;
         }
     }
 }
@@ -127,10 +127,10 @@ void BombHitTest(Game& g)
         drawbox(g, s.bombx[i], s.bomby[i], 3, 6, 0);
         // A second bomb in the same frame costs no second ship.
         if (s.SHIP_HIT == 0 && s.SHIPS != 0)
-            s.SHIPS = static_cast<i16>(s.SHIPS - 1);
+            --s.SHIPS;
         s.SHIP_HIT = 1;
         setpalcol(g.m, 0, 60, 60, 60);
-        s.shipx = static_cast<i16>(s.shipx - 5);
+        s.shipx -= 5;
     }
 }
 

@@ -15,7 +15,7 @@ void StartExplosion(Game& g, i16 x, i16 y)
     // would never change.
     if (j == NUM_EXPL)
         return;
-    s.ant_expl = static_cast<i16>(s.ant_expl + 1);
+    ++s.ant_expl;
     s.explx[j] = x;
     s.exply[j] = y;
     s.explbmp[j] = 0;
@@ -30,16 +30,16 @@ void ExplosionStep(Game& g)
     for (std::size_t j = 0; j < NUM_EXPL; ++j) {
         if (s.explx[j] <= 0)
             continue;
-        s.explcnt[j] = static_cast<i16>(s.explcnt[j] - 1);
+        --s.explcnt[j];
         if (s.explcnt[j] != 0)
             continue;
         s.explcnt[j] = 8;
         // Opaque: the black pixels of the picture clear what lay beneath.
-        drawexplframe(g, s.explbmp[j], s.explx[j], static_cast<i16>(s.exply[j] + 1));
-        s.explbmp[j] = static_cast<i16>(s.explbmp[j] + 1);
+        drawexplframe(g, s.explbmp[j], s.explx[j], s.exply[j] + 1);
+        ++s.explbmp[j];
         if (s.explbmp[j] > 11) {
             s.explx[j] = 0;
-            s.ant_expl = static_cast<i16>(s.ant_expl - 1);
+            --s.ant_expl;
             // A level ends only once an explosion has played out after the last kill.
             if (s.ant_balls_hit == 10)
                 s.end_of_level = 1;

@@ -15,10 +15,10 @@ bool IsStarColour(u8 pixel)
 
 void PlaceStars(Game& g)
 {
-    for (int star = 0; star < NUM_STARS; ++star) {
-        g.startab[static_cast<std::size_t>(3 * star)] = static_cast<i16>(17 + g.m.random(285));
-        g.startab[static_cast<std::size_t>(3 * star + 1)] = static_cast<i16>(15 + g.m.random(159));
-        g.startab[static_cast<std::size_t>(3 * star + 2)] = static_cast<i16>(1 + g.m.random(5));
+    for (std::size_t star = 0; star < NUM_STARS; ++star) {
+        g.startab[3 * star] = 17 + g.m.random(285);
+        g.startab[3 * star + 1] = 15 + g.m.random(159);
+        g.startab[3 * star + 2] = 1 + g.m.random(5);
     }
     g.starcnt.fill(0);
     g.oldstary.fill(0);
@@ -39,7 +39,7 @@ void StarStep(Game& g)
         }
         return;
     }
-    s.starspeed = static_cast<i16>(s.starspeed + 1);
+    ++s.starspeed;
     if (s.starspeed == 3) {
         UpdateStarfield(g);
         s.starspeed = 0;
@@ -64,16 +64,16 @@ void UpdateStarfield(Game& g)
     for (std::size_t star = 0; star < NUM_STARS; ++star) {
         i16& y = g.startab[3 * star + 1];
         i16& p = g.startab[3 * star + 2];
-        g.starcnt[star] = static_cast<i16>(g.starcnt[star] + 1);
+        ++g.starcnt[star];
         if (g.starcnt[star] >= p) {
-            y = static_cast<i16>(y + 1);
+            ++y;
             g.starcnt[star] = 0;
         }
         if (y > 194) {
             // Off the bottom: back to the top row at a new speed.
             y = 0;
             g.starcnt[star] = 0;
-            p = static_cast<i16>(g.m.random(5) + 1);
+            p = g.m.random(5) + 1;
         }
     }
 }

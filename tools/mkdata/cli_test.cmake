@@ -1,6 +1,7 @@
 # The command line of mkdata as the build uses it: the same files on every
-# run, a contact sheet on request, and a clear failure when a file cannot be
-# written. Run with -DMKDATA=<tool> -DWORK=<scratch dir>.
+# run, a contact sheet and the desktop icons on request, screenshots
+# enlarged, and a clear failure when a file cannot be written. Run with
+# -DMKDATA=<tool> -DWORK=<scratch dir> -DSIZES=<the game's src/game/datafiles.h>.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 
@@ -8,14 +9,21 @@ execute_process(COMMAND ${MKDATA} --out=${WORK}/first RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "mkdata --out failed: ${rc}")
 endif()
-execute_process(COMMAND ${MKDATA} --out=${WORK}/second --preview=${WORK}/sheet.png RESULT_VARIABLE rc)
+execute_process(COMMAND ${MKDATA} --out=${WORK}/second --preview=${WORK}/sheet.png --icons=${WORK}/icons
+                RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "mkdata --preview failed: ${rc}")
 endif()
 
-foreach(pair "sprites.dat;5837" "alfa.dat;1536" "scenes.dat;141886" "kv1.pal;1536" "kv2.pal;768")
-  list(GET pair 0 name)
-  list(GET pair 1 size)
+# The sizes the game reads, from the one place they are written.
+file(STRINGS ${SIZES} size_lines REGEX "^constexpr std::size_t [A-Z0-9_]+_SIZE = [0-9]+; +// [a-z0-9]+\\.[a-z]+$")
+list(LENGTH size_lines files)
+if(NOT files EQUAL 5)
+  message(FATAL_ERROR "${SIZES} names ${files} data file sizes, not 5")
+endif()
+foreach(line IN LISTS size_lines)
+  string(REGEX REPLACE ".* = ([0-9]+);.*" "\\1" size "${line}")
+  string(REGEX REPLACE ".*// " "" name "${line}")
   file(SIZE ${WORK}/first/${name} actual)
   if(NOT actual EQUAL size)
     message(FATAL_ERROR "${name} is ${actual} bytes, the game reads ${size}")
@@ -32,6 +40,34 @@ if(NOT signature STREQUAL "89504e470d0a1a0a")
   message(FATAL_ERROR "the contact sheet is not a PNG: ${signature}")
 endif()
 
+# The width and height of a PNG, from its header.
+function(png_size file out)
+  file(READ ${file} header LIMIT 24 HEX)
+  string(SUBSTRING "${header}" 0 16 signature)
+  string(SUBSTRING "${header}" 32 8 width)
+  string(SUBSTRING "${header}" 40 8 height)
+  math(EXPR width "0x${width}")
+  math(EXPR height "0x${height}")
+  set(${out} "${signature} ${width}x${height}" PARENT_SCOPE)
+endfunction()
+
+foreach(size 32 64 256)
+  png_size(${WORK}/icons/${size}x${size}/apps/kveltrim.png actual)
+  if(NOT actual STREQUAL "89504e470d0a1a0a ${size}x${size}")
+    message(FATAL_ERROR "the ${size} icon is not a ${size} x ${size} PNG: ${actual}")
+  endif()
+endforeach()
+
+execute_process(COMMAND ${MKDATA} --enlarge ${WORK}/icons/64x64/apps/kveltrim.png ${WORK}/big.png RESULT_VARIABLE rc)
+png_size(${WORK}/big.png actual)
+if(NOT rc EQUAL 0 OR NOT actual STREQUAL "89504e470d0a1a0a 128x128")
+  message(FATAL_ERROR "mkdata --enlarge gave status ${rc} and ${actual}, not a 128 x 128 PNG")
+endif()
+execute_process(COMMAND ${MKDATA} --enlarge ${WORK}/none.png ${WORK}/big2.png RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(rc EQUAL 0 OR NOT err MATCHES "mkdata: cannot read")
+  message(FATAL_ERROR "mkdata --enlarge did not fail on a missing screenshot (status ${rc}, stderr '${err}')")
+endif()
+
 # An output directory that cannot be created: a regular file is in the way.
 file(WRITE ${WORK}/blocker "not a directory")
 execute_process(COMMAND ${MKDATA} --out=${WORK}/blocker/data RESULT_VARIABLE rc ERROR_VARIABLE err)
@@ -42,4 +78,8 @@ execute_process(COMMAND ${MKDATA} --out=${WORK}/third --preview=${WORK}/blocker/
 if(rc EQUAL 0 OR NOT err MATCHES "mkdata: cannot write")
   message(FATAL_ERROR "mkdata did not fail on an unwritable contact sheet (status ${rc}, stderr '${err}')")
 endif()
-message(STATUS "mkdata command line: 5 files, deterministic, PNG sheet, failures reported")
+execute_process(COMMAND ${MKDATA} --out=${WORK}/fourth --icons=${WORK}/blocker/icons RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(rc EQUAL 0 OR NOT err MATCHES "mkdata: cannot create")
+  message(FATAL_ERROR "mkdata did not fail on an unwritable icon directory (status ${rc}, stderr '${err}')")
+endif()
+message(STATUS "mkdata command line: 5 files, deterministic, PNG sheet and icons, enlarging, failures reported")

@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <set>
 
+#include "game/datafiles.h"
 #include "machine/cellfont.h"
+#include "icon.h"
 #include "letters.h"
 #include "palette.h"
 #include "pictures.h"
@@ -33,11 +35,11 @@ const Sprites& sprites()
 
 TEST(Files, HaveTheSizesTheGameReads)
 {
-    EXPECT_EQ(sprites_dat(sprites()).size(), 5837u);
-    EXPECT_EQ(alfa_dat().size(), 1536u);
-    EXPECT_EQ(kv1_pal_bytes(game_palette()).size(), 1536u);
-    EXPECT_EQ(kv2_pal_bytes(ending_palette()).size(), 768u);
-    EXPECT_EQ(title_picture().pixels.size() + fortress_picture().pixels.size() + ending_picture().pixels.size(), 141886u);
+    EXPECT_EQ(sprites_dat(sprites()).size(), kv::SPRITES_SIZE);
+    EXPECT_EQ(alfa_dat().size(), kv::ALFA_SIZE);
+    EXPECT_EQ(kv1_pal_bytes(game_palette()).size(), kv::KV1_PAL_SIZE);
+    EXPECT_EQ(kv2_pal_bytes(ending_palette()).size(), kv::KV2_PAL_SIZE);
+    EXPECT_EQ(title_picture().pixels.size() + fortress_picture().pixels.size() + ending_picture().pixels.size(), kv::SCENES_SIZE);
 }
 
 TEST(Files, SpriteFileHoldsEachBankAtItsOffset)
@@ -376,6 +378,30 @@ TEST(Ending, TopRowsStayDarkUnderTheClosingMessage)
     for (int v : colours_of(e))
         EXPECT_TRUE(v < col::ENDING_TEXT || v > col::ENDING_TEXT + 2) << "the ending sets 200..202 itself";
     EXPECT_GT(colours_of(e).size(), 60u);
+}
+
+// ------------------------------------------------------------ desktop icon
+
+TEST(Icon, ARoundedBlackSquareWithTheShipWhole)
+{
+    const Image icon = icon_picture(sprites());
+    ASSERT_EQ(icon.width, ICON_SIZE);
+    ASSERT_EQ(icon.height, ICON_SIZE);
+    const int last = ICON_SIZE - 1;
+    for (auto [x, y] : {std::pair{0, 0}, {last, 0}, {0, last}, {last, last}})
+        EXPECT_EQ(icon.at(x, y), TRANSPARENT) << x << "," << y;
+    for (auto [x, y] : {std::pair{ICON_SIZE / 2, 0}, {0, ICON_SIZE / 2}, {last, ICON_SIZE / 2}})
+        EXPECT_NE(icon.at(x, y), TRANSPARENT) << x << "," << y;
+    // Every coloured pixel of the ship is there, none cut by the ball or a corner.
+    const Image& ship = sprites().ship[0];
+    int shown = 0;
+    for (int y = 0; y < ship.height; ++y)
+        for (int x = 0; x < ship.width; ++x)
+            if (ship.at(x, y) != 0) {
+                EXPECT_EQ(icon.at(5 + x, ICON_SIZE - ship.height + y), ship.at(x, y)) << x << "," << y;
+                ++shown;
+            }
+    EXPECT_GT(shown, 100);
 }
 
 } // namespace

@@ -1,14 +1,11 @@
 #include "preview.h"
 
-#include <png.h>
-
-#include <cstdio>
-#include <memory>
 #include <string_view>
 #include <vector>
 
 #include "machine/cellfont.h"
 #include "letters.h"
+#include "pngfile.h"
 
 namespace mkdata {
 namespace {
@@ -172,37 +169,11 @@ Image fortress_as_played(const Artwork& art)
 
 bool save_png(const Canvas& canvas, const std::string& path)
 {
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
-    if (!file) {
-        std::fprintf(stderr, "mkdata: cannot write %s\n", path.c_str());
-        return false;
-    }
-    std::vector<png_byte> rgb;
+    Pixels rgb{canvas.width, canvas.height, 3, {}};
     for (const Rgb& c : canvas.pixels)
         for (std::uint8_t v : {c.r, c.g, c.b})
-            rgb.push_back(v);
-    std::vector<png_bytep> rows;
-    for (int y = 0; y < canvas.height; ++y)
-        rows.push_back(rgb.data() + static_cast<std::size_t>(y * canvas.width * 3));
-
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fprintf(stderr, "mkdata: cannot write %s\n", path.c_str());
-        return false;
-    }
-    png_init_io(png, file.get());
-    png_set_IHDR(png, info, static_cast<png_uint_32>(canvas.width), static_cast<png_uint_32>(canvas.height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_rows(png, info, rows.data());
-    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-    png_destroy_write_struct(&png, &info);
-    if (std::fflush(file.get()) != 0) {
-        std::fprintf(stderr, "mkdata: cannot write %s\n", path.c_str());
-        return false;
-    }
-    return true;
+            rgb.bytes.push_back(v);
+    return write_png(rgb, path);
 }
 
 } // namespace

@@ -1,0 +1,77 @@
+#pragma once
+// demo/: recording, replaying and checking demos of whole runs; stands on
+// game/ (the fields it checks) and machine/ (the input path it taps).
+//
+// A demo: what one run of the game read from its host, with checks of the
+// game's state along the way, as a small versioned text file.
+//
+//   KVELTRIM-DEMO 1
+//   args 33 6                   the game's own arguments (%XX for odd bytes)
+//   seed 1                      the random seed
+//   table <140 hex digits>      HI.TBL as the run found it ("table none": missing)
+//   every 100                   a check every this many frames
+//   fields WAIT slutt ...       the fields the checks hash, numbered from 0
+//   r <frame> <step><kind><value> ...
+//   c <frame> <reads> <state hash> <field>:<hash> ...
+//   quit <wait>                 the run was ended from outside at this wait
+//   end <frame> <reads> <state hash> <field>:<hash> ...
+//
+// Reads are counted from 1 over the run; a read is written only when it
+// gave another value than the read of the same kind before it, as the
+// number of reads since the one written before, its kind (p port, w raw
+// port, k key waiting, g key) and its value, on the line of the frame it
+// fell in (0 before the first): `r 4 3p51 1k1` is frame 4, a port read of
+// 51 three reads on, then a character waiting. Frames are the passes of the
+// frame loop, counted from 1 over the run. Waits count the machine's checks
+// for the end of the run (every wait and every frame). A check, taken as its
+// frame begins, holds a 64-bit hash of the whole state and a 16-bit hash of
+// each field (hex) that changed since the check before (every field in the
+// first); `end` is the check of the state the run ended with.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "machine/inputtap.h"
+
+namespace kv {
+
+constexpr int DEMO_VERSION = 1;
+constexpr std::uint32_t DEMO_CHECK_EVERY = 100;
+
+struct DemoRead {
+    std::uint64_t index = 0; // among all reads of the run, from 1
+    std::uint32_t frame = 0; // the frame it was read in (0 before the first)
+    InputTap::Read kind = InputTap::Read::Port;
+    std::uint8_t value = 0;
+};
+
+struct DemoCheck {
+    std::uint32_t frame = 0;
+    std::uint64_t reads = 0;      // reads made so far
+    std::uint64_t state = 0;      // hash of every field together
+    std::vector<std::uint16_t> fieldHashes; // one per field, in the order of `fields`
+};
+
+struct Demo {
+    std::vector<std::string> args;
+    std::uint64_t seed = 0;
+    std::optional<std::vector<std::uint8_t>> table; // HI.TBL's bytes, if there was one
+    std::uint32_t every = DEMO_CHECK_EVERY;
+    std::vector<std::string> fields;
+    std::vector<DemoRead> reads;
+    std::vector<DemoCheck> checks;  // in frame order
+    std::optional<std::uint64_t> quitAtWait;
+    std::optional<DemoCheck> end;
+};
+
+// The demo as text.
+std::string DemoText(const Demo& demo);
+// Reads a demo; nullopt with `error` set for another version or a fault.
+std::optional<Demo> ParseDemo(const std::string& text, std::string& error);
+std::optional<Demo> LoadDemo(const std::filesystem::path& file, std::string& error);
+bool SaveDemo(const Demo& demo, const std::filesystem::path& file, std::string& error);
+
+} // namespace kv

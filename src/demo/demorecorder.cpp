@@ -1,0 +1,57 @@
+#include "demo/demorecorder.h"
+
+#include "game/game.h"
+
+namespace kv {
+
+DemoRecorder::DemoRecorder(Machine& m_, Demo header) : m(m_), recorded(std::move(header))
+{
+    m.tap = this;
+}
+
+DemoRecorder::~DemoRecorder()
+{
+    if (m.tap == this)
+        m.tap = nullptr;
+}
+
+std::uint8_t DemoRecorder::read(Read kind, std::uint8_t value)
+{
+    ++reads;
+    std::uint8_t& before = last[static_cast<std::size_t>(kind)];
+    if (value != before) {
+        recorded.reads.push_back({reads, frame, kind, value});
+        before = value;
+    }
+    return value;
+}
+
+DemoCheck DemoRecorder::Check()
+{
+    StateHashes now = game ? HashState(*game) : StateHashes{};
+    if (recorded.fields.empty())
+        recorded.fields = now.fields;
+    return {frame, reads, now.state, now.hashes};
+}
+
+void DemoRecorder::frameBegins(std::uint32_t f)
+{
+    frame = f;
+    if (frame % recorded.every == 0)
+        recorded.checks.push_back(Check());
+}
+
+bool DemoRecorder::endsRun()
+{
+    ++waits;
+    return false;
+}
+
+void DemoRecorder::runEnds(bool quit)
+{
+    if (quit)
+        recorded.quitAtWait = waits;
+    recorded.end = Check();
+}
+
+} // namespace kv

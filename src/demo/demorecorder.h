@@ -1,0 +1,46 @@
+#pragma once
+// Records a demo while the game runs: watches the machine's input path and
+// takes the checks of the game's state.
+
+#include <array>
+
+#include "demo/demo.h"
+#include "demo/statehash.h"
+
+namespace kv {
+
+class Machine;
+
+class DemoRecorder : public InputTap {
+public:
+    // `header` holds the run's arguments, seed and high-score table; the
+    // recorder puts itself on the machine's input path.
+    DemoRecorder(Machine& m, Demo header);
+    ~DemoRecorder() override;
+    DemoRecorder(const DemoRecorder&) = delete;
+    DemoRecorder& operator=(const DemoRecorder&) = delete;
+
+    std::uint8_t read(Read kind, std::uint8_t value) override;
+    bool answers() const override { return false; }
+    void frameBegins(std::uint32_t frame) override;
+    bool endsRun() override;
+    void runEnds(bool quit) override;
+    // The game whose state the checks hash (RunSettings::gameReady gives it).
+    void watch(const Game& g) { game = &g; }
+
+    // The demo so far (complete once the run has ended).
+    const Demo& demo() const { return recorded; }
+
+private:
+    DemoCheck Check();
+
+    Machine& m;
+    const Game* game = nullptr;
+    Demo recorded;
+    std::uint32_t frame = 0;
+    std::uint64_t reads = 0;
+    std::uint64_t waits = 0;
+    std::array<std::uint8_t, 4> last{}; // the previous value of each kind of read
+};
+
+} // namespace kv

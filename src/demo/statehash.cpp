@@ -1,0 +1,82 @@
+#include "demo/statehash.h"
+
+#include <bit>
+#include <type_traits>
+
+#include "game/game.h"
+
+namespace kv {
+
+namespace {
+
+// FNV-1a, 64 bits: small, fixed, the same on every machine.
+struct Fnv {
+    std::uint64_t hash = 0xCBF29CE484222325ull;
+
+    // The low `bytes` bytes of `value`, least significant first, so the hash
+    // does not depend on the machine's byte order.
+    void add(std::uint64_t value, std::size_t bytes)
+    {
+        for (std::size_t i = 0; i < bytes; ++i) {
+            hash ^= (value >> (8 * i)) & 0xFF;
+            hash *= 0x100000001B3ull;
+        }
+    }
+};
+
+// A field of the record: a number, or an array of them, nested.
+template <class T>
+void Add(Fnv& f, const T& value)
+{
+    if constexpr (std::is_same_v<T, float>)
+        f.add(std::bit_cast<std::uint32_t>(value), 4);
+    else if constexpr (std::is_integral_v<T>)
+        f.add(static_cast<std::uint64_t>(value), sizeof(T));
+    else
+        for (const auto& element : value)
+            Add(f, element);
+}
+
+struct Hashing {
+    StateHashes out;
+    Fnv whole;
+
+    template <class T>
+    void field(const char* name, const T& value)
+    {
+        Fnv f;
+        Add(f, value);
+        out.fields.emplace_back(name);
+        out.hashes.push_back(static_cast<std::uint16_t>(f.hash >> 48));
+        whole.add(f.hash, 8);
+    }
+};
+
+} // namespace
+
+StateHashes HashState(const Game& g)
+{
+    Hashing h;
+    ForEachField(g.s, [&h](const char* name, const auto& field, Dumped dumped) {
+        if (dumped == Dumped::Yes)
+            h.field(name, field);
+    });
+    h.field("STARTLEVEL", g.STARTLEVEL);
+    h.field("STARTSHOTS", g.STARTSHOTS);
+    h.field("startab", g.startab);
+    h.field("starcnt", g.starcnt);
+    h.field("oldstary", g.oldstary);
+    h.field("dac", g.m.dac);
+    h.field("rng", g.m.rng.state);
+    Fnv table;
+    for (const HSEntry* e = g.HSLIST.Lizt.get(); e; e = e->next.get()) {
+        for (int i = 0; i < 3; ++i)
+            table.add(static_cast<std::uint8_t>(e->init[static_cast<std::size_t>(i)]), 1);
+        table.add(static_cast<std::uint32_t>(e->sc), 4);
+    }
+    h.field("HSLIST", table.hash);
+    h.out.state = h.whole.hash;
+    return h.out;
+}
+
+} // namespace kv

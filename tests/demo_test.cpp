@@ -1,0 +1,389 @@
+// Demos: a run recorded from what the game read through the machine's input
+// path, replayed exactly through the real program, checked as it goes. The
+// two long recordings here are the regression demos kept in tests/demos/
+// (with KV_WRITE_DEMOS=DIR in the environment they are written there), and
+// the stored ones are replayed to show what play they cover.
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <set>
+
+#include "demo/demoplayer.h"
+#include "demo/demorecorder.h"
+#include "platform/demorun.h"
+#include "program.h"
+#include "wholegame.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kvtest::RunProgram;
+using kvtest::TempDir;
+
+// A run of the real program on a PilotHost, its input path recorded.
+struct RecordedRun {
+    RecordedRun(std::vector<std::string> args_, std::uint64_t seed_) : args(std::move(args_)), seed(seed_), m(host, seed) {}
+
+    // Runs the program to its end; `ready` gets the game once it is set up.
+    kv::Demo Record(std::function<void(kv::Game&)> ready)
+    {
+        kv::RunSettings settings;
+        settings.args = args;
+        settings.dataDirs = {KV_DATA_DIR};
+        settings.hiscoreFile = dir / "HI.TBL";
+        kv::DemoRecorder recorder(m, kv::DemoHeader(args, seed, settings.hiscoreFile));
+        settings.gameReady = [&](kv::Game& g) {
+            recorder.watch(g);
+            ready(g);
+        };
+        status = kv::GameMain(m, settings);
+        return recorder.demo();
+    }
+
+    std::vector<std::string> args;
+    std::uint64_t seed;
+    TempDir dir;
+    kvtest::PilotHost host{{}, kvtest::WITHIN_AN_HOUR};
+    kv::Machine m;
+    int status = -1;
+};
+
+// Writes `demo` into the directory named by KV_WRITE_DEMOS, if it is set.
+void KeepIfAsked(const kv::Demo& demo, const std::string& name)
+{
+    const char* dir = std::getenv("KV_WRITE_DEMOS");
+    if (!dir)
+        return;
+    std::string error;
+    EXPECT_TRUE(kv::SaveDemo(demo, fs::path(dir) / name, error)) << error;
+}
+
+// What a run showed of the game, seen before every frame.
+struct Seen {
+    void Frame(const kv::Game& g)
+    {
+        const kv::GameState& s = g.s;
+        levels.insert(s.level);
+        stages.insert(s.stage);
+        if (s.stage == 2)
+            for (const auto& cannon : kv::CANNONS) {
+                std::uint8_t c = g.m.get(cannon.beam, 120);
+                beams |= c == 9 || c == 10;
+            }
+        if (started) {
+            shipsLost += pre.SHIP_HIT == 0 && s.SHIP_HIT == 1;
+            bool ship = pre.extr_shipx != 0 && s.extr_shipx == 0 && s.extr_shipy > 0 && s.extr_shipy <= 170;
+            bool shot = pre.extr_shotx != 0 && s.extr_shotx == 0 && s.extr_shoty > 0 && s.extr_shoty <= 170;
+            pickupsCaught += ship || shot;
+        }
+        pre = s;
+        started = true;
+    }
+    void Wait(const kv::Game& g)
+    {
+        won |= g.s.CLEARED == 1;
+        initials |= kvtest::ShowsText(g.m, 8, 10, "YOU'VE GOT A NEW HIGHSCORE!");
+    }
+
+    std::set<kv::i16> levels, stages;
+    bool beams = false, won = false, initials = false;
+    int shipsLost = 0, pickupsCaught = 0;
+    kv::GameState pre{};
+    bool started = false;
+};
+
+// Replays `demo` through the program, `seen` watching: empty when it played
+// to its end in sync, else what went wrong.
+std::string Replay(const kv::Demo& demo, Seen& seen)
+{
+    kv::ReplayTable table(demo);
+    std::string error;
+    if (!table.ok(error))
+        return error;
+    kvtest::PilotHost host{{}, kvtest::WITHIN_AN_HOUR};
+    kv::Machine m(host, demo.seed);
+    kv::DemoPlayer player(m, demo);
+    kv::RunSettings settings;
+    settings.args = demo.args;
+    settings.dataDirs = {KV_DATA_DIR};
+    settings.hiscoreFile = table.file();
+    settings.gameReady = [&](kv::Game& g) {
+        player.watch(g);
+        host.beforeFrame = [&seen, &g] { seen.Frame(g); };
+        host.afterWait = [&seen, &g] { seen.Wait(g); };
+    };
+    kv::GameMain(m, settings);
+    if (!player.drift().empty())
+        return player.drift();
+    return player.matched() ? "" : "the replay did not reach the demo's end";
+}
+
+// Replays `demo` as its text reads back.
+std::string Replay(const kv::Demo& demo)
+{
+    std::string error;
+    std::optional<kv::Demo> read = kv::ParseDemo(kv::DemoText(demo), error);
+    if (!read)
+        return error;
+    Seen seen;
+    return Replay(*read, seen);
+}
+
+// Every level and play field was played, the beams were lit, a ship was
+// lost and a pickup caught.
+void ExpectEveryPlayField(const Seen& seen)
+{
+    for (kv::i16 level = 1; level <= 16; ++level)
+        EXPECT_TRUE(seen.levels.count(level)) << "level " << level;
+    EXPECT_EQ(seen.stages, (std::set<kv::i16>{1, 2, 3, 4}));
+    EXPECT_TRUE(seen.beams);
+    EXPECT_GE(seen.shipsLost, 1);
+    EXPECT_GE(seen.pickupsCaught, 1);
+}
+
+// Whether the run's HI.TBL holds a record with these initials.
+bool InTable(const RecordedRun& run, const std::string& initials)
+{
+    std::vector<std::uint8_t> bytes = kvtest::ReadBytes(run.dir / "HI.TBL");
+    for (std::size_t at = 0; at + kv::HS_RECORD <= bytes.size(); at += kv::HS_RECORD)
+        if (std::string(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at) + 3) == initials)
+            return true;
+    return false;
+}
+
+TEST(Demos, WholeGameFromLevel1ToTheNextTitleReplaysInSync)
+{
+    RecordedRun run({"60"}, 1);
+    std::optional<kvtest::WholeGame> game;
+    Seen seen;
+    kv::Demo demo = run.Record([&](kv::Game& g) {
+        game.emplace(run.host, g);
+        game->eachFrame = [&] { seen.Frame(g); };
+        game->gameEnds = [&] { seen.Frame(g); };
+    });
+    ASSERT_EQ(run.status, 0);
+    ASSERT_TRUE(game);
+    EXPECT_TRUE(game->won);
+    EXPECT_TRUE(game->messageSeen);
+    EXPECT_TRUE(game->promptSeen);
+    EXPECT_TRUE(InTable(run, "WON"));
+    EXPECT_EQ(game->titles, 2);
+    ExpectEveryPlayField(seen);
+
+    ASSERT_TRUE(demo.end);
+    EXPECT_GE(demo.end->frame, 40'000u);
+    EXPECT_FALSE(demo.quitAtWait); // Esc at the title ended it
+    EXPECT_EQ(Replay(demo), "");
+    KeepIfAsked(demo, "wholegame.dem");
+}
+
+// A game played for a while, then left alone until its ships are gone; the
+// initials DEM go into the table, and Esc at the next title ends the run.
+TEST(Demos, GameOverWithInitialsReplaysInSync)
+{
+    constexpr int PLAYED = 9000; // frames the autopilot plays
+    RecordedRun run({"33"}, 5);
+    std::optional<kvtest::Autopilot> pilot;
+    Seen seen;
+    int frames = 0, titles = 0, keyed = 0;
+    bool playing = false, typed = false;
+    kv::i32 score = 0;
+    std::int64_t titleSince = -1, promptSince = -1; // when each was first seen
+    kv::Demo demo = run.Record([&](kv::Game& g) {
+        pilot.emplace(g);
+        run.host.beforeFrame = [&] {
+            ++frames;
+            playing = true;
+            titleSince = -1;
+            seen.Frame(g);
+            if (frames <= PLAYED) {
+                pilot->Frame();
+            } else if (frames == PLAYED + 1) {
+                for (std::uint8_t key : {kv::scan::COMMA, kv::scan::PERIOD, kv::scan::SPACE})
+                    g.m.keyUp(key);
+            }
+        };
+        run.host.afterWait = [&] {
+            std::int64_t now = g.m.nowUs();
+            playing &= g.s.slutt == 0;
+            // The game over asks for initials before the frame loop ends.
+            if (!typed && kvtest::ShowsText(g.m, 8, 10, "YOU'VE GOT A NEW HIGHSCORE!")) {
+                promptSince = promptSince < 0 ? now : promptSince;
+                score = g.s.score;
+                if (now >= promptSince + 300'000) {
+                    typed = true;
+                    for (char c : {'D', 'E', 'M'})
+                        kvtest::Press(g.m, *kv::scan::forChar(c));
+                }
+            }
+            if (!playing && g.s.score == 0 && kvtest::TitleShown(g)) {
+                if (titleSince < 0) {
+                    titleSince = now;
+                    ++titles;
+                }
+                if (now >= titleSince + 500'000 && keyed < titles) {
+                    keyed = titles;
+                    kvtest::Press(g.m, titles == 1 ? kv::scan::SPACE : kv::scan::ESC);
+                }
+            }
+        };
+    });
+    ASSERT_EQ(run.status, 0);
+    EXPECT_EQ(titles, 2);
+    EXPECT_GT(score, 2000) << "the lowest score of the default table";
+    EXPECT_TRUE(typed);
+    EXPECT_TRUE(InTable(run, "DEM"));
+    EXPECT_EQ(seen.shipsLost, 3);
+    ASSERT_TRUE(demo.end);
+    EXPECT_FALSE(demo.quitAtWait);
+    EXPECT_EQ(Replay(demo), "");
+    KeepIfAsked(demo, "gameover.dem");
+}
+
+// The regression demos kept in tests/demos/ replay in sync and together
+// cover the play of a whole game and its ways out.
+TEST(Demos, TheStoredDemosCoverThePlay)
+{
+    Seen seen;
+    std::uint32_t frames = 0;
+    int demos = 0;
+    for (const auto& entry : fs::directory_iterator(KV_DEMO_DIR)) {
+        if (entry.path().extension() != ".dem")
+            continue;
+        std::string error;
+        std::optional<kv::Demo> demo = kv::LoadDemo(entry.path(), error);
+        ASSERT_TRUE(demo) << error;
+        seen.started = false;
+        EXPECT_EQ(Replay(*demo, seen), "") << entry.path();
+        frames += demo->end->frame;
+        ++demos;
+    }
+    EXPECT_GE(demos, 2);
+    EXPECT_GE(frames, 40'000u);
+    ExpectEveryPlayField(seen);
+    EXPECT_TRUE(seen.won);
+    EXPECT_TRUE(seen.initials);
+}
+
+// A short run recorded by the program itself from a script of keys: the
+// ship goes right at frame 30, fires at frame 70, the run ends at frame 300.
+struct ScriptedDemo {
+    ScriptedDemo()
+    {
+        std::ofstream(dir / "keys.txt") << "t100 press SPACE\nf30 down PERIOD\nf60 up PERIOD\n"
+                                           "f70 down SPACE\nf72 up SPACE\nf300 quit\n";
+        recorded = RunProgram(dir, "--seed=1 --script=keys.txt --record=run.dem 33");
+        std::ifstream in(dir / "run.dem");
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // Plays `demo` written as run.dem's text after `edit`.
+    kvtest::Result Play(const std::function<void(std::string&)>& edit) const
+    {
+        std::string changed = text;
+        edit(changed);
+        std::ofstream(dir / "edited.dem") << changed;
+        return RunProgram(dir, "--play=edited.dem");
+    }
+
+    TempDir dir;
+    kvtest::Result recorded;
+    std::string text;
+};
+
+TEST(Demos, ARecordedRunReplaysAndAnEditedInputIsReportedAtItsFrameAndFields)
+{
+    ScriptedDemo run;
+    ASSERT_EQ(run.recorded.status, 0) << run.recorded.out;
+    EXPECT_NE(run.recorded.out.find("run.dem: 300 frames recorded, checksum "), std::string::npos);
+    std::string checksum = run.recorded.out.substr(run.recorded.out.find("checksum "));
+
+    kvtest::Result same = run.Play([](std::string&) {});
+    EXPECT_EQ(same.status, 0) << same.out;
+    EXPECT_NE(same.out.find("300 frames, in sync to the end, " + checksum), std::string::npos) << same.out;
+
+    // The Period press of frame 30 read as Comma: the ship goes left.
+    kvtest::Result edited = run.Play([](std::string& text) {
+        std::size_t line = text.find("\nr 30 ");
+        ASSERT_NE(line, std::string::npos);
+        std::size_t read = text.find("p52 ", line);
+        ASSERT_LT(read, text.find('\n', line + 1));
+        text.replace(read, 3, "p51");
+    });
+    EXPECT_EQ(edited.status, 4);
+    EXPECT_NE(edited.out.find("edited.dem: demo out of sync at frame 100: fields differ: shipx LEFT shotx"),
+              std::string::npos)
+        << edited.out;
+
+    // Without the window close that ended it, the run plays on past its end.
+    kvtest::Result unclosed = run.Play([](std::string& text) {
+        std::size_t quit = text.find("\nquit ") + 1;
+        text.erase(quit, text.find('\n', quit) + 1 - quit);
+    });
+    EXPECT_EQ(unclosed.status, 4);
+    EXPECT_NE(unclosed.out.find("out of sync at frame 300: the game reads on past the end of the demo"),
+              std::string::npos)
+        << unclosed.out;
+}
+
+TEST(Demos, DemosOfAnotherVersionOrCutShortAreRefused)
+{
+    ScriptedDemo run;
+    ASSERT_EQ(run.recorded.status, 0) << run.recorded.out;
+    struct Case {
+        std::function<void(std::string&)> edit;
+        const char* message;
+    };
+    const Case cases[] = {
+        {[](std::string& t) { t.replace(0, t.find('\n'), "KVELTRIM-DEMO 2"); },
+         "edited.dem: this demo is of format version 2; this build plays version 1 only"},
+        {[](std::string& t) { t.erase(t.rfind("end ")); }, "no end line: the demo is cut short"},
+        {[](std::string& t) { t.replace(0, t.find('\n'), "KVELTRIM 1"); }, "line 1: not a KVELTRIM demo"},
+    };
+    for (const Case& c : cases) {
+        kvtest::Result played = run.Play(c.edit);
+        EXPECT_EQ(played.status, 2) << c.message;
+        EXPECT_NE(played.out.find(c.message), std::string::npos) << played.out;
+    }
+    // A demo brings its own arguments and seed.
+    kvtest::Result clash = RunProgram(run.dir, "--play=run.dem --seed=3");
+    EXPECT_EQ(clash.status, 2);
+    EXPECT_NE(clash.out.find("--seed cannot go with --play"), std::string::npos) << clash.out;
+}
+
+// The text keeps every argument byte, the table and each read and check.
+TEST(Demos, TheTextReadsBackAsWritten)
+{
+    kv::Demo demo;
+    demo.args = {"33", "5", "K# %x", ""};
+    demo.seed = 18'446'744'073'709'551'615u;
+    demo.table = std::vector<std::uint8_t>{0x5A, 0x00, 0xFF};
+    demo.fields = {"score", "shipx"};
+    demo.reads = {{61, 0, kv::InputTap::Read::KeyWaiting, 1}, {62, 0, kv::InputTap::Read::Key, 32},
+                  {70, 3, kv::InputTap::Read::Port, 185}, {900, 120, kv::InputTap::Read::RawPort, 25}};
+    demo.checks = {{100, 300, 0x0123456789ABCDEFu, {0x1111, 0x2222}}, {200, 950, 7, {0x1111, 0x3333}}};
+    demo.quitAtWait = 4000;
+    demo.end = kv::DemoCheck{250, 960, 9, {0x4444, 0x3333}};
+
+    std::string text = kv::DemoText(demo);
+    EXPECT_NE(text.find("\nargs 33 5 K#%20%25x %\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nr 0 61k1 1g32\nr 3 8p185\nc 100 300 0123456789abcdef 0:1111 1:2222\n"
+                        "r 120 830w25\nc 200 950 0000000000000007 1:3333\nquit 4000\n"),
+              std::string::npos)
+        << text;
+    std::string error;
+    std::optional<kv::Demo> back = kv::ParseDemo(text, error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(kv::DemoText(*back), text);
+    EXPECT_EQ(back->args, demo.args);
+    EXPECT_EQ(back->checks[1].fieldHashes, (std::vector<std::uint16_t>{0x1111, 0x3333}));
+    EXPECT_EQ(back->end->fieldHashes, (std::vector<std::uint16_t>{0x4444, 0x3333}));
+
+    // A fault is named by its line.
+    std::string bad = text;
+    bad.replace(bad.find("8p185"), 5, "8x185");
+    EXPECT_FALSE(kv::ParseDemo(bad, error));
+    EXPECT_EQ(error, "line 8: bad read 8x185");
+}
+
+} // namespace

@@ -1,0 +1,33 @@
+#pragma once
+// The built program run as a player runs it, headless, in a directory of
+// the test's own, its output and exit status kept.
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "rig.h"
+
+namespace kvtest {
+
+struct Result {
+    int status;
+    std::string out;
+};
+
+// Runs the built program headless in `dir` with the given arguments.
+inline Result RunProgram(const TempDir& dir, const std::string& args)
+{
+    std::string command = "cd '" + dir.path.string() + "' && '" KV_BINARY "' --headless " + args + " 2>&1";
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    std::string out;
+    std::array<char, 256> buffer{};
+    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe))
+        out.append(buffer.data(), n);
+    int status = ::pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+} // namespace kvtest

@@ -95,7 +95,7 @@ int main()
 
     kv::RunSettings settings;
     settings.args = {"33"};
-    settings.dataRoots = {"/"};
+    settings.dataDirs = {"/data"};
     for (;;) {
         kv::Machine machine(host, Seed());
         kv::GameMain(machine, settings);

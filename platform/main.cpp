@@ -183,9 +183,10 @@ int main(int argc, char** argv)
     std::string error;
     if (!host.ok(error)) {
         std::cerr << "kveltrim: cannot start the display: " << error
-                  << "\n(use --headless to run without a window)\n";
+                  << "\n(play from a desktop session, or use --headless to run without a window)\n";
         return 2;
     }
     kv::Machine machine(host, seed);
-    return RunGame(machine, settings, options, seed, demo);
+    int status = RunGame(machine, settings, options, seed, demo);
+    return status == 0 && host.failed() ? 2 : status;
 }

@@ -19,6 +19,8 @@ constexpr const char* kUsage =
     "  --fullscreen    start in fullscreen (F11 or Alt+Enter toggles it; F12 saves a screenshot)\n"
     "  --scale=N       window size: N times 320 x 240 (default 3)\n"
     "  --no-aspect     show the screen with square pixels instead of 4:3\n"
+    "  --no-focus-pause  keep playing when the window loses focus\n"
+    "  --stats         at exit, print the frames' pace, the pictures sent and the CPU used\n"
     "  --headless      no window; a virtual clock that runs as fast as the CPU allows\n"
     "  --seed=N        seed the random source with N\n"
     "  --script=FILE   scripted keys and dumps (headless)\n"
@@ -69,6 +71,10 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
             options.window.fullscreen = true;
         } else if (name == "--no-aspect") {
             options.window.aspect = false;
+        } else if (name == "--no-focus-pause") {
+            options.window.focusPause = false;
+        } else if (name == "--stats") {
+            options.window.stats = true;
         } else if (name == "--scale") {
             good = ParseValue(value, options.window.scale) && options.window.scale >= 1 &&
                    options.window.scale <= 16;

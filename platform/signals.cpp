@@ -19,6 +19,8 @@ void InstallQuitSignals()
 {
     std::signal(SIGINT, OnQuitSignal);
     std::signal(SIGTERM, OnQuitSignal);
+    // The terminal closing ends the run the same way, so the table is kept.
+    std::signal(SIGHUP, OnQuitSignal);
 }
 
 bool QuitSignalled()

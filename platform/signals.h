@@ -1,5 +1,5 @@
 #pragma once
-// SIGINT and SIGTERM end the run as a window close does.
+// SIGINT, SIGTERM and SIGHUP end the run as a window close does.
 
 namespace kv {
 

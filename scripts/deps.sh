@@ -3,7 +3,7 @@
 # apt-get when run as root, otherwise it prints the line to run.
 set -euo pipefail
 
-packages=(cmake make g++ pkg-config libsdl2-dev libpng-dev nlohmann-json3-dev
+packages=(cmake make g++ pkg-config libsdl2-dev libx11-dev libpng-dev nlohmann-json3-dev
           libgtest-dev libgmock-dev libbenchmark-dev
           desktop-file-utils man-db dpkg-dev file)
 missing=()

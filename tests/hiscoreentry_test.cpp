@@ -145,4 +145,20 @@ TEST(InitialsEntry, ClosingTheWindowMidwayStillKeepsTheScore)
     EXPECT_EQ(rows[9], (Row{"ZOK", 4000}));
 }
 
+TEST(InitialsEntry, TheTableIsOnDiskAsSoonAsTheEntryIsMade)
+{
+    // Saved at once, not only at exit, so a run killed later (its window
+    // destroyed, its display gone) keeps the entry; a quit midway as well.
+    for (const char* script : {"t10 type abc\n", "t10 press A\nt20 quit\n"}) {
+        Rig rig{Scripted(script)};
+        try {
+            kv::Update_HighScores(*rig.g, 9000);
+        } catch (const kv::QuitRequest&) {
+        }
+        kv::HighScore onDisk(rig.dir / "HI.TBL");
+        EXPECT_EQ(Rows(onDisk), Rows(rig.hs)) << script;
+        EXPECT_EQ(Rows(onDisk)[6].sc, 9000) << script;
+    }
+}
+
 } // namespace

@@ -1,17 +1,28 @@
 #pragma once
-// The window host: the screen in an SDL2 window, 4:3 and nearest-neighbour
-// scaled, presented at the display's refresh from inside the game's own
-// waits and polls; the keyboard as set-1 scan codes. The process sleeps
-// whenever the game waits.
+// The window host: the screen in an SDL2 window (platform/sdl/sdlview.h),
+// the keyboard as set-1 scan codes fed through a KeyFeed so no tap is lost,
+// game controllers as keys, and the game's schedule kept in real time. The
+// process sleeps whenever the game waits.
+//
+// The clock the game reads runs on the schedule, not on the wall: a wait
+// ends at the moment asked for, however late the process woke, so each
+// frame's deadline is counted from the one before and a late wake-up or a
+// present is made up in the next frame. Once the process is far behind (it
+// was stopped, or the machine starved it) the schedule starts afresh from
+// the present moment instead of rushing to catch up.
 
 #include <SDL.h>
 
-#include <array>
 #include <chrono>
 #include <cstdint>
 #include <string>
 
+#include "platform/framestats.h"
 #include "platform/host.h"
+#include "platform/keyfeed.h"
+#include "platform/sdl/sdlpads.h"
+#include "platform/sdl/sdlview.h"
+#include "platform/sdl/x11errors.h"
 #include "platform/sdl/windowoptions.h"
 
 namespace kv {
@@ -23,8 +34,11 @@ public:
     SdlHost(const SdlHost&) = delete;
     SdlHost& operator=(const SdlHost&) = delete;
 
-    // False (with the reason) when SDL's video could not start.
+    // False (with the reason) when there is no display to open a window on.
     bool ok(std::string& error) const;
+    // The window could not be opened when the first picture was due, which
+    // ended the run.
+    bool failed() const { return windowFailed; }
 
     void attach(Machine& machine) override { m = &machine; }
     std::int64_t nowUs() override;
@@ -33,31 +47,58 @@ public:
     void graphicsMode(bool on) override;
     bool quitRequested() override;
 
+    // How the picture is sent, and how many pictures were sent.
+    std::string presentPath() const { return view.path(); }
+    std::uint64_t presents() const { return presentCount; }
+
+    // Falling behind the schedule by more than this starts it afresh.
+    static constexpr std::int64_t SCHEDULE_SLACK_US = 100'000;
+    static constexpr std::int64_t PUMP_PERIOD_US = 2'000;
+
 private:
+    std::int64_t realUs() const;
     void pumpEvents();
     void handleKey(const SDL_KeyboardEvent& key, bool down);
-    void present();
+    void handleWindow(const SDL_WindowEvent& event);
+    void present(std::int64_t deadlineUs);
+    void showPicker();
     void screenshot();
-    void setFullscreen(bool on);
 
+    // SDL ends after everything that uses it (members go in reverse order).
+    // With the window destroyed from outside nothing is torn down: every
+    // call on it would fail, and Xlib's own handler, which SDL puts back,
+    // ends the process on the first failure.
+    struct SdlQuit {
+        ~SdlQuit()
+        {
+            if (!DisplayLost())
+                SDL_Quit();
+        }
+    };
+
+    SdlQuit sdlQuit;
     Machine* m = nullptr;
     WindowOptions options;
     RunLimits limits;
     std::string startError;
+    SdlView view;
+    KeyFeed feed;
+    SdlPads pads;
+    FrameStats stats;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    std::int64_t scheduleUs = 0;      // the game's clock
     std::int64_t presentPeriodUs = 1'000'000 / 60;
     std::int64_t nextPresentUs = 0;
-    SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
-    bool shown = false;
-    bool stale = true;      // the window needs the picture again
+    std::int64_t lastPresentUs = 0;
+    std::int64_t lastPumpUs = -PUMP_PERIOD_US;
+    std::int64_t presentCostUs = 0;   // a recent present's longest time
+    std::uint64_t presentCount = 0;
     bool graphics = false;
     bool quit = false;
+    bool windowFailed = false;
+    bool focusPauseDue = false;       // the window lost focus during play
+    char shownPicker = 0;
     int shots = 0;
-    std::array<std::uint32_t, 64000> pixels{};
-    std::array<std::uint8_t, 64000> shownVram{};
-    std::array<std::array<std::uint8_t, 3>, 256> shownDac{};
 };
 
 } // namespace kv

@@ -99,10 +99,15 @@ void Machine::keyDown(std::uint8_t make, std::uint8_t ch)
     if (held && !down[make])
         pressedWhileHeld[make] = true;
     down[make] = true;
-    if (pressedWhileHeld[make])
-        return;
-    eventByte = make;
-    queueChar(ch);
+    if (!pressedWhileHeld[make])
+        eventByte = make;
+    typeChar(make, ch);
+}
+
+void Machine::typeChar(std::uint8_t make, std::uint8_t ch)
+{
+    if (!pressedWhileHeld[make & 0x7F])
+        queueChar(ch);
 }
 
 void Machine::keyUp(std::uint8_t make)
@@ -123,12 +128,14 @@ void Machine::holdInput(bool on)
 std::uint8_t Machine::port60()
 {
     sleepUntil(nowUs() + POLL_COST_US);
+    ++portReadCount;
     return through(InputTap::Read::Port, eventByte);
 }
 
 std::uint8_t Machine::rawPort60()
 {
     sleepUntil(nowUs() + POLL_COST_US);
+    ++portReadCount;
     return through(InputTap::Read::RawPort, rawByte);
 }
 

@@ -86,9 +86,15 @@ public:
     std::uint8_t rawPort60();    // costs POLL_COST_US like port60()
     std::uint8_t portByte() const { return rawByte; } // for dumps: no poll, no cost
 
-    // Fed by the host.
+    // Fed by the host. keyDown puts the make code on the port and `ch` (0 for
+    // none) in the key queue; typeChar queues the character alone, for a host
+    // that shows the port's codes later than the characters arrive.
     void keyDown(std::uint8_t make, std::uint8_t ch);
     void keyUp(std::uint8_t make);
+    void typeChar(std::uint8_t make, std::uint8_t ch);
+    // How often the game has read the keyboard port, so a host can keep an
+    // event on it until the game has seen it.
+    std::uint64_t portReads() const { return portReadCount; }
 
     // --- timer
     std::int64_t nowUs();
@@ -135,6 +141,7 @@ private:
     std::array<bool, 128> down{};             // keys down now, by make code
     std::array<bool, 128> pressedWhileHeld{}; // went down while held, not let go since
     std::deque<std::uint8_t> keyQueue;
+    std::uint64_t portReadCount = 0;
     std::uint32_t frames = 0;
     std::int64_t frameStart = 0;
 };

@@ -79,9 +79,13 @@ void Update_HighScores(Game& g, i32 score)
             if (initials[i] == 0)
                 initials[i] = ' ';
         g.HSLIST.Insert(score, initials.data());
+        g.HSLIST.Save();
         throw;
     }
     g.HSLIST.Insert(score, initials.data());
+    // Saved at once, not only at exit, so a run that is killed later (its
+    // window destroyed, its display gone) keeps the new entry.
+    g.HSLIST.Save();
     m.clear(0, VRAM_SIZE);
 }
 

@@ -1,0 +1,62 @@
+#include "platform/framestats.h"
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ostream>
+
+namespace kv {
+
+namespace {
+
+// An interval this long held a blocking screen (a pause, READY, a level
+// change), not a plain frame.
+constexpr std::int64_t PLAIN_FRAME_LIMIT_US = 250'000;
+
+double ProcessCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+} // namespace
+
+void FrameStats::frameBegins(std::uint32_t frame, std::int64_t realUs, std::int64_t scheduledUs)
+{
+    ++frames;
+    lateUs.push_back(realUs - scheduledUs);
+    std::int64_t designed = scheduledUs - lastScheduledUs;
+    if (lastFrame != 0 && frame == lastFrame + 1 && designed < PLAIN_FRAME_LIMIT_US)
+        plain.push_back({realUs - lastRealUs, designed});
+    lastFrame = frame;
+    lastRealUs = realUs;
+    lastScheduledUs = scheduledUs;
+}
+
+void FrameStats::print(std::ostream& out, std::int64_t wallUs) const
+{
+    double real = 0, designed = 0;
+    for (const Sample& s : plain) {
+        real += static_cast<double>(s.realUs);
+        designed += static_cast<double>(s.scheduledUs);
+    }
+    std::size_t n = std::max<std::size_t>(plain.size(), 1);
+    std::vector<std::int64_t> late = lateUs;
+    std::sort(late.begin(), late.end());
+    std::int64_t p99 = late.empty() ? 0 : late[(late.size() - 1) * 99 / 100];
+    double wall = std::max(static_cast<double>(wallUs), 1.0) / 1e6;
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "kveltrim: %u frames; mean frame period %.3f ms against %.3f ms (6 + WAIT); "
+                  "99%% of frames begin within %.3f ms of their deadline; %.1f presents/s; "
+                  "CPU %.1f%% of one core\n",
+                  frames, real / 1000.0 / static_cast<double>(n), designed / 1000.0 / static_cast<double>(n),
+                  static_cast<double>(p99) / 1000.0, static_cast<double>(presents) / wall,
+                  100.0 * ProcessCpuSeconds() / wall);
+    out << line;
+}
+
+} // namespace kv

@@ -1,0 +1,143 @@
+#include "platform/sdl/sdlpads.h"
+
+#include "machine/machine.h"
+#include "platform/keyfeed.h"
+
+namespace kv {
+
+namespace {
+
+// The stick steers past this deflection and stops again inside the smaller
+// one, so a stick resting near the edge does not chatter.
+constexpr int STICK_ON = 16000;
+constexpr int STICK_OFF = 8000;
+
+void Tap(KeyFeed& feed, Machine& m, std::uint8_t make, std::uint8_t ch)
+{
+    feed.down(m, make, ch);
+    feed.up(make);
+}
+
+} // namespace
+
+SdlPads::~SdlPads()
+{
+    for (SDL_GameController* pad : pads)
+        SDL_GameControllerClose(pad);
+}
+
+bool SdlPads::handle(const SDL_Event& event, KeyFeed& feed, Machine& m)
+{
+    switch (event.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+        if (SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which))
+            pads.push_back(pad);
+        return true;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        for (auto it = pads.begin(); it != pads.end(); ++it)
+            if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == event.cdevice.which) {
+                SDL_GameControllerClose(*it);
+                pads.erase(it);
+                break;
+            }
+        // A pad pulled out while steering lets go of its key.
+        dpadLeft = dpadRight = false;
+        stick = 0;
+        steer(feed, m);
+        return true;
+    case SDL_CONTROLLERAXISMOTION:
+        if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
+            int v = event.caxis.value;
+            if (v <= -STICK_ON)
+                stick = -1;
+            else if (v >= STICK_ON)
+                stick = 1;
+            else if (v > -STICK_OFF && v < STICK_OFF)
+                stick = 0;
+            steer(feed, m);
+        }
+        return true;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+        button(event.cbutton.button, event.type == SDL_CONTROLLERBUTTONDOWN, feed, m);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void SdlPads::steer(KeyFeed& feed, Machine& m)
+{
+    int wanted = dpadLeft ? -1 : dpadRight ? 1 : stick;
+    if (wanted == steering)
+        return;
+    if (wanted != 0)
+        picker = 0; // steering is play, not the initials
+    // The new direction's make code first, as a player rolling from one key
+    // to the other gives it, then the old key's release.
+    std::uint8_t oldKey = steering < 0 ? scan::COMMA : scan::PERIOD;
+    if (wanted != 0) {
+        std::uint8_t key = wanted < 0 ? scan::COMMA : scan::PERIOD;
+        feed.down(m, key, static_cast<std::uint8_t>(scan::charOf(key)));
+    }
+    if (steering != 0)
+        feed.up(oldKey);
+    steering = wanted;
+}
+
+void SdlPads::button(std::uint8_t button, bool down, KeyFeed& feed, Machine& m)
+{
+    auto key = [&](std::uint8_t make) {
+        if (down)
+            feed.down(m, make, static_cast<std::uint8_t>(scan::charOf(make)));
+        else
+            feed.up(make);
+    };
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        dpadLeft = down;
+        steer(feed, m);
+        break;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        dpadRight = down;
+        steer(feed, m);
+        break;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        if (!down)
+            break;
+        if (picker == 0) {
+            picker = lastLetter;
+        } else {
+            int step = button == SDL_CONTROLLER_BUTTON_DPAD_UP ? 1 : 25;
+            picker = static_cast<char>('A' + (picker - 'A' + step) % 26);
+        }
+        break;
+    case SDL_CONTROLLER_BUTTON_A:
+        if (down && picker != 0) {
+            std::uint8_t make = *scan::forChar(picker);
+            Tap(feed, m, make, static_cast<std::uint8_t>(scan::charOf(make)));
+            lastLetter = picker;
+            picker = 0;
+            aTookLetter = true;
+        } else if (!down && aTookLetter) {
+            aTookLetter = false;
+        } else {
+            key(scan::SPACE);
+        }
+        break;
+    case SDL_CONTROLLER_BUTTON_B:
+        key(scan::BACKSPACE);
+        break;
+    case SDL_CONTROLLER_BUTTON_START:
+        key(scan::P);
+        break;
+    case SDL_CONTROLLER_BUTTON_BACK:
+        key(scan::ESC);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace kv

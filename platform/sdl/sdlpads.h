@@ -1,0 +1,45 @@
+#pragma once
+// Game controllers, plugged in and out at any time, as keys: the d-pad and
+// the left stick steer as comma and full stop, A fires as Space, Start
+// pauses as P, Back is Esc and B is Backspace. For the initials, up and
+// down on the d-pad open a letter picker and change its letter; A then types
+// that letter as its key would. The game sees only what keys can give.
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace kv {
+
+class KeyFeed;
+class Machine;
+
+class SdlPads {
+public:
+    SdlPads() = default;
+    ~SdlPads();
+    SdlPads(const SdlPads&) = delete;
+    SdlPads& operator=(const SdlPads&) = delete;
+
+    // Takes a controller event; false for any other event.
+    bool handle(const SDL_Event& event, KeyFeed& feed, Machine& m);
+
+    // The letter the picker shows, 0 while it is closed.
+    char pickerLetter() const { return picker; }
+
+private:
+    void steer(KeyFeed& feed, Machine& m);
+    void button(std::uint8_t button, bool down, KeyFeed& feed, Machine& m);
+
+    std::vector<SDL_GameController*> pads;
+    bool dpadLeft = false;
+    bool dpadRight = false;
+    int stick = 0;          // -1 left, 1 right, 0 in the middle
+    int steering = 0;       // what the game was given: -1 comma, 1 full stop
+    char picker = 0;
+    char lastLetter = 'A';
+    bool aTookLetter = false; // the A press typed the picker's letter, not Space
+};
+
+} // namespace kv

@@ -1,0 +1,67 @@
+#pragma once
+// The game's window and how the picture gets into it: 4:3 (or square
+// pixels), nearest-neighbour, centred. On a real GPU through SDL's
+// accelerated renderer; where that renderer is only a software rasteriser
+// (llvmpipe, softpipe, swrast: a display without a GPU, a virtual machine)
+// straight into the window's surface with our own scaling, which costs a
+// fraction of it. SDL_RENDER_DRIVER, when set, picks SDL's renderer instead.
+
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/sdl/windowoptions.h"
+
+namespace kv {
+
+class Machine;
+
+class SdlView {
+public:
+    explicit SdlView(WindowOptions options) : options(options) {}
+    ~SdlView();
+    SdlView(const SdlView&) = delete;
+    SdlView& operator=(const SdlView&) = delete;
+
+    // Opens the window (hidden until its first picture); false with a message
+    // on standard error when it cannot be opened.
+    bool open();
+    bool isOpen() const { return window != nullptr; }
+
+    // Sends the screen if it changed since the last time it was sent, with
+    // the pad's letter picker drawn over it when `letter` is not 0. True when
+    // a picture was sent.
+    bool show(const Machine& m, char letter);
+    void hide();
+    // The window was exposed or resized: the next show sends the picture.
+    void invalidate() { stale = true; }
+    void toggleFullscreen() { setFullscreen(!options.fullscreen); }
+    void setTitle(const std::string& title) { SDL_SetWindowTitle(window, title.c_str()); }
+
+    // How the picture is sent: the renderer's name, or "surface".
+    std::string path() const;
+
+private:
+    void chooseRenderer();
+    void drawToSurface(SDL_Surface* surface, const SDL_Rect& dst);
+    void setFullscreen(bool on);
+    SDL_Rect pictureRect(int outW, int outH) const;
+
+    WindowOptions options;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    bool shown = false;
+    bool stale = true;
+    std::array<std::uint32_t, 256> colours{};
+    std::array<std::uint32_t, 64000> pixels{};
+    std::array<std::uint8_t, 64000> shownVram{};
+    std::array<std::array<std::uint8_t, 3>, 256> shownDac{};
+    char shownLetter = 0;
+    std::vector<int> columnOf; // source column of each column of the picture
+};
+
+} // namespace kv

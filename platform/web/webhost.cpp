@@ -22,17 +22,21 @@ constexpr std::int64_t BUSY_YIELD_US = 16'000;
 // rather than racing to catch up.
 constexpr std::int64_t MAX_LAG_US = 250'000;
 constexpr std::int64_t PRESENT_PERIOD_US = 1'000'000 / 60;
-// A make code stays on the port until two frames have begun (the frame loop
-// reads the port once a frame) or this much time has passed (the screens
-// outside the frame loop poll far more often).
-constexpr std::uint32_t TAP_FRAMES = 2;
-constexpr std::int64_t TAP_US = 50'000;
 constexpr std::int64_t TABLE_CHECK_US = 250'000;
 constexpr std::size_t MAX_LOGGED_KEYS = 10'000;
 
 } // namespace
 
 WebHost::WebHost() : startMs(emscripten_get_now()) {}
+
+void WebHost::attach(Machine& machine)
+{
+    // Each run of the page gets a machine of its own; what the feeder still
+    // held for the last one is dropped with it.
+    m = &machine;
+    feed = KeyFeed{};
+    loggedPort = machine.portByte();
+}
 
 std::int64_t WebHost::realUs() const
 {
@@ -111,26 +115,29 @@ void WebHost::releaseAll()
 
 void WebHost::applyKeys()
 {
-    while (!pending.empty() && m) {
-        const KeyEvent& e = pending.front();
-        if (e.down) {
-            m->keyDown(e.make, e.ch);
-            unseen[e.make] = true;
-            madeInFrame[e.make] = frames;
-            madeAtUs[e.make] = clockUs;
-        } else {
-            // A tap quicker than a frame: the release waits until the game
-            // has had its look at the make code.
-            if (unseen[e.make] && frames < madeInFrame[e.make] + TAP_FRAMES &&
-                clockUs < madeAtUs[e.make] + TAP_US)
-                return;
-            m->keyUp(e.make);
-            unseen[e.make] = false;
-        }
-        if (applied.size() < MAX_LOGGED_KEYS)
-            applied.push_back({clockUs / 1000, e.make, e.down});
-        pending.pop_front();
+    if (!m)
+        return;
+    for (const KeyEvent& e : pending) {
+        if (e.down)
+            feed.down(*m, e.make, e.ch);
+        else
+            feed.up(e.make);
     }
+    pending.clear();
+    // The feeder shows at most one event each time: a tap's release waits
+    // until the game has read the port.
+    feed.apply(*m, clockUs);
+    logPort();
+}
+
+void WebHost::logPort()
+{
+    std::uint8_t port = m->portByte();
+    if (port == loggedPort)
+        return;
+    loggedPort = port;
+    if (applied.size() < MAX_LOGGED_KEYS)
+        applied.push_back({clockUs / 1000, static_cast<std::uint8_t>(port & 0x7F), port < 0x80});
 }
 
 void WebHost::present(bool force)

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/keyfeed.h"
 
 namespace kv {
 
@@ -27,10 +28,10 @@ class WebHost : public Host {
 public:
     WebHost();
 
-    void attach(Machine& machine) override { m = &machine; }
+    void attach(Machine& machine) override;
     std::int64_t nowUs() override { return clockUs; }
     void sleepUntil(std::int64_t us) override;
-    void frameBegins(std::uint32_t frame) override { frames = frame; }
+    void frameBegins(std::uint32_t frame) override { feed.frameBegins(frame, clockUs); }
     void graphicsMode(bool on) override;
     // A page is never closed from inside; the browser just stops it.
     bool quitRequested() override { return false; }
@@ -74,6 +75,7 @@ private:
 
     std::int64_t realUs() const;
     void applyKeys();
+    void logPort();
     void present(bool force);
 
     Machine* m = nullptr;
@@ -82,16 +84,13 @@ private:
     std::int64_t lastYieldUs = 0;
     std::int64_t nextPresentUs = 0;
     int scheduleRestarts = 0;
-    std::uint32_t frames = 0;
     bool graphics = false;
 
-    std::deque<KeyEvent> pending;
-    // A key made and not yet seen by the game keeps its make code on the port.
-    std::array<bool, 128> unseen{};
-    std::array<std::uint32_t, 128> madeInFrame{};
-    std::array<std::int64_t, 128> madeAtUs{};
+    std::deque<KeyEvent> pending;             // from the page, not yet fed
+    KeyFeed feed;
     std::array<bool, 128> pageDown{};         // as the page last told
-    std::vector<AppliedKey> applied;
+    std::uint8_t loggedPort = 0;
+    std::vector<AppliedKey> applied;          // the port's changes, with their moments
 
     bool freezeWanted = false;
     bool frozen = false;

@@ -257,13 +257,10 @@ test('a high score played in the page survives a reload', async () => {
   const entered = await waitForState(page, (s) => s.HSLIST[9].init === 'WIN', 'the initials in the table');
   assert.deepEqual(entered.HSLIST[9], { init: 'WIN', sc: 0 });
 
-  // Esc at the title quits, which writes HI.TBL; the page keeps its bytes.
-  await waitForState(page, (s) => s.time_ms >= entered.time_ms + 2000, 'the title');
-  await page.keyboard.press('Escape');
-  await page.waitForFunction(() => document.getElementById('notice').textContent.includes('play again'), null,
+  // The table is written as soon as the initials are in, and the page keeps
+  // its bytes: a reload in the middle of the run loses nothing.
+  await page.waitForFunction((key) => atob(localStorage.getItem(key)).slice(63, 66) === 'WIN', STORAGE_KEY,
                              { timeout: WAIT_MS });
-  assert.equal((await storedTable(page)).subarray(63, 66).toString('latin1'), 'WIN');
-
   await page.reload();
   await waitForPicture(page);
   assert.deepEqual((await gameState(page)).HSLIST[9], { init: 'WIN', sc: 0 });

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "files/regularfile.h"
 #include "hiscore/highscore.h"
 
 namespace kv {
@@ -15,13 +16,11 @@ Demo DemoHeader(const std::vector<std::string>& args, std::uint64_t seed, const 
     Demo demo;
     demo.args = args;
     demo.seed = seed;
-    std::ifstream in(table, std::ios::binary);
-    if (in) {
-        // The game reads no more of the file than its ten records.
-        std::vector<char> bytes(HS_FILE_SIZE);
-        in.read(bytes.data(), HS_FILE_SIZE);
-        demo.table.emplace(bytes.begin(), bytes.begin() + in.gcount());
-    }
+    // The game reads no more of the file than its ten records, and never
+    // waits on what is not a regular file.
+    FileRead read = ReadRegularFile(table, HS_FILE_SIZE);
+    if (read.status == FileRead::Status::Read)
+        demo.table.emplace(read.bytes.begin(), read.bytes.end());
     return demo;
 }
 

@@ -2,7 +2,9 @@
 // The host's options start with "--" and are taken off before the game sees
 // its arguments, so "-5" still reaches the game as its speed.
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <iomanip>
@@ -54,6 +56,12 @@ bool EnterPlayerDir(kv::Options& options)
     return true;
 }
 
+// The lowest of two exit statuses that are not 0.
+int Worst(int a, int b)
+{
+    return a == 0 ? b : b == 0 ? a : std::min(a, b);
+}
+
 std::uint64_t ClockSeed()
 {
     return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
@@ -67,7 +75,8 @@ std::string Hex(std::uint64_t value)
 }
 
 // Runs the game on `machine`, recording or replaying a demo as the options
-// ask; returns the exit status (4 for a replay that went out of sync).
+// ask; returns the exit status (EXIT_DEMO_DRIFT for a replay that went out
+// of sync).
 int RunGame(kv::Machine& machine, kv::RunSettings settings, const kv::Options& options, std::uint64_t seed,
             const std::optional<kv::Demo>& demo)
 {
@@ -105,7 +114,7 @@ int RunGame(kv::Machine& machine, kv::RunSettings settings, const kv::Options& o
         std::string name = options.play->string();
         if (!player->drift().empty()) {
             std::cerr << "kveltrim: " << name << ": " << player->drift() << "\n";
-            return 4;
+            return kv::EXIT_DEMO_DRIFT;
         }
         if (!player->matched() && !player->stoppedEarly())
             return status; // the game never got going (a data file missing)
@@ -138,6 +147,9 @@ int main(int argc, char** argv)
     settings.dataDirs = kv::DataDirs(options.dataDir, kv::ProgramDir());
     std::uint64_t seed = options.seed ? *options.seed : ClockSeed();
     kv::InstallQuitSignals();
+    // Past a file-size limit a write then fails and is reported (the table
+    // kept as it was) instead of the signal ending the run on the spot.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     std::optional<kv::Demo> demo;
     std::optional<kv::ReplayTable> replayTable;
@@ -169,14 +181,20 @@ int main(int argc, char** argv)
             auto events = kv::LoadScript(*options.script, error);
             if (!events) {
                 std::cerr << "kveltrim: " << error << "\n";
-                return 2;
+                return kv::EXIT_BAD_INPUT;
             }
             script = std::move(*events);
         }
         kv::HeadlessHost host(std::move(script), options.limits);
         kv::Machine machine(host, seed);
         int status = RunGame(machine, settings, options, seed, demo);
-        return status == 0 && host.failed() ? 3 : status;
+        if (status == kv::EXIT_USAGE || status == kv::EXIT_BAD_INPUT)
+            return status; // the script never ran
+        if (host.failed())
+            status = Worst(status, kv::EXIT_DUMP_FAILED);
+        if (host.unfinished(std::cerr))
+            status = Worst(status, kv::EXIT_UNFINISHED);
+        return status;
     }
 
     kv::SdlHost host(options.window, options.limits);

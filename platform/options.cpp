@@ -100,7 +100,13 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
             options.userDir = true;
         } else if (name == "--max-frames" || name == "--max-ms") {
             std::int64_t limit = 0;
-            good = ParseValue(value, limit) && limit >= 0;
+            std::int64_t most = name == "--max-frames" ? MAX_FRAME_NUMBER : MAX_RUN_MS;
+            good = ParseValue(value, limit) && limit >= 0 && limit <= most;
+            if (!good) {
+                err << "kveltrim: bad value in " << arg << " (a whole number from 0 to " << most << ")\n"
+                    << kUsage;
+                return 2;
+            }
             (name == "--max-frames" ? options.limits.maxFrames : options.limits.maxMs) = limit;
         } else {
             err << "kveltrim: unknown option " << arg << "\n" << kUsage;

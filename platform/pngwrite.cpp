@@ -2,40 +2,41 @@
 
 #include <png.h>
 
-#include <cstdio>
-#include <memory>
+#include <optional>
+#include <vector>
+
+#include "files/replacefile.h"
 
 namespace kv {
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
-// Writes w x h pixels of `bytes_per_pixel` bytes, row by row, in the given
-// PNG colour type; `palette` (256 colours) only for a palette picture.
-bool WritePng(const std::filesystem::path& file, const std::uint8_t* pixels, int w, int h, int color_type,
-              int bytes_per_pixel, const png_color* palette, std::string& error)
+extern "C" void AppendToVector(png_structp png, png_bytep data, png_size_t length)
 {
-    std::unique_ptr<std::FILE, FileCloser> out(std::fopen(file.string().c_str(), "wb"));
-    if (!out) {
-        error = "cannot create " + file.string();
-        return false;
-    }
+    auto* bytes = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+    bytes->insert(bytes->end(), data, data + length);
+}
+
+extern "C" void NoFlush(png_structp) {}
+
+// The PNG file's bytes for w x h pixels of `bytes_per_pixel` bytes, row by
+// row, in the given PNG colour type; `palette` (256 colours) only for a
+// palette picture. nullopt when libpng fails (out of memory).
+std::optional<std::vector<std::uint8_t>> PngBytes(const std::uint8_t* pixels, int w, int h, int color_type,
+                                                  int bytes_per_pixel, const png_color* palette)
+{
+    std::vector<std::uint8_t> bytes;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_write_struct(&png, nullptr);
-        error = "out of memory writing " + file.string();
-        return false;
+        return std::nullopt;
     }
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        error = "cannot write " + file.string();
-        return false;
+        return std::nullopt;
     }
-    png_init_io(png, out.get());
+    png_set_write_fn(png, &bytes, AppendToVector, NoFlush);
     png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, color_type,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (palette)
@@ -46,8 +47,20 @@ bool WritePng(const std::filesystem::path& file, const std::uint8_t* pixels, int
         png_write_row(png, pixels + row * row_bytes);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    if (std::fflush(out.get()) != 0) {
-        error = "cannot write " + file.string();
+    return bytes;
+}
+
+// Writes the picture as a whole: a new file renamed over the old one.
+bool WritePng(const std::filesystem::path& file, const std::uint8_t* pixels, int w, int h, int color_type,
+              int bytes_per_pixel, const png_color* palette, std::string& error)
+{
+    std::optional<std::vector<std::uint8_t>> png = PngBytes(pixels, w, h, color_type, bytes_per_pixel, palette);
+    if (!png) {
+        error = "out of memory writing " + file.string();
+        return false;
+    }
+    if (auto failed = ReplaceFile(file, *png)) {
+        error = *failed;
         return false;
     }
     return true;

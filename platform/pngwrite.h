@@ -4,8 +4,9 @@
 // scaled to 8 bits, so both the picture and the exact indices can be read
 // back. mkdata's contact sheet, which mixes two palettes, is written as RGB, its
 // icons as RGBA.
-// Uses only the standard library and libpng, so the hosts and the tools
-// can both build it.
+// Every picture is written as a whole, through a new file renamed over the
+// old (src/files/replacefile). Uses only that, the standard library and
+// libpng, so the hosts and the tools can both build it.
 
 #include <array>
 #include <cstdint>
@@ -20,8 +21,9 @@ constexpr std::uint8_t DacTo8(std::uint8_t v)
     return static_cast<std::uint8_t>((v & 63) * 255 / 63);
 }
 
-// Writes w x h palette indices with the given 6-bit palette; on failure
-// returns false with the reason in `error`.
+// Writes w x h palette indices with the given 6-bit palette to `file` as a
+// whole (a new file renamed over the old); on failure returns false with the
+// reason in `error`.
 bool WriteIndexedPng(const std::filesystem::path& file, const std::uint8_t* pixels, int w, int h,
                      const std::array<std::array<std::uint8_t, 3>, 256>& dac, std::string& error);
 

@@ -1,5 +1,14 @@
 // The high-score table and its file HI.TBL.
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+
 #include "rig.h"
 
 #include <cctype>
@@ -11,6 +20,7 @@
 namespace {
 
 using kvtest::ReadBytes;
+using kvtest::Names;
 using kvtest::TempDir;
 using kvtest::WriteBytes;
 
@@ -179,27 +189,248 @@ TEST(HighScore, UnwritableDirectoryIsReportedAndNothingBreaks)
         EXPECT_FALSE(hs.Save());
     }
     std::string messages = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(messages.find("could not write the high-score table"), std::string::npos) << messages;
+    EXPECT_NE(messages.find("could not save the high-score table"), std::string::npos) << messages;
     EXPECT_EQ(kvtest::ReadBytes(dir / "not-a-directory"), std::vector<std::uint8_t>{1});
+}
+
+struct ChildResult {
+    int status;
+    std::string err; // what the child wrote to standard error
+};
+
+// Runs `body` in a child process, for what would change the test process
+// itself (a file-size limit, another user); its return value is the child's
+// exit status.
+template <typename Body>
+ChildResult InChild(Body body)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return {-1, "no pipe"};
+    std::fflush(nullptr);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(fds[1], 2);
+        ::close(fds[0]);
+        int status = body();
+        std::fflush(nullptr);
+        ::_exit(status);
+    }
+    ::close(fds[1]);
+    ChildResult result{-1, ""};
+    char buffer[256];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+        result.err.append(buffer, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
 }
 
 TEST(HighScore, FailedWriteLeavesTheOldFile)
 {
-    // A directory in the way of the new file makes the write fail, also as root.
+    // A file-size limit below 70 bytes makes the write of the new table fail
+    // (a full disk does the same), also as root.
     TempDir dir;
     std::vector<std::uint8_t> old(70, 'Q');
     WriteBytes(dir / "HI.TBL", old);
-    std::filesystem::create_directory(dir / "HI.TBL.new");
-    WriteBytes(dir / "HI.TBL.new" / "in-the-way", {1});
-    ::testing::internal::CaptureStderr();
+    ChildResult child = InChild([&] {
+        struct rlimit limit = {10, 10};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, SIG_IGN);
+        kv::HighScore hs(dir / "HI.TBL");
+        if (hs.Insert(0x7FFFFFFF, "NEW") != 1)
+            return 2;
+        return hs.Save() ? 1 : 0;
+    });
+    EXPECT_EQ(child.status, 0) << "Save() reported success";
+    const std::string& messages = child.err;
+    EXPECT_NE(messages.find("could not save the high-score table"), std::string::npos) << messages;
+    EXPECT_NE(messages.find("left as it was"), std::string::npos) << messages;
+    EXPECT_EQ(ReadBytes(dir / "HI.TBL"), old);
+    EXPECT_EQ(Names(dir.path), std::vector<std::string>{"HI.TBL"}) << "a new file was left behind";
+}
+
+TEST(HighScore, WithoutANewEntryAWholeTableIsNotWrittenAgain)
+{
+    // A second run in the directory saved its entry meanwhile: a run with
+    // nothing new to add, or whose entry is saved already, keeps it.
+    TempDir dir;
+    auto defaults = kv::DefaultHighScoreFile();
+    std::vector<std::uint8_t> twin(defaults.begin(), defaults.end());
+    std::copy_n("TWN", 3, twin.begin());
+    {
+        kv::HighScore idle(dir / "HI.TBL");
+        EXPECT_TRUE(idle.Save()); // no table yet: the default one is written
+        kv::HighScore entered(dir / "HI.TBL");
+        EXPECT_EQ(entered.Insert(30000, "NEW"), 1);
+        EXPECT_TRUE(entered.Save());
+        EXPECT_EQ(ReadBytes(dir / "HI.TBL")[0], 'N');
+        WriteBytes(dir / "HI.TBL", twin);
+        EXPECT_TRUE(idle.Save());
+        EXPECT_TRUE(entered.Save());
+    }
+    EXPECT_EQ(ReadBytes(dir / "HI.TBL"), twin);
+    // A short table is completed all the same.
+    WriteBytes(dir / "HI.TBL", {twin.begin(), twin.begin() + 7});
+    {
+        kv::HighScore hs(dir / "HI.TBL");
+        EXPECT_TRUE(hs.Save());
+    }
+    EXPECT_EQ(ReadBytes(dir / "HI.TBL"), std::vector<std::uint8_t>(twin.begin(), twin.end()));
+}
+
+TEST(HighScore, ReadOnlyDirectoryKeepsTheOldTableAndSaysSo)
+{
+    // Once reported only on standard error, with the run ending well. Root
+    // writes everywhere, so the child runs as another user then.
+    TempDir dir;
+    std::vector<std::uint8_t> old = {'O', 'L', 'D', 0x10, 0x27, 0, 0};
+    WriteBytes(dir / "HI.TBL", old);
+    std::filesystem::permissions(dir / "HI.TBL", std::filesystem::perms::all);
+    std::filesystem::permissions(dir.path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                                               std::filesystem::perms::others_read |
+                                               std::filesystem::perms::others_exec);
+    ChildResult child = InChild([&] {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            return 2;
+        kv::HighScore hs(dir / "HI.TBL");
+        if (hs.Insert(30000, "NEW") != 1)
+            return 3;
+        return hs.Save() ? 1 : 0;
+    });
+    std::filesystem::permissions(dir.path, std::filesystem::perms::owner_all);
+    EXPECT_EQ(child.status, 0) << "Save() reported success";
+    EXPECT_NE(child.err.find("Permission denied"), std::string::npos) << child.err;
+    EXPECT_NE(child.err.find("left as it was"), std::string::npos) << child.err;
+    EXPECT_EQ(ReadBytes(dir / "HI.TBL"), old);
+    EXPECT_EQ(Names(dir.path), std::vector<std::string>{"HI.TBL"});
+}
+
+TEST(HighScore, WhatLiesAtTheOldNewFileNameIsNeverTouched)
+{
+    // Every save once went through HI.TBL.new: a link there wrote the table
+    // outside the directory, a directory there stopped every save.
+    struct Case { const char* what; void (*make)(const std::filesystem::path& dir); };
+    for (Case c : {Case{"a link to a file elsewhere", [](const std::filesystem::path& dir) {
+                            std::filesystem::create_directory(dir / "other");
+                            WriteBytes(dir / "other" / "victim.txt", {'v', 'i', 'c'});
+                            std::filesystem::create_symlink("other/victim.txt", dir / "HI.TBL.new");
+                        }},
+                   Case{"a directory", [](const std::filesystem::path& dir) {
+                            std::filesystem::create_directory(dir / "HI.TBL.new");
+                        }},
+                   Case{"a FIFO", [](const std::filesystem::path& dir) {
+                            ASSERT_EQ(::mkfifo((dir / "HI.TBL.new").c_str(), 0644), 0);
+                        }}}) {
+        TempDir dir;
+        c.make(dir.path);
+        {
+            kv::HighScore hs(dir / "HI.TBL");
+            EXPECT_EQ(hs.Insert(30000, "NEW"), 1);
+            EXPECT_TRUE(hs.Save()) << c.what;
+        }
+        std::vector<std::uint8_t> table = ReadBytes(dir / "HI.TBL");
+        ASSERT_EQ(table.size(), 70u) << c.what;
+        EXPECT_EQ(std::string(table.begin(), table.begin() + 3), "NEW") << c.what;
+        EXPECT_FALSE(std::filesystem::is_symlink(dir / "HI.TBL")) << c.what;
+        if (std::filesystem::exists(dir / "other")) {
+            EXPECT_EQ(ReadBytes(dir / "other" / "victim.txt"), (std::vector<std::uint8_t>{'v', 'i', 'c'}));
+        }
+        std::vector<std::string> names = Names(dir.path);
+        names.erase(std::remove(names.begin(), names.end(), "other"), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"HI.TBL", "HI.TBL.new"})) << c.what;
+    }
+}
+
+TEST(HighScore, SomethingThatIsNotAReadableTableIsReportedAndLeftUntouched)
+{
+    // A table there that cannot be read is not replaced by the default one.
+    struct Case { const char* what; void (*make)(const std::filesystem::path& table); };
+    for (Case c : {Case{"a directory", [](const std::filesystem::path& table) {
+                            std::filesystem::create_directory(table);
+                        }},
+                   Case{"a FIFO (which would block a plain open)", [](const std::filesystem::path& table) {
+                            ASSERT_EQ(::mkfifo(table.c_str(), 0644), 0);
+                        }}}) {
+        TempDir dir;
+        c.make(dir / "HI.TBL");
+        ::testing::internal::CaptureStderr();
+        {
+            kv::HighScore hs(dir / "HI.TBL");
+            EXPECT_EQ(hs.Lizt->sc, 20000) << c.what; // the default table is shown
+            hs.Insert(30000, "NEW");
+            EXPECT_FALSE(hs.Save()) << c.what;
+        }
+        std::string messages = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(messages.find("cannot read the high-score table"), std::string::npos) << messages;
+        EXPECT_NE(messages.find("not a regular file"), std::string::npos) << messages;
+        EXPECT_NE(messages.find("scores are not saved"), std::string::npos) << messages;
+        EXPECT_EQ(Names(dir.path), std::vector<std::string>{"HI.TBL"}) << c.what;
+        EXPECT_FALSE(std::filesystem::is_regular_file(dir / "HI.TBL")) << c.what;
+    }
+}
+
+TEST(HighScore, TableWithoutReadPermissionIsReportedAndLeftUntouched)
+{
+    // Mode 0200: the player may write the table but not read it. Root reads
+    // everything, so the child runs as another user then.
+    TempDir dir;
+    std::vector<std::uint8_t> old(70, 'Q');
+    WriteBytes(dir / "HI.TBL", old);
+    std::filesystem::permissions(dir.path, std::filesystem::perms::all);
+    std::filesystem::permissions(dir / "HI.TBL", std::filesystem::perms::owner_write);
+    ChildResult child = InChild([&] {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            return 2;
+        kv::HighScore hs(dir / "HI.TBL");
+        if (hs.Lizt->sc != 20000)
+            return 3;
+        hs.Insert(30000, "NEW");
+        return hs.Save() ? 1 : 0;
+    });
+    EXPECT_EQ(child.status, 0);
+    const std::string& messages = child.err;
+    EXPECT_NE(messages.find("Permission denied"), std::string::npos) << messages;
+    EXPECT_NE(messages.find("left as it is"), std::string::npos) << messages;
+    std::filesystem::permissions(dir / "HI.TBL", std::filesystem::perms::owner_read);
+    EXPECT_EQ(ReadBytes(dir / "HI.TBL"), old);
+    EXPECT_EQ(Names(dir.path), std::vector<std::string>{"HI.TBL"});
+}
+
+TEST(HighScore, SaveKeepsTheModeAndWritesThroughALink)
+{
+    TempDir dir;
+    // A read-only table stays read-only.
+    auto table = kv::DefaultHighScoreFile();
+    WriteBytes(dir / "HI.TBL", {table.begin(), table.end()});
+    std::filesystem::permissions(dir / "HI.TBL", std::filesystem::perms::owner_read |
+                                                     std::filesystem::perms::group_read |
+                                                     std::filesystem::perms::others_read);
     {
         kv::HighScore hs(dir / "HI.TBL");
         hs.Insert(1 << 30, "NEW");
-        EXPECT_FALSE(hs.Save());
-    } // the destructor tries once more
-    std::string messages = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(messages.find("HI.TBL"), std::string::npos);
-    EXPECT_EQ(ReadBytes(dir / "HI.TBL"), old);
+        EXPECT_TRUE(hs.Save());
+    }
+    EXPECT_EQ(std::filesystem::status(dir / "HI.TBL").permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                  std::filesystem::perms::others_read);
+    EXPECT_EQ(ReadBytes(dir / "HI.TBL")[0], 'N');
+
+    // A link at HI.TBL stays a link; the table it points to is replaced.
+    std::filesystem::create_directory(dir / "shared");
+    std::filesystem::rename(dir / "HI.TBL", dir / "shared" / "scores.tbl");
+    std::filesystem::create_symlink("shared/scores.tbl", dir / "HI.TBL");
+    {
+        kv::HighScore hs(dir / "HI.TBL");
+        EXPECT_EQ(hs.Lizt->init[0], 'N');
+        hs.Insert((1 << 30) + 1, "TWO");
+        EXPECT_TRUE(hs.Save());
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "HI.TBL"));
+    EXPECT_EQ(ReadBytes(dir / "shared" / "scores.tbl")[0], 'T');
+    EXPECT_EQ(Names(dir / "shared"), std::vector<std::string>{"scores.tbl"});
 }
 
 } // namespace

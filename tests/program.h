@@ -14,13 +14,15 @@ namespace kvtest {
 
 struct Result {
     int status;
-    std::string out;
+    std::string out; // standard output and error together
 };
 
-// Runs the built program headless in `dir` with the given arguments.
-inline Result RunProgram(const TempDir& dir, const std::string& args)
+// Runs the built program headless in `dir` with the given arguments, after
+// the shell commands of `before` (a file-size limit, say).
+inline Result RunProgram(const TempDir& dir, const std::string& args, const std::string& before = "")
 {
-    std::string command = "cd '" + dir.path.string() + "' && '" KV_BINARY "' --headless " + args + " 2>&1";
+    std::string command = "cd '" + dir.path.string() + "' && " + before + " '" KV_BINARY "' --headless " +
+                          args + " 2>&1";
     std::FILE* pipe = ::popen(command.c_str(), "r");
     std::string out;
     std::array<char, 256> buffer{};

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -39,6 +40,16 @@ struct TempDir {
     fs::path operator/(const std::string& name) const { return path / name; }
     fs::path path;
 };
+
+// The names in a directory, sorted: what a run left there.
+inline std::vector<std::string> Names(const fs::path& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 inline std::vector<std::uint8_t> ReadBytes(const fs::path& file)
 {

@@ -10,6 +10,8 @@ using kvtest::Result;
 using kvtest::RunProgram;
 using kvtest::ReadJson;
 using kvtest::GameRun;
+using kvtest::Result;
+using kvtest::RunProgram;
 using kvtest::TempDir;
 
 constexpr const char* kMustSpecify =
@@ -112,9 +114,12 @@ TEST(StartOfPlay, TheRecordHoldsItsStartValues)
 
 TEST(StartOfPlay, StartLevelAndShotCode)
 {
+    // A level below 1 counts as none given, like 0 and 16: a game started
+    // there once gave its balls no hit points and could never be won.
     struct Case { std::vector<std::string> args; int startlevel; int maxshots; };
     for (const Case& c : {Case{{"33", "15"}, 15, 3}, Case{{"33", "16"}, 1, 3},
                           Case{{"33", "0"}, 1, 3}, Case{{"33", "-3"}, 1, 3},
+                          Case{{"33", "-5"}, 1, 3}, Case{{"33", "-32768"}, 1, 3},
                           Case{{"33", "1", "K#x"}, 1, 7}, Case{{"33", "1", "K"}, 1, 3},
                           Case{{"33", "1", "k#"}, 1, 3}}) {
         GameRun run(c.args, kStartScript);

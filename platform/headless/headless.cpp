@@ -1,9 +1,9 @@
 #include "platform/headless/headless.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iostream>
 
+#include "files/replacefile.h"
 #include "machine/machine.h"
 #include "platform/pngwrite.h"
 #include "platform/signals.h"
@@ -38,27 +38,56 @@ void HeadlessHost::sleepUntil(std::int64_t us)
 {
     if (limits.maxMs && us >= *limits.maxMs * 1000) {
         us = *limits.maxMs * 1000;
-        quit = true;
+        quit = limitReached = true;
     }
     while (nextTimeEvent < timeEvents.size() && timeEvents[nextTimeEvent].at * 1000 <= us) {
         const ScriptEvent& event = timeEvents[nextTimeEvent++];
         clockUs = std::max(clockUs, event.at * 1000);
+        lastProgressUs = clockUs;
         apply(event);
         eventDone();
+    }
+    if (!limits.maxMs && !quit && nextTimeEvent == timeEvents.size() &&
+        us - lastProgressUs >= STALL_US) {
+        us = std::max(clockUs, lastProgressUs + STALL_US);
+        quit = stalled = true;
     }
     clockUs = std::max(clockUs, us);
 }
 
 void HeadlessHost::frameBegins(std::uint32_t frame)
 {
+    lastProgressUs = clockUs;
     if (limits.maxFrames && frame > *limits.maxFrames) {
-        quit = true;
+        quit = limitReached = true;
         return;
     }
     while (nextFrameEvent < frameEvents.size() && frameEvents[nextFrameEvent].at == frame) {
         apply(frameEvents[nextFrameEvent++]);
         eventDone();
     }
+}
+
+bool HeadlessHost::unfinished(std::ostream& err) const
+{
+    if (stalled) {
+        err << "kveltrim: stopped after " << STALL_US / 60'000'000 << " minutes of virtual time without a frame"
+               " and with no timed event left to press a key";
+        if (eventsLeft == 0)
+            err << ": the frame limit " << *limits.maxFrames << " was never reached\n";
+        else
+            err << "\n";
+    }
+    if (eventsLeft == 0 || limitReached || QuitSignalled())
+        return stalled;
+    int firstLine = 0;
+    for (std::size_t i = nextFrameEvent; i < frameEvents.size(); ++i)
+        firstLine = firstLine == 0 ? frameEvents[i].line : std::min(firstLine, frameEvents[i].line);
+    for (std::size_t i = nextTimeEvent; i < timeEvents.size(); ++i)
+        firstLine = firstLine == 0 ? timeEvents[i].line : std::min(firstLine, timeEvents[i].line);
+    err << "kveltrim: the run ended with " << eventsLeft << " script event" << (eventsLeft == 1 ? "" : "s")
+        << " that never came due (the first on line " << firstLine << ")\n";
+    return true;
 }
 
 void HeadlessHost::apply(const ScriptEvent& event)
@@ -82,10 +111,9 @@ void HeadlessHost::apply(const ScriptEvent& event)
         }
         break;
     case ScriptEvent::Action::State: {
-        std::ofstream out(event.text, std::ios::binary | std::ios::trunc);
-        out << (m->stateSource ? m->stateSource() : std::string("{}\n"));
-        if (!out) {
-            std::cerr << "kveltrim: cannot write state dump " << event.text << "\n";
+        std::string json = m->stateSource ? m->stateSource() : std::string("{}\n");
+        if (auto error = ReplaceFile(event.text, std::vector<std::uint8_t>(json.begin(), json.end()))) {
+            std::cerr << "kveltrim: cannot write state dump: " << *error << "\n";
             dumpFailed = true;
         }
         break;
@@ -93,7 +121,7 @@ void HeadlessHost::apply(const ScriptEvent& event)
     case ScriptEvent::Action::Shot: {
         std::string error;
         if (!WriteIndexedPng(event.text, m->vram.data(), SCREEN_W, SCREEN_H, m->dac, error)) {
-            std::cerr << "kveltrim: " << error << "\n";
+            std::cerr << "kveltrim: cannot write screen dump: " << error << "\n";
             dumpFailed = true;
         }
         break;

@@ -4,6 +4,7 @@
 // CPU allows; the same arguments, seed and script give the same run.
 
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <vector>
 
@@ -25,6 +26,17 @@ public:
 
     // A dump could not be written.
     bool failed() const { return dumpFailed; }
+    // After the run: whether it ended with script events that never came due
+    // (other than those a frame or time limit or a signal cut off on
+    // purpose), or stopped because it could no longer progress; each is
+    // explained on `err`.
+    bool unfinished(std::ostream& err) const;
+
+    // With no timed event left no key can arrive any more, so a run that has
+    // gone this long without a frame waits for good (at the title, the
+    // initials entry or the pause): its frame events and its frame limit can
+    // never come due. Without --max-ms it is stopped there.
+    static constexpr std::int64_t STALL_US = 10 * 60 * 1'000'000LL;
 
 private:
     void apply(const ScriptEvent& event);
@@ -38,7 +50,10 @@ private:
     std::size_t nextTimeEvent = 0;
     std::size_t eventsLeft = 0;
     RunLimits limits;
+    std::int64_t lastProgressUs = 0; // the last frame start or timed event
     bool quit = false;
+    bool limitReached = false;       // --max-frames or --max-ms ended the run
+    bool stalled = false;            // stopped after STALL_US without progress
     bool dumpFailed = false;
 };
 

@@ -1,10 +1,11 @@
 #include "platform/headless/script.h"
 
 #include <charconv>
-#include <fstream>
 #include <sstream>
 
+#include "files/regularfile.h"
 #include "machine/scancodes.h"
+#include "platform/host.h"
 
 namespace kv {
 
@@ -61,9 +62,15 @@ std::optional<std::vector<ScriptEvent>> ParseScript(const std::string& text, std
         else
             return fail("'" + when + "' is not f<frame> or t<milliseconds>");
         if (!ParseNumber(when.substr(1), event.at))
-            return fail("'" + when + "' needs a number after its letter");
+            return fail("'" + when + "' needs a number after its letter (at most " +
+                        std::to_string(event.when == ScriptEvent::When::Frame ? MAX_FRAME_NUMBER : MAX_RUN_MS) + ")");
         if (event.when == ScriptEvent::When::Frame && event.at == 0)
             return fail("frames count from 1");
+        if (event.when == ScriptEvent::When::Frame && event.at > MAX_FRAME_NUMBER)
+            return fail("'" + when + "' is beyond the last frame the frame counter reaches (" +
+                        std::to_string(MAX_FRAME_NUMBER) + ")");
+        if (event.when == ScriptEvent::When::Time && event.at > MAX_RUN_MS)
+            return fail("'" + when + "' is beyond the longest run (" + std::to_string(MAX_RUN_MS) + " ms)");
 
         if (action == "down" || action == "up" || action == "press") {
             event.action = action == "down" ? ScriptEvent::Action::Down
@@ -96,14 +103,17 @@ std::optional<std::vector<ScriptEvent>> ParseScript(const std::string& text, std
 
 std::optional<std::vector<ScriptEvent>> LoadScript(const std::filesystem::path& file, std::string& error)
 {
-    std::ifstream in(file);
-    if (!in) {
-        error = "cannot read script " + file.string();
+    // One byte beyond the limit tells a script that is too long.
+    FileRead read = ReadRegularFile(file, MAX_SCRIPT_BYTES + 1);
+    if (read.status != FileRead::Status::Read) {
+        error = "cannot read script: " + read.error;
         return std::nullopt;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    auto events = ParseScript(text.str(), error);
+    if (read.bytes.size() > MAX_SCRIPT_BYTES) {
+        error = "script " + file.string() + " is longer than " + std::to_string(MAX_SCRIPT_BYTES >> 20) + " MB";
+        return std::nullopt;
+    }
+    auto events = ParseScript(std::string(read.bytes.begin(), read.bytes.end()), error);
     if (!events)
         error = file.string() + ", " + error;
     return events;

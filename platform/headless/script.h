@@ -25,8 +25,13 @@ struct ScriptEvent {
     int line = 0;
 };
 
+// The longest script file taken.
+constexpr std::size_t MAX_SCRIPT_BYTES = 64u << 20;
+
 // Parses a script; on a fault returns nullopt with "line N: what" in `error`.
+// Frame numbers run 1..MAX_FRAME_NUMBER, times 0..MAX_RUN_MS.
 std::optional<std::vector<ScriptEvent>> ParseScript(const std::string& text, std::string& error);
+// Reads and parses a script file: a regular file of at most MAX_SCRIPT_BYTES.
 std::optional<std::vector<ScriptEvent>> LoadScript(const std::filesystem::path& file, std::string& error);
 
 } // namespace kv

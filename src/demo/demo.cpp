@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <fstream>
 #include <set>
 #include <sstream>
 
+#include "files/regularfile.h"
+#include "files/replacefile.h"
 #include "hiscore/highscore.h"
 
 namespace kv {
@@ -304,14 +305,17 @@ std::optional<Demo> ParseDemo(const std::string& text, std::string& error)
 
 std::optional<Demo> LoadDemo(const std::filesystem::path& file, std::string& error)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot read demo " + file.string();
+    // One byte beyond the limit tells a demo that is too long.
+    FileRead read = ReadRegularFile(file, MAX_DEMO_BYTES + 1);
+    if (read.status != FileRead::Status::Read) {
+        error = "cannot read demo: " + read.error;
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    auto demo = ParseDemo(text.str(), error);
+    if (read.bytes.size() > MAX_DEMO_BYTES) {
+        error = "demo " + file.string() + " is longer than " + std::to_string(MAX_DEMO_BYTES >> 20) + " MB";
+        return std::nullopt;
+    }
+    auto demo = ParseDemo(std::string(read.bytes.begin(), read.bytes.end()), error);
     if (!demo)
         error = file.string() + ": " + error;
     return demo;
@@ -319,11 +323,9 @@ std::optional<Demo> LoadDemo(const std::filesystem::path& file, std::string& err
 
 bool SaveDemo(const Demo& demo, const std::filesystem::path& file, std::string& error)
 {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << DemoText(demo);
-    out.close();
-    if (!out) {
-        error = "cannot write demo " + file.string();
+    std::string text = DemoText(demo);
+    if (auto failed = ReplaceFile(file, std::vector<std::uint8_t>(text.begin(), text.end()))) {
+        error = "cannot write demo: " + *failed;
         return false;
     }
     return true;

@@ -71,7 +71,13 @@ struct Demo {
 std::string DemoText(const Demo& demo);
 // Reads a demo; nullopt with `error` set for another version or a fault.
 std::optional<Demo> ParseDemo(const std::string& text, std::string& error);
+// The longest demo file taken.
+constexpr std::size_t MAX_DEMO_BYTES = 64u << 20;
+
+// Reads a demo: a regular file of at most MAX_DEMO_BYTES (a FIFO or a device
+// is refused, never waited on); a fault in `error`, naming the file.
 std::optional<Demo> LoadDemo(const std::filesystem::path& file, std::string& error);
+// Writes the demo as a whole, through a new file renamed over the old.
 bool SaveDemo(const Demo& demo, const std::filesystem::path& file, std::string& error);
 
 } // namespace kv

@@ -90,14 +90,15 @@ void GameCycle(Game& g)
     }
 }
 
-int GameMain(Machine& m, const RunSettings& settings)
-{
-    HighScore HSLIST(settings.hiscoreFile);
+namespace {
 
+// Start-up, the game cycle and quit; the exit status of the run's own end.
+int RunGame(Machine& m, const RunSettings& settings, HighScore& HSLIST)
+{
     auto data = std::make_unique<DataFiles>();
     if (auto error = LoadDataFiles(settings.dataDirs, *data)) {
         std::cerr << "kveltrim: " << *error << "\n";
-        return 2;
+        return EXIT_BAD_INPUT;
     }
     auto game = std::make_unique<Game>(m, HSLIST, *data);
     Game& g = *game;
@@ -113,12 +114,14 @@ int GameMain(Machine& m, const RunSettings& settings)
         deinit(m);
         m.consoleWrite("Must specify PC-speed measured in MHz as argument.\n"
                        "EX: If you have a 33-MHz 486, type: KVELTRIM 33 <Enter>.\n");
-        return 1;
+        m.stateSource = nullptr;
+        return EXIT_USAGE;
     }
     if (g.s.MHz < 20) {
         deinit(m);
         m.consoleWrite("Sorry. This game requires a 20MHz machine or faster...\n");
-        return 1;
+        m.stateSource = nullptr;
+        return EXIT_USAGE;
     }
     StartArguments(args, g.STARTLEVEL, g.STARTSHOTS);
     setspeed(g.s.MHz, g.s.s1, g.s.s2, g.s.s3, g.s.s4);
@@ -134,6 +137,19 @@ int GameMain(Machine& m, const RunSettings& settings)
     m.runEnds();
     m.stateSource = nullptr;
     return 0;
+}
+
+} // namespace
+
+int GameMain(Machine& m, const RunSettings& settings)
+{
+    HighScore HSLIST(settings.hiscoreFile);
+    int status = RunGame(m, settings, HSLIST);
+    // Every way out writes the table; a table that could not be saved fails
+    // a run that would otherwise have ended well.
+    if (!HSLIST.Save() && status == 0)
+        status = EXIT_TABLE_NOT_SAVED;
+    return status;
 }
 
 } // namespace kv

@@ -1,8 +1,6 @@
 #include "game/datafiles.h"
 
-#include <fstream>
-#include <iterator>
-
+#include "files/regularfile.h"
 #include "machine/dosfile.h"
 
 namespace kv {
@@ -28,14 +26,14 @@ std::optional<std::string> LoadOne(const std::vector<fs::path>& dirs, const char
     std::optional<fs::path> found = FindDosFile(dirs, name);
     if (!found)
         return "missing data file " + name + " (looked in " + DirList(dirs) + ")";
-    std::ifstream in(*found, std::ios::binary);
-    if (!in)
-        return "cannot open data file " + found->string();
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (bytes.size() < size)
-        return "data file " + found->string() + " is too short: " + std::to_string(bytes.size()) +
+    // Only the bytes the game uses are read; whatever follows them is ignored.
+    FileRead read = ReadRegularFile(*found, size);
+    if (read.status != FileRead::Status::Read)
+        return "cannot read data file: " + read.error;
+    if (read.bytes.size() < size)
+        return "data file " + found->string() + " is too short: " + std::to_string(read.bytes.size()) +
                " bytes, needs " + std::to_string(size);
-    bytes.resize(size);
+    bytes = std::move(read.bytes);
     return std::nullopt;
 }
 

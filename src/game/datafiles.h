@@ -1,7 +1,8 @@
 #pragma once
-// The five data files, read whole at start-up. Every picture, sprite, letter
-// and palette the game shows comes from these bytes, so a file that is
-// missing or short is found before the graphics mode starts.
+// The five data files, read at start-up, as many bytes of each as the game
+// uses. Every picture, sprite, letter and palette the game shows comes from
+// these bytes, so a file that is missing or short is found before the
+// graphics mode starts.
 
 #include <cstdint>
 #include <filesystem>
@@ -48,7 +49,9 @@ struct DataReader {
 
 // Reads each of the five files from the first data directory that has it
 // (names in any case); on failure the message names the file, every
-// directory it was looked for in and what is wrong.
+// directory it was looked for in and what is wrong. Bytes beyond what the
+// game uses are not read; what is not a regular file (a FIFO, a device) is
+// refused.
 std::optional<std::string> LoadDataFiles(const std::vector<std::filesystem::path>& dirs,
                                          DataFiles& files);
 

@@ -1,11 +1,12 @@
 #include "hiscore/highscore.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <string>
-#include <system_error>
 #include <vector>
+
+#include "files/regularfile.h"
+#include "files/replacefile.h"
 
 namespace kv {
 
@@ -37,14 +38,16 @@ HighScore::HighScore(fs::path file_) : file(std::move(file_))
 {
     // Records the file holds replace those of the default table, front to back.
     std::array<std::uint8_t, HS_FILE_SIZE> bytes = DefaultHighScoreFile();
-    std::ifstream in(file, std::ios::binary);
-    if (in) {
-        std::vector<char> read(HS_FILE_SIZE);
-        in.read(read.data(), HS_FILE_SIZE);
-        std::streamsize whole = (in.gcount() / HS_RECORD) * HS_RECORD;
-        for (std::streamsize n = 0; n < whole; ++n)
-            bytes[static_cast<std::size_t>(n)] = static_cast<std::uint8_t>(read[static_cast<std::size_t>(n)]);
+    FileRead read = ReadRegularFile(file, HS_FILE_SIZE);
+    if (read.status == FileRead::Status::Refused) {
+        // A table that is there but cannot be read is not ours to overwrite.
+        unreadable = true;
+        std::cerr << "kveltrim: cannot read the high-score table (" << read.error
+                  << "); the default table is shown and " << file.string()
+                  << " is left as it is\n";
     }
+    std::size_t whole = (read.bytes.size() / HS_RECORD) * HS_RECORD;
+    std::copy_n(read.bytes.begin(), whole, bytes.begin());
 
     std::unique_ptr<HSEntry>* link = &Lizt;
     for (int n = 0; n < HS_ENTRIES; ++n) {
@@ -64,7 +67,8 @@ HighScore::HighScore(fs::path file_) : file(std::move(file_))
 
 HighScore::~HighScore()
 {
-    Save();
+    if (unsaved)
+        Save();
 }
 
 std::int32_t HighScore::GetLowestScore() const
@@ -96,6 +100,7 @@ int HighScore::Insert(std::int32_t s, const char* i)
     while (last->next->next)
         last = last->next.get();
     last->next.reset();
+    unsaved = changed = true;
     return 1;
 }
 
@@ -105,39 +110,31 @@ void HighScore::SkrivUt() const
         std::printf("\n%.3s     %d", e->init.data(), static_cast<int>(e->sc));
 }
 
-bool HighScore::Save() const
+bool HighScore::Save()
 {
-    std::array<char, HS_FILE_SIZE> bytes{};
-    std::size_t at = 0;
-    for (const HSEntry* e = Lizt.get(); e && at < bytes.size(); e = e->next.get()) {
-        for (int i = 0; i < 3; ++i)
-            bytes[at++] = e->init[i];
-        for (int i = 0; i < 4; ++i)
-            bytes[at++] = static_cast<char>(static_cast<std::uint32_t>(e->sc) >> (8 * i));
-    }
-
-    fs::path temp = file;
-    temp += ".new";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::cerr << "kveltrim: could not write the high-score table " << temp.string()
-                      << "; " << file.string() << " is left as it was\n";
-            std::error_code ec;
-            fs::remove(temp, ec);
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temp, file, ec);
-    if (ec) {
-        std::cerr << "kveltrim: could not replace the high-score table " << file.string()
-                  << ": " << ec.message() << "\n";
-        fs::remove(temp, ec);
+    unsaved = false;
+    if (unreadable) {
+        std::cerr << "kveltrim: the high-score table " << file.string()
+                  << " could not be read at start, so it is left as it is and this run's scores are not saved\n";
         return false;
     }
+    // A run that entered no score leaves a whole table as it finds it, so a
+    // run beside it that did enter one keeps its entry.
+    if (!changed && ReadRegularFile(file, HS_FILE_SIZE).bytes.size() == HS_FILE_SIZE)
+        return true;
+    std::vector<std::uint8_t> bytes;
+    for (const HSEntry* e = Lizt.get(); e && bytes.size() < HS_FILE_SIZE; e = e->next.get()) {
+        for (int i = 0; i < 3; ++i)
+            bytes.push_back(static_cast<std::uint8_t>(e->init[i]));
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(e->sc) >> (8 * i)));
+    }
+    if (auto error = ReplaceFile(file, bytes)) {
+        std::cerr << "kveltrim: could not save the high-score table (" << *error << "); "
+                  << file.string() << " is left as it was\n";
+        return false;
+    }
+    changed = false;
     return true;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// hiscore/: the high-score table and its file, plain data; stands on nothing
-// of the game.
+// hiscore/: the high-score table and its file, plain data; stands on files/
+// only.
 //
 // The ten best scores with their initials, kept in HI.TBL: ten records of
 // three initials bytes and a little-endian signed 32-bit score, best first.
@@ -31,9 +31,11 @@ struct HSEntry {
 class HighScore {
 public:
     // Loads `file`; a missing file gives the default table, a short one keeps
-    // the records it holds and takes the rest from the default table.
+    // the records it holds and takes the rest from the default table. One that
+    // is there but cannot be read (no permission, not a regular file) is
+    // reported and gives the default table, and the file is never written.
     explicit HighScore(std::filesystem::path file);
-    // Writes the table back to the file.
+    // Writes the table back to the file, unless it was saved since it last changed.
     ~HighScore();
     HighScore(const HighScore&) = delete;
     HighScore& operator=(const HighScore&) = delete;
@@ -45,14 +47,19 @@ public:
     // The table on standard output: newline, initials, five spaces, score.
     void SkrivUt() const;
 
-    // Writes HI.TBL through a new file renamed over the old one, so a failed
-    // write leaves the old table; false (with a message on standard error) on failure.
-    bool Save() const;
+    // Saves the table now. HI.TBL is written through a new file renamed over
+    // the old one, so a failed write or a kill leaves the old table whole;
+    // false (with a message on standard error) when the table was not saved.
+    // Without a new entry a whole table already there is not written again.
+    bool Save();
 
     std::unique_ptr<HSEntry> Lizt;
 
 private:
     std::filesystem::path file;
+    bool unreadable = false; // the file is there but could not be read: never write it
+    bool unsaved = true;     // changed, or never saved, since the last Save
+    bool changed = false;    // a score was entered since the table was last written
 };
 
 // The table written when HI.TBL is missing.

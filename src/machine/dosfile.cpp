@@ -70,7 +70,9 @@ std::optional<fs::path> FindDosFile(const std::vector<fs::path>& roots, std::str
     for (const fs::path& root : roots) {
         std::optional<fs::path> at = FindDosEntry(root, dosName);
         std::error_code ec;
-        if (at && fs::is_regular_file(*at, ec))
+        // A directory of that name is passed over; anything else (a FIFO,
+        // a device) is found here, for the reader to refuse by name.
+        if (at && fs::exists(*at, ec) && !fs::is_directory(*at, ec))
             return at;
     }
     return std::nullopt;

@@ -18,8 +18,9 @@ std::filesystem::path DosToPath(std::string_view dosName);
 std::optional<std::filesystem::path> FindDosEntry(const std::filesystem::path& root,
                                                   std::string_view dosName);
 
-// The first existing file the DOS name names below one of the roots, looked
-// up in order; each component matches an entry of any case.
+// The first existing entry other than a directory that the DOS name names
+// below one of the roots, looked up in order; each component matches an
+// entry of any case.
 std::optional<std::filesystem::path> FindDosFile(const std::vector<std::filesystem::path>& roots,
                                                  std::string_view dosName);
 

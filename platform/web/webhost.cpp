@@ -1,0 +1,248 @@
+#include "platform/web/webhost.h"
+
+#include <emscripten.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "hiscore/highscore.h"
+#include "machine/machine.h"
+#include "platform/pngwrite.h"
+#include "platform/web/webpage.h"
+
+namespace kv {
+
+namespace {
+
+// Ahead of real time by at least this much, the host sleeps it off.
+constexpr std::int64_t SLEEP_LEAD_US = 1000;
+// Running behind, the page still gets a turn this often.
+constexpr std::int64_t BUSY_YIELD_US = 16'000;
+// Behind by more than this (a hidden tab, a stall), the schedule starts afresh
+// rather than racing to catch up.
+constexpr std::int64_t MAX_LAG_US = 250'000;
+constexpr std::int64_t PRESENT_PERIOD_US = 1'000'000 / 60;
+constexpr std::int64_t TABLE_CHECK_US = 250'000;
+constexpr std::size_t MAX_LOGGED_KEYS = 10'000;
+
+} // namespace
+
+WebHost::WebHost() : startMs(emscripten_get_now()) {}
+
+void WebHost::attach(Machine& machine)
+{
+    // Each run of the page gets a machine of its own; what the feeder still
+    // held for the last one is dropped with it.
+    m = &machine;
+    feed = KeyFeed{};
+    loggedPort = machine.portByte();
+}
+
+std::int64_t WebHost::realUs() const
+{
+    return static_cast<std::int64_t>((emscripten_get_now() - startMs) * 1000.0);
+}
+
+void WebHost::sleepUntil(std::int64_t us)
+{
+    std::int64_t from = clockUs;
+    if (us > clockUs)
+        clockUs = us;
+    if (realUs() - clockUs > MAX_LAG_US) {
+        clockUs = realUs();
+        ++scheduleRestarts;
+    }
+    // Keys and frozen pictures are taken only in a wait that spans a whole
+    // millisecond: a headless "t<ms>" event at that millisecond falls in the
+    // same wait and sees the same game.
+    std::int64_t wholeMs = clockUs / 1000;
+    bool spansWholeMs = wholeMs * 1000 > from;
+
+    for (;;) {
+        if (spansWholeMs) {
+            applyKeys();
+            if (freezeWanted && graphics) {
+                present(true);
+                freezeWanted = false;
+                frozen = true;
+                frozenMs = wholeMs;
+                frozenStateJson = state();
+                // Keys arriving later in this wait count as after the picture.
+                spansWholeMs = false;
+            }
+        }
+        std::int64_t now = realUs();
+        if (graphics && !frozen && now >= nextPresentUs) {
+            present(false);
+            nextPresentUs = now + PRESENT_PERIOD_US;
+        }
+        if (now >= nextTableCheckUs) {
+            checkTable();
+            nextTableCheckUs = now + TABLE_CHECK_US;
+        }
+        std::int64_t lead = clockUs - now;
+        if (lead >= SLEEP_LEAD_US) {
+            emscripten_sleep(static_cast<unsigned>(lead / 1000));
+        } else if (now - lastYieldUs >= BUSY_YIELD_US) {
+            emscripten_sleep(0);
+        } else {
+            return;
+        }
+        lastYieldUs = realUs();
+    }
+}
+
+void WebHost::graphicsMode(bool on)
+{
+    graphics = on;
+    shown = false;
+    kv_page_graphics(on ? 1 : 0);
+}
+
+void WebHost::keyEvent(std::uint8_t make, std::uint8_t ch, bool isDown)
+{
+    make &= 0x7F;
+    pageDown[make] = isDown;
+    pending.push_back({make, ch, isDown});
+}
+
+void WebHost::releaseAll()
+{
+    for (std::uint8_t make = 0; make < pageDown.size(); ++make)
+        if (pageDown[make])
+            keyEvent(make, 0, false);
+}
+
+void WebHost::applyKeys()
+{
+    if (!m)
+        return;
+    for (const KeyEvent& e : pending) {
+        if (e.down)
+            feed.down(*m, e.make, e.ch);
+        else
+            feed.up(e.make);
+    }
+    pending.clear();
+    // The feeder shows at most one event each time: a tap's release waits
+    // until the game has read the port.
+    feed.apply(*m, clockUs);
+    logPort();
+}
+
+void WebHost::logPort()
+{
+    std::uint8_t port = m->portByte();
+    if (port == loggedPort)
+        return;
+    loggedPort = port;
+    if (applied.size() < MAX_LOGGED_KEYS)
+        applied.push_back({clockUs / 1000, static_cast<std::uint8_t>(port & 0x7F), port < 0x80});
+}
+
+void WebHost::present(bool force)
+{
+    if (!m)
+        return;
+    // An unchanged picture is not drawn again: a still screen costs nothing.
+    if (!force && shown && m->vram == shownVram && m->dac == shownDac)
+        return;
+    shown = true;
+    shownVram = m->vram;
+    shownDac = m->dac;
+    std::array<std::array<std::uint8_t, 3>, 256> colours{};
+    bool lit = false;
+    for (std::size_t i = 0; i < colours.size(); ++i)
+        for (std::size_t c = 0; c < 3; ++c)
+            colours[i][c] = DacTo8(m->dac[i][c]);
+    for (std::size_t i = 0; i < shownVram.size(); ++i) {
+        const auto& colour = colours[shownVram[i]];
+        std::uint8_t* out = &rgba[i * 4];
+        out[0] = colour[0];
+        out[1] = colour[1];
+        out[2] = colour[2];
+        out[3] = 255;
+        lit = lit || colour[0] || colour[1] || colour[2];
+    }
+    kv_page_present(rgba.data(), lit ? 1 : 0);
+}
+
+void WebHost::keepTable(std::filesystem::path file)
+{
+    tableFile = std::move(file);
+    std::vector<std::uint8_t> stored(HS_FILE_SIZE);
+    int n = kv_page_load_table(stored.data(), static_cast<int>(stored.size()));
+    if (n <= 0)
+        return;
+    stored.resize(static_cast<std::size_t>(n));
+    std::ofstream out(tableFile, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(stored.data()), n);
+    tableSeen = std::move(stored);
+}
+
+void WebHost::checkTable()
+{
+    if (tableFile.empty())
+        return;
+    std::ifstream in(tableFile, std::ios::binary);
+    if (!in)
+        return;
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes == tableSeen)
+        return;
+    // Tried once for each new table: a refused storage is reported by the
+    // page, and the table stays in the game and in the file meanwhile.
+    tableSeen = bytes;
+    kv_page_store_table(tableSeen.data(), static_cast<int>(tableSeen.size()));
+}
+
+void WebHost::waitForKey()
+{
+    // A key pressed and let go after the wait began; the key that ended the
+    // game may still be on its way up.
+    pending.clear();
+    bool pressed = false;
+    for (;;) {
+        emscripten_sleep(50);
+        for (const KeyEvent& e : pending) {
+            pressed = pressed || e.down;
+            if (pressed && !e.down) {
+                pending.clear();
+                return;
+            }
+        }
+        pending.clear();
+    }
+}
+
+void WebHost::freeze()
+{
+    frozen = false;
+    freezeWanted = true;
+}
+
+void WebHost::thaw()
+{
+    frozen = false;
+    freezeWanted = false;
+    shown = false;
+}
+
+std::string WebHost::state() const
+{
+    return m && m->stateSource ? m->stateSource() : std::string("{}");
+}
+
+std::string WebHost::inputLog() const
+{
+    std::string json = "[";
+    for (const AppliedKey& k : applied) {
+        if (json.size() > 1)
+            json += ",";
+        json += "{\"ms\":" + std::to_string(k.ms) + ",\"make\":" + std::to_string(k.make) +
+                ",\"down\":" + (k.down ? "true" : "false") + "}";
+    }
+    return json + "]";
+}
+
+} // namespace kv

@@ -1,0 +1,110 @@
+#pragma once
+// The browser host: the screen on the page's <canvas>, the keyboard from the
+// page's key events, and the game's waits as asynchronous sleeps, between
+// which the browser runs the page.
+//
+// Its clock is the game's own schedule: it moves on by exactly the waits the
+// game asks for, and the host sleeps whenever that schedule is ahead of real
+// time. A late wake-up (browsers round short timers up to a few ms) is made
+// up in the following waits, so the game keeps its designed pace; only after
+// a long stall (a hidden tab) does the schedule start afresh. Keys are taken
+// in at whole milliseconds of that clock, so a game played here with a seed
+// is the same game as a headless run of the same seed with the same keys at
+// the same moments.
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/keyfeed.h"
+
+namespace kv {
+
+class WebHost : public Host {
+public:
+    WebHost();
+
+    void attach(Machine& machine) override;
+    std::int64_t nowUs() override { return clockUs; }
+    void sleepUntil(std::int64_t us) override;
+    void frameBegins(std::uint32_t frame) override { feed.frameBegins(frame, clockUs); }
+    void graphicsMode(bool on) override;
+    // A page is never closed from inside; the browser just stops it.
+    bool quitRequested() override { return false; }
+
+    // A key of the page went down or up; applied at the game's next wait.
+    void keyEvent(std::uint8_t make, std::uint8_t ch, bool down);
+    // The page lost the focus: every key still down is let go.
+    void releaseAll();
+
+    // The high-score table file: whenever the game has written it anew, its
+    // bytes are copied to the browser's storage.
+    void keepTable(std::filesystem::path file);
+    void checkTable();
+
+    // Between runs: sleeps until a key goes down (and up again).
+    void waitForKey();
+
+    // For the page's test hooks: freeze the picture at the next whole
+    // millisecond and tell which (-1 until then) and the game's state there,
+    // thaw it again; the keys applied so far with their moments and the
+    // game's state now, as JSON; the times the schedule had to start afresh.
+    void freeze();
+    void thaw();
+    std::int64_t frozenAtMs() const { return frozen ? frozenMs : -1; }
+    const std::string& frozenState() const { return frozenStateJson; }
+    std::string inputLog() const;
+    std::string state() const;
+    int restarts() const { return scheduleRestarts; }
+
+private:
+    struct KeyEvent {
+        std::uint8_t make;
+        std::uint8_t ch;
+        bool down;
+    };
+    struct AppliedKey {
+        std::int64_t ms;
+        std::uint8_t make;
+        bool down;
+    };
+
+    std::int64_t realUs() const;
+    void applyKeys();
+    void logPort();
+    void present(bool force);
+
+    Machine* m = nullptr;
+    double startMs;
+    std::int64_t clockUs = 0;
+    std::int64_t lastYieldUs = 0;
+    std::int64_t nextPresentUs = 0;
+    int scheduleRestarts = 0;
+    bool graphics = false;
+
+    std::deque<KeyEvent> pending;             // from the page, not yet fed
+    KeyFeed feed;
+    std::array<bool, 128> pageDown{};         // as the page last told
+    std::uint8_t loggedPort = 0;
+    std::vector<AppliedKey> applied;          // the port's changes, with their moments
+
+    bool freezeWanted = false;
+    bool frozen = false;
+    std::int64_t frozenMs = -1;
+    std::string frozenStateJson;
+
+    bool shown = false;
+    std::array<std::uint8_t, 64000> shownVram{};
+    std::array<std::array<std::uint8_t, 3>, 256> shownDac{};
+    std::array<std::uint8_t, 64000 * 4> rgba{};
+
+    std::filesystem::path tableFile;
+    std::vector<std::uint8_t> tableSeen;
+    std::int64_t nextTableCheckUs = 0;
+};
+
+} // namespace kv

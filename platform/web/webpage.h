@@ -1,0 +1,25 @@
+#pragma once
+// What the web host asks of the page, in webpage.js.
+
+#include <cstdint>
+
+extern "C" {
+
+// Draws 320 x 200 RGBA pixels on the canvas; `lit` when any is not black.
+void kv_page_present(const std::uint8_t* rgba, int lit);
+// The game entered (1) or left (0) its graphics screen.
+void kv_page_graphics(int on);
+// The high-score table kept in the browser's storage: its bytes (up to
+// `max`) and their count, 0 when none is kept or it cannot be read.
+int kv_page_load_table(std::uint8_t* bytes, int max);
+// Keeps the table's bytes; 0 (reported on the page) when the storage is full
+// or refused.
+int kv_page_store_table(const std::uint8_t* bytes, int count);
+// A line for the player beside the game; empty clears it.
+void kv_page_notice(const char* text);
+// The seed the page asks for (?seed=N), or -1 for one from the clock.
+double kv_page_seed();
+// Starts passing the page's key events to the exported kv_key.
+void kv_page_listen();
+
+}

@@ -1,0 +1,143 @@
+// The web host's side in the page: the picture onto the canvas, the page's
+// key events into set-1 make codes and characters, the high-score table in
+// local storage. The page (web/index.html) gives the canvas as
+// Module.canvas and shows what Module.kvNotice and Module.kvStorage say.
+
+mergeInto(LibraryManager.library, {
+  $KvPage: {
+    // KeyboardEvent.code to the set-1 make code; the extended keys give the
+    // code that follows their E0 prefix, which is what the port shows last.
+    makeCodes: {
+      Escape: 0x01, Digit1: 0x02, Digit2: 0x03, Digit3: 0x04, Digit4: 0x05,
+      Digit5: 0x06, Digit6: 0x07, Digit7: 0x08, Digit8: 0x09, Digit9: 0x0A,
+      Digit0: 0x0B, Minus: 0x0C, Equal: 0x0D, Backspace: 0x0E, Tab: 0x0F,
+      KeyQ: 0x10, KeyW: 0x11, KeyE: 0x12, KeyR: 0x13, KeyT: 0x14, KeyY: 0x15,
+      KeyU: 0x16, KeyI: 0x17, KeyO: 0x18, KeyP: 0x19, BracketLeft: 0x1A,
+      BracketRight: 0x1B, Enter: 0x1C, ControlLeft: 0x1D, KeyA: 0x1E,
+      KeyS: 0x1F, KeyD: 0x20, KeyF: 0x21, KeyG: 0x22, KeyH: 0x23, KeyJ: 0x24,
+      KeyK: 0x25, KeyL: 0x26, Semicolon: 0x27, Quote: 0x28, Backquote: 0x29,
+      ShiftLeft: 0x2A, Backslash: 0x2B, KeyZ: 0x2C, KeyX: 0x2D, KeyC: 0x2E,
+      KeyV: 0x2F, KeyB: 0x30, KeyN: 0x31, KeyM: 0x32, Comma: 0x33,
+      Period: 0x34, Slash: 0x35, ShiftRight: 0x36, NumpadMultiply: 0x37,
+      AltLeft: 0x38, Space: 0x39, CapsLock: 0x3A, F1: 0x3B, F2: 0x3C,
+      F3: 0x3D, F4: 0x3E, F5: 0x3F, F6: 0x40, F7: 0x41, F8: 0x42, F9: 0x43,
+      F10: 0x44, NumLock: 0x45, ScrollLock: 0x46, Numpad7: 0x47,
+      Numpad8: 0x48, Numpad9: 0x49, NumpadSubtract: 0x4A, Numpad4: 0x4B,
+      Numpad5: 0x4C, Numpad6: 0x4D, NumpadAdd: 0x4E, Numpad1: 0x4F,
+      Numpad2: 0x50, Numpad3: 0x51, Numpad0: 0x52, NumpadDecimal: 0x53,
+      IntlBackslash: 0x56, F11: 0x57, F12: 0x58,
+      NumpadEnter: 0x1C, ControlRight: 0x1D, NumpadDivide: 0x35,
+      AltRight: 0x38, Home: 0x47, ArrowUp: 0x48, PageUp: 0x49,
+      ArrowLeft: 0x4B, ArrowRight: 0x4D, End: 0x4F, ArrowDown: 0x50,
+      PageDown: 0x51, Insert: 0x52, Delete: 0x53,
+    },
+    // Characters of the keys that type one though their KeyboardEvent.key
+    // is a name.
+    controlChars: { Escape: 27, Backspace: 8, Enter: 13, Tab: 9 },
+    storageKey: 'kveltrim.HI.TBL',
+    context: null,
+    image: null,
+
+    // The character a key puts in the key queue: what the keyboard layout
+    // types on the main block, nothing for the keypad and the other keys.
+    charOf: function(e, make) {
+      if (make >= 0x3A || e.code.startsWith('Numpad')) return 0;
+      if (e.key.length === 1) {
+        var c = e.key.charCodeAt(0);
+        return c >= 32 && c < 127 ? c : 0;
+      }
+      return KvPage.controlChars[e.key] || 0;
+    },
+
+    onKey: function(e, down) {
+      var make = KvPage.makeCodes[e.code];
+      if (make === undefined) return;
+      // The browser keeps its own shortcuts and function keys.
+      var shortcut = e.ctrlKey || e.altKey || e.metaKey || (make >= 0x3B && make <= 0x44) ||
+                     make === 0x57 || make === 0x58;
+      if (!shortcut) e.preventDefault();
+      _kv_key(make, down ? KvPage.charOf(e, make) : 0, down);
+    },
+
+    say: function(hook, text) {
+      if (Module[hook]) Module[hook](text);
+    },
+  },
+
+  kv_page_listen__deps: ['$KvPage'],
+  kv_page_listen: function() {
+    window.addEventListener('keydown', function(e) { KvPage.onKey(e, 1); }, true);
+    window.addEventListener('keyup', function(e) { KvPage.onKey(e, 0); }, true);
+    // Keys held when the page loses the focus never send their release.
+    window.addEventListener('blur', function() { _kv_release_all(); });
+  },
+
+  kv_page_present__deps: ['$KvPage'],
+  kv_page_present: function(rgba, lit) {
+    if (!KvPage.context) {
+      KvPage.context = Module.canvas.getContext('2d', { alpha: false });
+      KvPage.image = KvPage.context.createImageData(320, 200);
+    }
+    KvPage.image.data.set(HEAPU8.subarray(rgba, rgba + 320 * 200 * 4));
+    KvPage.context.putImageData(KvPage.image, 0, 0);
+    if (lit && Module.kvFirstPictureMs === undefined)
+      Module.kvFirstPictureMs = performance.now();
+  },
+
+  kv_page_graphics__deps: ['$KvPage'],
+  kv_page_graphics: function(on) {
+    if (!on && KvPage.context) {
+      KvPage.context.fillStyle = '#000';
+      KvPage.context.fillRect(0, 0, 320, 200);
+    }
+  },
+
+  kv_page_load_table__deps: ['$KvPage'],
+  kv_page_load_table: function(bytes, max) {
+    var text;
+    try {
+      text = window.localStorage.getItem(KvPage.storageKey);
+    } catch (e) {
+      KvPage.say('kvStorage', 'This browser refuses local storage (' + e.name +
+                 '): high scores last only while the page is open.');
+      return 0;
+    }
+    if (text === null) return 0;
+    var binary;
+    try {
+      binary = atob(text);
+    } catch (e) {
+      KvPage.say('kvStorage', 'The high-score table kept in this browser could not be read; ' +
+                 'the default table is used.');
+      return 0;
+    }
+    var n = Math.min(binary.length, max);
+    for (var i = 0; i < n; ++i) HEAPU8[bytes + i] = binary.charCodeAt(i);
+    return n;
+  },
+
+  kv_page_store_table__deps: ['$KvPage'],
+  kv_page_store_table: function(bytes, count) {
+    var binary = '';
+    for (var i = 0; i < count; ++i) binary += String.fromCharCode(HEAPU8[bytes + i]);
+    try {
+      window.localStorage.setItem(KvPage.storageKey, btoa(binary));
+    } catch (e) {
+      KvPage.say('kvStorage', 'The high-score table could not be kept in this browser (' +
+                 e.name + '): it stays in the game while the page is open.');
+      return 0;
+    }
+    KvPage.say('kvStorage', '');
+    return 1;
+  },
+
+  kv_page_notice__deps: ['$KvPage'],
+  kv_page_notice: function(text) {
+    KvPage.say('kvNotice', UTF8ToString(text));
+  },
+
+  kv_page_seed: function() {
+    var seed = new URLSearchParams(window.location.search).get('seed');
+    return seed !== null && /^[0-9]{1,15}$/.test(seed) ? Number(seed) : -1;
+  },
+});

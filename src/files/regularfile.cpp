@@ -1,0 +1,61 @@
+#include "files/regularfile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace kv {
+
+FileRead ReadRegularFile(const std::filesystem::path& file, std::size_t limit)
+{
+    FileRead result;
+    const std::string name = file.string();
+    // O_NONBLOCK: opening a FIFO with no writer returns at once instead of waiting for one.
+    int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        int err = errno;
+        // Nothing of that name can be there when a directory on its path is missing
+        // or is a file.
+        bool missing = err == ENOENT || err == ENOTDIR;
+        result.status = missing ? FileRead::Status::Missing : FileRead::Status::Refused;
+        result.error = "cannot open " + name + ": " + std::strerror(err);
+        return result;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        result.status = FileRead::Status::Refused;
+        result.error = name + " is not a regular file";
+        return result;
+    }
+    result.size = static_cast<std::uint64_t>(st.st_size);
+    // The file may have grown since fstat: the limit holds all the same.
+    std::size_t want = static_cast<std::uint64_t>(st.st_size) < limit ? static_cast<std::size_t>(st.st_size) : limit;
+    result.bytes.resize(want);
+    std::size_t got = 0;
+    while (got < want) {
+        ssize_t n = ::read(fd, result.bytes.data() + got, want - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            int err = errno;
+            ::close(fd);
+            result.status = FileRead::Status::Refused;
+            result.error = "cannot read " + name + ": " + std::strerror(err);
+            result.bytes.clear();
+            return result;
+        }
+        if (n == 0)
+            break; // shrunk since fstat
+        got += static_cast<std::size_t>(n);
+    }
+    result.bytes.resize(got);
+    ::close(fd);
+    result.status = FileRead::Status::Read;
+    return result;
+}
+
+} // namespace kv

@@ -1,0 +1,29 @@
+#pragma once
+// files/: files from outside the program, read and written safely; stands on
+// nothing of the game.
+//
+// Reading a file from outside the program: opened without blocking, so a
+// FIFO or a device in its place neither hangs the run nor feeds it without
+// end, taken only when it is a regular file, and read no further than the
+// caller needs.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace kv {
+
+struct FileRead {
+    enum class Status { Read, Missing, Refused };
+    Status status = Status::Missing;
+    std::vector<std::uint8_t> bytes; // the first bytes of the file, at most the limit asked for
+    std::uint64_t size = 0;          // the whole file's size
+    std::string error;               // Missing and Refused: what is wrong, naming the file
+};
+
+// Reads at most `limit` bytes from the front of `file`. Missing when nothing
+// is there; Refused when it is not a regular file or cannot be opened or read.
+FileRead ReadRegularFile(const std::filesystem::path& file, std::size_t limit);
+
+} // namespace kv

@@ -1,0 +1,268 @@
+// The browser build in Debian's chromium, headless, served by Python's
+// http.server: the title, a game started by a key, a pause from a quick tap,
+// and the high-score table kept in local storage across reloads. Every
+// picture the page shows is checked pixel by pixel, and every state checked
+// field by field, against the headless host of the native build at the
+// same millisecond of the game's clock with the same seed and keys.
+//
+//   KV_SITE=build-web/site KV_BINARY=build/kveltrim KV_OUT=build-web/test \
+//   KV_NODE_DIR=build-web/webtest node --test tests/web/browser_test.mjs
+
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+
+import { WAIT_MS, gameState, openGame as openGameAt, openSite, waitForPicture, waitForState } from './site.mjs';
+
+const BINARY = resolve(process.env.KV_BINARY ?? 'build/kveltrim');
+const OUT = resolve(process.env.KV_OUT ?? 'build-web/test');
+const SEED = 20251;
+const STORAGE_KEY = 'kveltrim.HI.TBL';
+
+// Make codes the headless scripts can name.
+const KEY_NAMES = { 0x39: 'SPACE', 0x33: 'COMMA', 0x34: 'PERIOD', 0x19: 'P', 0x01: 'ESC',
+                    0x1C: 'ENTER', 0x0E: 'BACKSPACE' };
+
+let served;
+let browser;
+
+before(async () => {
+  mkdirSync(OUT, { recursive: true });
+  served = await openSite();
+  browser = served.browser;
+});
+
+after(async () => {
+  await served?.close();
+});
+
+function openGame(context) {
+  return openGameAt(context, `${served.baseUrl}?seed=${SEED}`);
+}
+
+// Freezes the picture at the next whole millisecond of the game's clock:
+// that millisecond, the screenshot of the canvas and the game's state there.
+async function freeze(page, name) {
+  await page.evaluate(() => Module._kv_freeze());
+  await page.waitForFunction(() => Module._kv_frozen_at_ms() >= 0, null, { timeout: WAIT_MS });
+  const ms = await page.evaluate(() => Module._kv_frozen_at_ms());
+  const state = JSON.parse(await page.evaluate(() => Module.UTF8ToString(Module._kv_frozen_state())));
+  // The canvas may sit at a fraction of a pixel: the shot is taken of its
+  // box rounded to whole pixels, where the middle of each scaled pixel lies.
+  const box = await page.locator('#game').boundingBox();
+  const clip = { x: Math.round(box.x), y: Math.round(box.y),
+                 width: Math.round(box.width), height: Math.round(box.height) };
+  const shot = await page.screenshot({ path: join(OUT, name + '.png'), clip });
+  await page.evaluate(() => Module._kv_thaw());
+  return { ms, state, shot };
+}
+
+async function keysApplied(page) {
+  return JSON.parse(await page.evaluate(() => Module.UTF8ToString(Module._kv_input_log())));
+}
+
+// The native game headless, with the same seed and the browser's keys at
+// their moments: its screen and state at millisecond `ms`.
+function headlessAt(keys, ms, name, table) {
+  const dir = mkdtempSync(join(tmpdir(), 'kveltrim-web-'));
+  if (table) writeFileSync(join(dir, 'HI.TBL'), table);
+  const lines = keys.filter((k) => k.ms <= ms).map((k) => {
+    const name = KEY_NAMES[k.make];
+    assert.ok(name, `key ${k.make} has no name in scripts`);
+    return `t${k.ms} ${k.down ? 'down' : 'up'} ${name}`;
+  });
+  const shot = join(OUT, name + '.headless.png');
+  lines.push(`t${ms} shot ${shot}`, `t${ms} state ${join(dir, 'state.json')}`, `t${ms} quit`);
+  writeFileSync(join(dir, 'script.txt'), lines.join('\n') + '\n');
+  execFileSync(BINARY, ['--headless', `--seed=${SEED}`, `--script=${join(dir, 'script.txt')}`, '33'],
+               { cwd: dir, timeout: WAIT_MS });
+  return { shot: readFileSync(shot), state: JSON.parse(readFileSync(join(dir, 'state.json'), 'utf8')) };
+}
+
+// Compares the browser's screenshot of the canvas (any size) with the
+// headless 320 x 200 picture: the middle of each scaled pixel must have the
+// exact colour. Both PNGs are decoded by the browser itself.
+async function mismatchedPixels(shotPng, referencePng) {
+  const page = await browser.newPage();
+  try {
+    return await page.evaluate(async ([shot, reference]) => {
+      async function pixels(base64) {
+        const image = new Image();
+        image.src = 'data:image/png;base64,' + base64;
+        await image.decode();
+        const canvas = document.createElement('canvas');
+        canvas.width = image.width;
+        canvas.height = image.height;
+        const context = canvas.getContext('2d', { willReadFrequently: true });
+        context.drawImage(image, 0, 0);
+        return { w: image.width, h: image.height, data: context.getImageData(0, 0, image.width, image.height).data };
+      }
+      const s = await pixels(shot);
+      const r = await pixels(reference);
+      if (r.w !== 320 || r.h !== 200) return { error: `reference is ${r.w} x ${r.h}` };
+      let count = 0;
+      let first = null;
+      for (let y = 0; y < 200; ++y) {
+        for (let x = 0; x < 320; ++x) {
+          const sx = Math.floor((x + 0.5) * s.w / 320);
+          const sy = Math.floor((y + 0.5) * s.h / 200);
+          const a = (sy * s.w + sx) * 4;
+          const b = (y * 320 + x) * 4;
+          if (s.data[a] !== r.data[b] || s.data[a + 1] !== r.data[b + 1] || s.data[a + 2] !== r.data[b + 2]) {
+            if (!first) first = { x, y, shown: [...s.data.slice(a, a + 3)], wanted: [...r.data.slice(b, b + 3)] };
+            ++count;
+          }
+        }
+      }
+      return { count, first, size: [s.w, s.h] };
+    }, [shotPng.toString('base64'), referencePng.toString('base64')]);
+  } finally {
+    await page.close();
+  }
+}
+
+// The frozen picture and state against the headless run at the same moment.
+async function assertSameAsHeadless(page, frozen, name, table) {
+  const restarts = await page.evaluate(() => Module._kv_schedule_restarts());
+  assert.equal(restarts, 0, 'the page fell far behind real time, so its clock no longer matches headless');
+  const reference = headlessAt(await keysApplied(page), frozen.ms, name, table);
+  const result = await mismatchedPixels(frozen.shot, reference.shot);
+  assert.equal(result.error, undefined, result.error);
+  assert.deepEqual(result.size, [960, 720], 'the canvas is shown 4:3 at 960 x 720');
+  assert.equal(result.count, 0, `${result.count} pixels differ from headless, first ${JSON.stringify(result.first)}`);
+  assert.deepEqual(frozen.state, reference.state);
+}
+
+async function storedTable(page) {
+  const text = await page.evaluate((key) => localStorage.getItem(key), STORAGE_KEY);
+  return text === null ? null : Buffer.from(text, 'base64');
+}
+
+// The table headless leaves behind when it starts without HI.TBL.
+function defaultTable() {
+  const dir = mkdtempSync(join(tmpdir(), 'kveltrim-web-'));
+  execFileSync(BINARY, ['--headless', '--max-ms=100', '33'], { cwd: dir, timeout: WAIT_MS });
+  return readFileSync(join(dir, 'HI.TBL'));
+}
+
+test('the title, then a key starts play and a quick P tap pauses it, as headless', async () => {
+  const context = await browser.newContext();
+  const page = await openGame(context);
+
+  const title = await freeze(page, 'title');
+  assert.equal(title.state.frame, 0, 'no frame of play before a key');
+  await assertSameAsHeadless(page, title, 'title');
+
+  await page.keyboard.press('Space');
+  const playing = await waitForState(page, (s) => s.frame >= 120, 'play to begin');
+  assert.equal(playing.level, 1);
+  const play = await freeze(page, 'play');
+  await assertSameAsHeadless(page, play, 'play');
+
+  // Down and up at once: the make code is kept until the game has read it.
+  await page.keyboard.press('p');
+  const paused = await waitForState(page, (s) => s.port === 0x19 + 0x80, 'the release of P');
+  await page.waitForTimeout(300);
+  assert.equal((await gameState(page)).frame, paused.frame, 'the game is paused');
+  const keys = await keysApplied(page);
+  const pKeys = keys.filter((k) => k.make === 0x19);
+  assert.equal(pKeys.length, 2);
+  assert.ok(pKeys[1].ms > pKeys[0].ms, 'the release came after the game saw the press');
+  const pause = await freeze(page, 'pause');
+  await assertSameAsHeadless(page, pause, 'pause');
+  await context.close();
+});
+
+test('a save reaches local storage and a kept table survives a reload', async () => {
+  const context = await browser.newContext();
+  const page = await openGame(context);
+  assert.equal(await storedTable(page), null, 'a new browser keeps no table');
+
+  // Esc at the title quits, which writes HI.TBL; the page keeps its bytes.
+  await page.keyboard.press('Escape');
+  await page.waitForFunction((key) => localStorage.getItem(key) !== null, STORAGE_KEY, { timeout: WAIT_MS });
+  assert.deepEqual(await storedTable(page), defaultTable());
+  await page.waitForFunction(() => document.getElementById('notice').textContent.includes('play again'));
+
+  // A table of our own, put in storage before the page loads: the game
+  // reads it and shows it on its high-score page.
+  const table = Buffer.from(defaultTable());
+  table.write('WEB', 0, 'latin1');
+  table.writeInt32LE(123456, 3);
+  table.write('D U', 63, 'latin1');
+  table.writeInt32LE(-5, 66);
+  await page.evaluate(([key, text]) => localStorage.setItem(key, text), [STORAGE_KEY, table.toString('base64')]);
+  await page.reload();
+  await waitForPicture(page);
+  const onPage = await waitForState(page, (s) => s.page === 2, 'the high-score page');
+  assert.deepEqual(onPage.HSLIST[0], { init: 'WEB', sc: 123456 });
+  assert.deepEqual(onPage.HSLIST[9], { init: 'D U', sc: -5 });
+  const scores = await freeze(page, 'highscores');
+  await assertSameAsHeadless(page, scores, 'highscores', table);
+
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => document.getElementById('notice').textContent.includes('play again'));
+  assert.deepEqual(await storedTable(page), table);
+  await context.close();
+});
+
+test('a refused storage is reported on the page and the table stays in the game', async () => {
+  const context = await browser.newContext();
+  // A table of five records (the game completes it from its default table,
+  // so it writes a new one) in a browser that refuses to keep a new one.
+  const table = Buffer.from(defaultTable().subarray(0, 35));
+  table.write('OWN', 0, 'latin1');
+  table.writeInt32LE(54321, 3);
+  await context.addInitScript(([key, text]) => {
+    try {
+      if (localStorage.getItem(key) === null) localStorage.setItem(key, text);
+    } catch { /* a page without storage of its own */ }
+    Storage.prototype.setItem = function() {
+      throw new DOMException('the quota has been exceeded', 'QuotaExceededError');
+    };
+  }, [STORAGE_KEY, table.toString('base64')]);
+  const page = await openGame(context);
+  assert.deepEqual((await gameState(page)).HSLIST[0], { init: 'OWN', sc: 54321 });
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => document.getElementById('storage').textContent.includes('QuotaExceededError'),
+                             null, { timeout: WAIT_MS });
+  await page.waitForFunction(() => document.getElementById('notice').textContent.includes('play again'));
+  // The next run goes on with the table the game wrote in the page's files.
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.getElementById('notice').textContent === '');
+  const next = await waitForState(page, (s) => Array.isArray(s.HSLIST), 'the next run');
+  assert.deepEqual(next.HSLIST[0], { init: 'OWN', sc: 54321 });
+  assert.equal(next.HSLIST.length, 10);
+  assert.deepEqual(next.HSLIST[5], { init: 'ZOK', sc: 10000 });
+  await context.close();
+});
+
+test('a high score played in the page survives a reload', async () => {
+  const context = await browser.newContext();
+  // A table whose last record any game beats, kept before the page loads.
+  const table = Buffer.from(defaultTable());
+  table.writeInt32LE(-5, 66);
+  await context.addInitScript(([key, text]) => {
+    if (localStorage.getItem(key) === null) localStorage.setItem(key, text);
+  }, [STORAGE_KEY, table.toString('base64')]);
+  const page = await openGame(context);
+  await page.keyboard.press('Space');
+  // Left alone, the ship is lost; after GAME OVER the entry asks for initials.
+  const over = await waitForState(page, (s) => s.SHIPS === 0, 'the last ship to be lost');
+  await waitForState(page, (s) => s.time_ms >= over.time_ms + 8000, 'the initials entry');
+  await page.keyboard.type('WIN', { delay: 150 });
+  const entered = await waitForState(page, (s) => s.HSLIST[9].init === 'WIN', 'the initials in the table');
+  assert.deepEqual(entered.HSLIST[9], { init: 'WIN', sc: 0 });
+
+  // The table is written as soon as the initials are in, and the page keeps
+  // its bytes: a reload in the middle of the run loses nothing.
+  await page.waitForFunction((key) => atob(localStorage.getItem(key)).slice(63, 66) === 'WIN', STORAGE_KEY,
+                             { timeout: WAIT_MS });
+  await page.reload();
+  await waitForPicture(page);
+  assert.deepEqual((await gameState(page)).HSLIST[9], { init: 'WIN', sc: 0 });
+  await context.close();
+});

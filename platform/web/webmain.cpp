@@ -5,6 +5,7 @@
 // directory of the browser's in-memory file system, kept in local storage.
 
 #include <emscripten.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <string>
@@ -88,6 +89,9 @@ EMSCRIPTEN_KEEPALIVE const char* kv_state()
 
 int main()
 {
+    // Emscripten's process starts with a umask of 0777, which would make the
+    // table's new file unreadable; a shell gives 022.
+    ::umask(022);
     kv::WebHost host;
     pageHost = &host;
     host.keepTable("HI.TBL");

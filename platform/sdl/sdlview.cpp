@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstring>
 #include <iostream>
+#include <vector>
 
 #include "machine/cellfont.h"
 #include "machine/machine.h"
 #include "platform/pngwrite.h"
+#include "platform/sdl/picture.h"
 #include "platform/sdl/x11errors.h"
 
 namespace kv {
@@ -134,6 +136,9 @@ bool SdlView::show(const Machine& m, char letter)
     // An unchanged picture is not sent again: a still screen costs nothing.
     if (shown && !stale && letter == shownLetter && m.vram == shownVram && m.dac == shownDac)
         return false;
+    // The palette's pixels are worked out again only when it changed (or
+    // the window's surface may have).
+    bool paletteChanged = stale || !shown || m.dac != shownDac;
     stale = false;
     shownVram = m.vram;
     shownDac = m.dac;
@@ -141,11 +146,12 @@ bool SdlView::show(const Machine& m, char letter)
 
     SDL_Rect box{};
     if (renderer) {
-        for (std::size_t i = 0; i < colours.size(); ++i)
-            colours[i] = 0xFF000000u | (std::uint32_t{DacTo8(m.dac[i][0])} << 16) |
-                         (std::uint32_t{DacTo8(m.dac[i][1])} << 8) | DacTo8(m.dac[i][2]);
-        for (std::size_t i = 0; i < pixels.size(); ++i)
-            pixels[i] = colours[m.vram[i]];
+        if (paletteChanged)
+            for (std::size_t i = 0; i < colours.size(); ++i)
+                colours[i] = 0xFF000000u | (std::uint32_t{DacTo8(m.dac[i][0])} << 16) |
+                             (std::uint32_t{DacTo8(m.dac[i][1])} << 8) | DacTo8(m.dac[i][2]);
+        DrawPicture(shownVram.data(), colours, reinterpret_cast<std::uint8_t*>(pixels.data()), SCREEN_W * 4,
+                    SCREEN_W, SCREEN_H, {0, 0, SCREEN_W, SCREEN_H});
         SDL_UpdateTexture(texture, nullptr, pixels.data(), SCREEN_W * 4);
         int outW = 0, outH = 0;
         SDL_GetRendererOutputSize(renderer, &outW, &outH);
@@ -166,10 +172,17 @@ bool SdlView::show(const Machine& m, char letter)
         if (!surface)
             return false;
         SDL_Rect dst = pictureRect(surface->w, surface->h);
-        for (std::size_t i = 0; i < colours.size(); ++i)
-            colours[i] = SDL_MapRGB(surface->format, DacTo8(m.dac[i][0]), DacTo8(m.dac[i][1]),
-                                    DacTo8(m.dac[i][2]));
-        drawToSurface(surface, dst);
+        if (paletteChanged || surface->format->format != colourFormat)
+            for (std::size_t i = 0; i < colours.size(); ++i)
+                colours[i] = SDL_MapRGB(surface->format, DacTo8(m.dac[i][0]), DacTo8(m.dac[i][1]),
+                                        DacTo8(m.dac[i][2]));
+        colourFormat = surface->format->format;
+        if (!SDL_MUSTLOCK(surface) || SDL_LockSurface(surface) == 0) {
+            DrawPicture(shownVram.data(), colours, static_cast<std::uint8_t*>(surface->pixels), surface->pitch,
+                        surface->w, surface->h, {dst.x, dst.y, dst.w, dst.h});
+            if (SDL_MUSTLOCK(surface))
+                SDL_UnlockSurface(surface);
+        }
         if (letter) {
             std::vector<SDL_Rect> ink = LetterRects(letter, dst, box);
             SDL_FillRect(surface, &box, SDL_MapRGB(surface->format, 0, 0, 170));
@@ -185,45 +198,6 @@ bool SdlView::show(const Machine& m, char letter)
         shown = true;
     }
     return true;
-}
-
-void SdlView::drawToSurface(SDL_Surface* surface, const SDL_Rect& dst)
-{
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
-        return;
-    auto* base = static_cast<std::uint8_t*>(surface->pixels);
-    auto row = [&](int y) { return reinterpret_cast<std::uint32_t*>(base + y * surface->pitch); };
-    // The borders beside the picture are black; the picture covers the rest.
-    for (int y = 0; y < surface->h; ++y) {
-        std::uint32_t* out = row(y);
-        if (y < dst.y || y >= dst.y + dst.h) {
-            std::fill(out, out + surface->w, 0u);
-            continue;
-        }
-        std::fill(out, out + dst.x, 0u);
-        std::fill(out + dst.x + dst.w, out + surface->w, 0u);
-    }
-    if (static_cast<int>(columnOf.size()) != dst.w) {
-        columnOf.resize(static_cast<std::size_t>(dst.w));
-        for (int x = 0; x < dst.w; ++x)
-            columnOf[static_cast<std::size_t>(x)] = x * SCREEN_W / dst.w;
-    }
-    int lastSource = -1;
-    for (int y = 0; y < dst.h; ++y) {
-        int source = y * SCREEN_H / dst.h;
-        std::uint32_t* out = row(dst.y + y) + dst.x;
-        if (source == lastSource) {
-            // A repeated row of the picture: copy the one above.
-            std::memcpy(out, row(dst.y + y - 1) + dst.x, static_cast<std::size_t>(dst.w) * 4);
-            continue;
-        }
-        const std::uint8_t* in = shownVram.data() + source * SCREEN_W;
-        for (int x = 0; x < dst.w; ++x)
-            out[x] = colours[in[columnOf[static_cast<std::size_t>(x)]]];
-        lastSource = source;
-    }
-    if (SDL_MUSTLOCK(surface))
-        SDL_UnlockSurface(surface);
 }
 
 void SdlView::hide()

@@ -11,7 +11,6 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "platform/sdl/windowoptions.h"
 
@@ -46,7 +45,6 @@ public:
 
 private:
     void chooseRenderer();
-    void drawToSurface(SDL_Surface* surface, const SDL_Rect& dst);
     void setFullscreen(bool on);
     SDL_Rect pictureRect(int outW, int outH) const;
 
@@ -56,12 +54,12 @@ private:
     SDL_Texture* texture = nullptr;
     bool shown = false;
     bool stale = true;
-    std::array<std::uint32_t, 256> colours{};
+    std::array<std::uint32_t, 256> colours{}; // the palette as pixels of the picture's format
+    Uint32 colourFormat = 0;                   // the surface format they were made for
     std::array<std::uint32_t, 64000> pixels{};
     std::array<std::uint8_t, 64000> shownVram{};
     std::array<std::array<std::uint8_t, 3>, 256> shownDac{};
     char shownLetter = 0;
-    std::vector<int> columnOf; // source column of each column of the picture
 };
 
 } // namespace kv

@@ -11,6 +11,8 @@
 
 #include "demo/demoplayer.h"
 #include "demo/demorecorder.h"
+#include "demo/statehash.h"
+#include "driver/newgame.h"
 #include "platform/demorun.h"
 #include "program.h"
 #include "wholegame.h"
@@ -404,3 +406,26 @@ TEST(Demos, TheTextReadsBackAsWritten)
 }
 
 } // namespace
+
+// The memo of the large fields gives the hashes a check without it gives,
+// also once the wave-path table changes under it.
+TEST(Demos, TheHashMemoGivesTheSameHashesAsHashingAnew)
+{
+    kvtest::Rig rig;
+    kv::NewGameReset(*rig.g);
+    kv::StateHashMemo memo;
+    auto same = [&](const char* when) {
+        SCOPED_TRACE(when);
+        kv::StateHashes anew = kv::HashState(*rig.g);
+        kv::StateHashes remembered = kv::HashState(*rig.g, &memo);
+        EXPECT_EQ(remembered.hashes, anew.hashes);
+        EXPECT_EQ(remembered.state, anew.state);
+        return anew.state;
+    };
+    std::uint64_t first = same("first check");
+    EXPECT_EQ(same("nothing changed"), first);
+    rig.g->s.wav[7][624][1] ^= 1;
+    EXPECT_NE(same("the last point of the wave-path table changed"), first);
+    rig.g->s.wav[7][624][1] ^= 1;
+    EXPECT_EQ(same("changed back"), first);
+}

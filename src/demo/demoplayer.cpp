@@ -26,7 +26,10 @@ std::vector<std::string> DifferingFields(const std::vector<std::string>& fields,
 {
     std::vector<std::string> differ;
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        auto at = std::find(got.fields.begin(), got.fields.end(), fields[i]);
+        // The same build has the same fields in the same order.
+        auto at = i < got.fields.size() && got.fields[i] == fields[i]
+                      ? got.fields.begin() + static_cast<std::ptrdiff_t>(i)
+                      : std::find(got.fields.begin(), got.fields.end(), fields[i]);
         if (at == got.fields.end() || got.hashes[static_cast<std::size_t>(at - got.fields.begin())] != want.fieldHashes[i])
             differ.push_back(fields[i]);
     }
@@ -70,7 +73,7 @@ std::uint8_t DemoPlayer::read(Read kind, std::uint8_t)
 
 void DemoPlayer::Compare(const DemoCheck& want, const char* where)
 {
-    StateHashes now = game ? HashState(*game) : StateHashes{};
+    StateHashes now = game ? HashState(*game, &memo) : StateHashes{};
     std::vector<std::string> differ = DifferingFields(demo.fields, want, now);
     // A build whose record has other fields checks the fields both know;
     // with the same fields the whole state must match as well.

@@ -45,6 +45,7 @@ private:
 
     Machine& m;
     const Game* game = nullptr;
+    StateHashMemo memo;
     const Demo& demo;
     std::uint32_t frame = 0;
     std::uint64_t reads = 0;

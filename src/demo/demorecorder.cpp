@@ -28,7 +28,7 @@ std::uint8_t DemoRecorder::read(Read kind, std::uint8_t value)
 
 DemoCheck DemoRecorder::Check()
 {
-    StateHashes now = game ? HashState(*game) : StateHashes{};
+    StateHashes now = game ? HashState(*game, &memo) : StateHashes{};
     if (recorded.fields.empty())
         recorded.fields = now.fields;
     return {frame, reads, now.state, now.hashes};

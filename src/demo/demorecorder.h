@@ -36,6 +36,7 @@ private:
 
     Machine& m;
     const Game* game = nullptr;
+    StateHashMemo memo;
     Demo recorded;
     std::uint32_t frame = 0;
     std::uint64_t reads = 0;

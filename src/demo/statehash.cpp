@@ -1,6 +1,8 @@
 #include "demo/statehash.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstring>
 #include <type_traits>
 
 #include "game/game.h"
@@ -37,26 +39,60 @@ void Add(Fnv& f, const T& value)
             Add(f, element);
 }
 
+template <class T>
+std::uint64_t FieldHash(const T& value)
+{
+    Fnv f;
+    Add(f, value);
+    return f.hash;
+}
+
+// Fields of at least this many bytes go through the memo; comparing their
+// bytes costs a small part of hashing them.
+constexpr std::size_t LARGE_FIELD = 1024;
+
+template <class T>
+std::uint64_t RememberedHash(StateHashMemo& memo, const char* name, const T& value)
+{
+    // Equal bytes mean equal values, so the hash made from them still holds.
+    static_assert(std::has_unique_object_representations_v<T>);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&value);
+    auto at = std::find_if(memo.entries.begin(), memo.entries.end(),
+                           [name](const StateHashMemo::Entry& e) { return std::strcmp(e.field, name) == 0; });
+    if (at == memo.entries.end())
+        at = memo.entries.insert(at, {name, {}, 0});
+    else if (at->bytes.size() == sizeof(T) && std::memcmp(at->bytes.data(), bytes, sizeof(T)) == 0)
+        return at->hash;
+    at->bytes.assign(bytes, bytes + sizeof(T));
+    at->hash = FieldHash(value);
+    return at->hash;
+}
+
 struct Hashing {
     StateHashes out;
     Fnv whole;
+    StateHashMemo* memo = nullptr;
 
     template <class T>
     void field(const char* name, const T& value)
     {
-        Fnv f;
-        Add(f, value);
+        std::uint64_t hash = 0;
+        if constexpr (sizeof(T) >= LARGE_FIELD)
+            hash = memo ? RememberedHash(*memo, name, value) : FieldHash(value);
+        else
+            hash = FieldHash(value);
         out.fields.emplace_back(name);
-        out.hashes.push_back(static_cast<std::uint16_t>(f.hash >> 48));
-        whole.add(f.hash, 8);
+        out.hashes.push_back(static_cast<std::uint16_t>(hash >> 48));
+        whole.add(hash, 8);
     }
 };
 
 } // namespace
 
-StateHashes HashState(const Game& g)
+StateHashes HashState(const Game& g, StateHashMemo* memo)
 {
     Hashing h;
+    h.memo = memo;
     ForEachField(g.s, [&h](const char* name, const auto& field, Dumped dumped) {
         if (dumped == Dumped::Yes)
             h.field(name, field);

@@ -17,6 +17,19 @@ struct StateHashes {
     std::uint64_t state = 0;           // all fields together
 };
 
-StateHashes HashState(const Game& g);
+// The large fields' hashes with a copy of the bytes each was made from, so
+// that a check hashes again only what changed since the one before: the
+// wave-path table, most of the state's bytes, changes only when a game
+// starts. The hashes are the same as without it.
+struct StateHashMemo {
+    struct Entry {
+        const char* field = nullptr;
+        std::vector<std::uint8_t> bytes;
+        std::uint64_t hash = 0;
+    };
+    std::vector<Entry> entries;
+};
+
+StateHashes HashState(const Game& g, StateHashMemo* memo = nullptr);
 
 } // namespace kv

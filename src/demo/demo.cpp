@@ -206,9 +206,13 @@ std::optional<Demo> ParseDemo(const std::string& text, std::string& error)
     bool inBody = false; // a read, check or quit line came
     std::uint64_t lastRead = 0;
     std::vector<std::uint16_t> before; // the field hashes of the check before
+    // One stream for every line: making a stream costs more than reading
+    // most lines.
+    std::istringstream words;
     while (std::getline(in, line)) {
         ++number;
-        std::istringstream words(line);
+        words.clear();
+        words.str(line);
         std::string tag;
         if (!(words >> tag))
             continue;

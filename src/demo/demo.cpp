@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 #include "files/regularfile.h"
 #include "files/replacefile.h"
@@ -75,6 +76,33 @@ std::optional<std::string> DecodeArg(const std::string& word)
     return arg;
 }
 
+// The words of a line, split at blanks as a stream's >> splits them.
+class Words {
+public:
+    void start(const std::string& text)
+    {
+        line = text;
+        at = 0;
+    }
+    bool next(std::string& word)
+    {
+        auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+        while (at < line.size() && blank(line[at]))
+            ++at;
+        if (at == line.size())
+            return false;
+        std::size_t from = at;
+        while (at < line.size() && !blank(line[at]))
+            ++at;
+        word.assign(line, from, at - from);
+        return true;
+    }
+
+private:
+    std::string_view line;
+    std::size_t at = 0;
+};
+
 template <typename Number>
 bool Parse(const std::string& word, Number& value, int base = 10)
 {
@@ -102,17 +130,17 @@ void WriteCheck(std::ostream& out, const char* tag, const DemoCheck& check, std:
     before = check.fieldHashes;
 }
 
-bool ReadCheck(std::istringstream& line, std::size_t fields, DemoCheck& check, std::vector<std::uint16_t>& before)
+bool ReadCheck(Words& line, std::size_t fields, DemoCheck& check, std::vector<std::uint16_t>& before)
 {
     std::string frame, reads, state;
-    if (!(line >> frame >> reads >> state) || !Parse(frame, check.frame) || !Parse(reads, check.reads) ||
+    if (!line.next(frame) || !line.next(reads) || !line.next(state) || !Parse(frame, check.frame) || !Parse(reads, check.reads) ||
         !Parse(state, check.state, 16))
         return false;
     bool first = before.empty();
     before.resize(fields);
     std::vector<bool> given(fields, !first);
     std::string word;
-    while (line >> word) {
+    while (line.next(word)) {
         std::size_t colon = word.find(':');
         std::size_t field = 0;
         std::uint16_t h = 0;
@@ -206,15 +234,12 @@ std::optional<Demo> ParseDemo(const std::string& text, std::string& error)
     bool inBody = false; // a read, check or quit line came
     std::uint64_t lastRead = 0;
     std::vector<std::uint16_t> before; // the field hashes of the check before
-    // One stream for every line: making a stream costs more than reading
-    // most lines.
-    std::istringstream words;
+    Words words;
     while (std::getline(in, line)) {
         ++number;
-        words.clear();
-        words.str(line);
+        words.start(line);
         std::string tag;
-        if (!(words >> tag))
+        if (!words.next(tag))
             continue;
         if (demo.end)
             return fault("after the end");
@@ -229,7 +254,7 @@ std::optional<Demo> ParseDemo(const std::string& text, std::string& error)
         std::string word;
         if (tag == "args") {
             seen[0] = true;
-            while (words >> word) {
+            while (words.next(word)) {
                 auto arg = DecodeArg(word);
                 if (!arg)
                     return fault("bad argument " + word);
@@ -237,11 +262,11 @@ std::optional<Demo> ParseDemo(const std::string& text, std::string& error)
             }
         } else if (tag == "seed") {
             seen[1] = true;
-            if (!(words >> word) || !Parse(word, demo.seed))
+            if (!words.next(word) || !Parse(word, demo.seed))
                 return fault("bad seed");
         } else if (tag == "table") {
             seen[2] = true;
-            if (!(words >> word))
+            if (!words.next(word))
                 return fault("bad table");
             if (word == "empty") {
                 demo.table.emplace();
@@ -257,16 +282,16 @@ std::optional<Demo> ParseDemo(const std::string& text, std::string& error)
                 }
             }
         } else if (tag == "every") {
-            if (!(words >> word) || !Parse(word, demo.every) || demo.every == 0)
+            if (!words.next(word) || !Parse(word, demo.every) || demo.every == 0)
                 return fault("bad check interval");
         } else if (tag == "fields") {
             seen[3] = true;
-            while (words >> word)
+            while (words.next(word))
                 demo.fields.push_back(word);
         } else if (tag == "r") {
             std::string frame;
             DemoRead r;
-            if (!(words >> frame) || !Parse(frame, r.frame) || !(words >> word))
+            if (!words.next(frame) || !Parse(frame, r.frame) || !words.next(word))
                 return fault("bad read");
             do {
                 // <reads since the one before><kind><value>, as 3p57
@@ -280,7 +305,7 @@ std::optional<Demo> ParseDemo(const std::string& text, std::string& error)
                 r.kind = *KindOf(word.substr(letter, 1));
                 r.value = static_cast<std::uint8_t>(value);
                 demo.reads.push_back(r);
-            } while (words >> word);
+            } while (words.next(word));
         } else if (tag == "c" || tag == "end") {
             DemoCheck check;
             if (demo.fields.empty() || !ReadCheck(words, demo.fields.size(), check, before))
@@ -293,7 +318,7 @@ std::optional<Demo> ParseDemo(const std::string& text, std::string& error)
                 demo.checks.push_back(check);
         } else if (tag == "quit") {
             std::uint64_t wait = 0;
-            if (!(words >> word) || !Parse(word, wait))
+            if (!words.next(word) || !Parse(word, wait))
                 return fault("bad quit");
             demo.quitAtWait = wait;
         } else {

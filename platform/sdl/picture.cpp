@@ -10,6 +10,15 @@ namespace kv {
 void DrawPicture(const std::uint8_t* indices, const std::array<std::uint32_t, 256>& colours, std::uint8_t* frame,
                  int pitch, int width, int height, const PictureRect& dst)
 {
+    const std::array<std::uint32_t, 256> palette = colours; // see below
+    if (width == SCREEN_W && height == SCREEN_H && pitch == SCREEN_W * 4 && dst.x == 0 && dst.y == 0 &&
+        dst.w == SCREEN_W && dst.h == SCREEN_H) {
+        // The renderer's texture: the picture as it is, in one pass.
+        auto* out = reinterpret_cast<std::uint32_t*>(frame);
+        for (std::int32_t i = 0; i < VRAM_SIZE; ++i)
+            out[i] = palette[indices[i]];
+        return;
+    }
     auto row = [&](int y) { return reinterpret_cast<std::uint32_t*>(frame + y * pitch); };
     // The borders beside the picture are black; the picture covers the rest.
     for (int y = 0; y < height; ++y) {
@@ -37,14 +46,18 @@ void DrawPicture(const std::uint8_t* indices, const std::array<std::uint32_t, 25
             std::memcpy(out, row(dst.y + y - 1) + dst.x, static_cast<std::size_t>(dst.w) * 4);
             continue;
         }
-        const std::uint8_t* in = indices + source * SCREEN_W;
+        // The row and the palette in local copies, which the pixels written
+        // cannot overlap, so the compiler need not read them again after
+        // every pixel it writes.
+        std::array<std::uint8_t, SCREEN_W> in{};
+        std::memcpy(in.data(), indices + source * SCREEN_W, in.size());
         if (dst.w == SCREEN_W) {
-            for (int x = 0; x < SCREEN_W; ++x)
-                out[x] = colours[in[x]];
+            for (std::size_t x = 0; x < in.size(); ++x)
+                out[x] = palette[in[x]];
         } else {
-            for (int x = 0; x < SCREEN_W; ++x) {
-                std::uint32_t colour = colours[in[x]];
-                for (int n = runs[static_cast<std::size_t>(x)]; n > 0; --n)
+            for (std::size_t x = 0; x < in.size(); ++x) {
+                std::uint32_t colour = palette[in[x]];
+                for (int n = runs[x]; n > 0; --n)
                     *out++ = colour;
             }
         }

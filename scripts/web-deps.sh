@@ -5,21 +5,7 @@
 set -euo pipefail
 
 packages=(emscripten chromium python3)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
 # Any node of 18 or later drives the browser test; Debian's if there is none.
-command -v node >/dev/null || missing+=(nodejs)
-command -v npm >/dev/null || missing+=(npm)
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-if [ "$(id -u)" -eq 0 ]; then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq "${missing[@]}"
-else
-  echo "the browser build needs these packages; install them with:" >&2
-  echo "  sudo apt-get install ${missing[*]}" >&2
-  exit 1
-fi
+command -v node >/dev/null || packages+=(nodejs)
+command -v npm >/dev/null || packages+=(npm)
+exec "$(dirname "$0")/apt-missing.sh" "the browser build" "${packages[@]}"

@@ -17,19 +17,24 @@ struct Result {
     std::string out; // standard output and error together
 };
 
-// Runs the built program headless in `dir` with the given arguments, after
-// the shell commands of `before` (a file-size limit, say).
-inline Result RunProgram(const TempDir& dir, const std::string& args, const std::string& before = "")
+// Runs a shell command, its output and exit status kept (-1 when a signal
+// ended it).
+inline Result RunShell(const std::string& command)
 {
-    std::string command = "cd '" + dir.path.string() + "' && " + before + " '" KV_BINARY "' --headless " +
-                          args + " 2>&1";
-    std::FILE* pipe = ::popen(command.c_str(), "r");
+    std::FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
     std::string out;
     std::array<char, 256> buffer{};
     while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe))
         out.append(buffer.data(), n);
     int status = ::pclose(pipe);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+// Runs the built program headless in `dir` with the given arguments, after
+// the shell commands of `before` (a file-size limit, say).
+inline Result RunProgram(const TempDir& dir, const std::string& args, const std::string& before = "")
+{
+    return RunShell("cd '" + dir.path.string() + "' && " + before + " '" KV_BINARY "' --headless " + args);
 }
 
 } // namespace kvtest

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "program.h"
 #include "rig.h"
 #include "platform/signals.h"
 
@@ -50,16 +51,10 @@ TEST(Quit, InterruptTerminateAndHangupEndTheRunWithTheTableWritten)
 TEST(Quit, TheWindowWithoutADisplayIsRefusedWithStatus2)
 {
     TempDir dir;
-    std::string command = "cd '" + dir.path.string() +
-                          "' && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" KV_BINARY "' 33 2>&1";
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    std::string out;
-    std::array<char, 256> buffer{};
-    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe))
-        out.append(buffer.data(), n);
-    int status = ::pclose(pipe);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 2);
+    kvtest::Result run = kvtest::RunShell("cd '" + dir.path.string() +
+                                          "' && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" KV_BINARY "' 33");
+    const std::string& out = run.out;
+    EXPECT_EQ(run.status, 2);
     EXPECT_NE(out.find("no display"), std::string::npos) << out;
     EXPECT_NE(out.find("--headless"), std::string::npos) << out;
     EXPECT_FALSE(kvtest::fs::exists(dir / "HI.TBL"));

@@ -1,5 +1,5 @@
 // One frame of every stage, the title, the new-game reset and the drawing of
-// captions and text, each beside the machine's own limit measured in the same
+// captions, text and a ball, each beside the machine's own limit measured in the same
 // binary: a plain loop that writes a whole screen of pixels through the same
 // video memory, and a memset of the 64,000 bytes. A frame of the game has
 // 1/70 s (14,286 us) on the 70 Hz display.
@@ -15,6 +15,7 @@
 #include "assets/letters.h"
 #include "assets/scenes.h"
 #include "assets/sprites.h"
+#include "balls/balls.h"
 #include "display/pacing.h"
 #include "display/video.h"
 #include "driver/frameloop.h"
@@ -202,6 +203,19 @@ void BM_DrawTextLine(benchmark::State& state)
 }
 BENCHMARK(BM_DrawTextLine);
 
+// One ball drawn, at a new place each time.
+void BM_DrawBall(benchmark::State& state)
+{
+    StageBench b(1);
+    kv::i16 x = 0;
+    for (auto _ : state) {
+        kv::drawball(*b.g, x, 40, 8);
+        x = static_cast<kv::i16>((x + 1) % 300);
+    }
+    benchmark::DoNotOptimize(b.m.vram.data());
+}
+BENCHMARK(BM_DrawBall);
+
 // The limits: a whole screen of pixels written one by one through the
 // machine's checked write, and the same 64,000 bytes by memset.
 void BM_PlainScreenOfPixels(benchmark::State& state)
@@ -253,3 +267,5 @@ void BM_MemsetScreen(benchmark::State& state)
 BENCHMARK(BM_MemsetScreen);
 
 } // namespace
+
+BENCHMARK_MAIN();

@@ -55,9 +55,9 @@ using kv::scan::SPACE;
 // before every frame and whenever the clock moves on.
 class SoakHost : public kv::HeadlessHost {
 public:
-    SoakHost(const RunSpec& spec, Figures& figures)
-        : kv::HeadlessHost({}, {.maxFrames = spec.maxFrames, .maxMs = std::nullopt}),
-          dice(spec.seed ^ 0x5A5A5A5Au), fig(figures), tamper(spec.tamper) {}
+    SoakHost(const RunSetup& setup, Figures& figures)
+        : kv::HeadlessHost({}, {.maxFrames = setup.maxFrames, .maxMs = std::nullopt}),
+          dice(setup.seed ^ 0x5A5A5A5Au), fig(figures), tamper(setup.tamper) {}
 
     void frameBegins(std::uint32_t frame) override
     {
@@ -255,7 +255,7 @@ void CheckTable(const fs::path& file, Figures& fig)
 
 } // namespace
 
-void SoakRun(const RunSpec& spec, const kv::DataFiles& data, Figures& figures)
+void SoakRun(const RunSetup& setup, const kv::DataFiles& data, Figures& figures)
 {
     static int count = 0;
     fs::path dir = fs::temp_directory_path() /
@@ -265,16 +265,16 @@ void SoakRun(const RunSpec& spec, const kv::DataFiles& data, Figures& figures)
     fig.runs = 1;
     {
         // As the run sequence starts a run, with the game's own arguments.
-        SoakHost host(spec, fig);
-        kv::Machine m(host, spec.seed);
+        SoakHost host(setup, fig);
+        kv::Machine m(host, setup.seed);
         kv::HighScore hs(dir / "HI.TBL");
         kv::Game g(m, hs, data);
         host.g = &g;
         kv::LoadSprites(g);
         kv::ReadGM(g);
         kv::initgr256(m);
-        std::vector<std::string> args = {std::to_string(spec.speed), std::to_string(spec.level)};
-        if (spec.code)
+        std::vector<std::string> args = {std::to_string(setup.speed), std::to_string(setup.level)};
+        if (setup.code)
             args.push_back("K#");
         g.s.MHz = kv::AtoI16(args[0]);
         kv::StartArguments(args, g.STARTLEVEL, g.STARTSHOTS);

@@ -21,7 +21,7 @@ struct Game;
 namespace kvsoak {
 
 // One run: the game's arguments and the player's seed.
-struct RunSpec {
+struct RunSetup {
     int speed = 33;        // MHz
     int level = 1;         // start level
     bool code = false;     // the 7-shot code K#
@@ -48,7 +48,7 @@ struct Figures {
 
 // Plays one run and adds what it saw to `figures`. HI.TBL lives in a
 // temporary directory of its own and is checked after the run.
-void SoakRun(const RunSpec& spec, const kv::DataFiles& data, Figures& figures);
+void SoakRun(const RunSetup& setup, const kv::DataFiles& data, Figures& figures);
 
 // The data files the build made.
 const kv::DataFiles& BuiltData();

@@ -104,7 +104,7 @@ int RunGame(kv::Machine& machine, kv::RunSettings settings, const kv::Options& o
             std::cerr << "kveltrim: no demo written: the game did not start\n";
         } else if (!kv::SaveDemo(made, *options.record, error)) {
             std::cerr << "kveltrim: " << error << "\n";
-            return status == 0 ? 3 : status;
+            return status == 0 ? kv::EXIT_DUMP_FAILED : status;
         } else {
             std::cout << options.record->string() << ": " << made.end->frame << " frames recorded, checksum "
                       << Hex(made.end->state) << "\n";
@@ -140,7 +140,7 @@ int main(int argc, char** argv)
         return *status;
 
     if (options.userDir && !EnterPlayerDir(options))
-        return 2;
+        return kv::EXIT_BAD_INPUT;
 
     kv::RunSettings settings;
     settings.args = options.gameArgs;
@@ -158,14 +158,14 @@ int main(int argc, char** argv)
         demo = kv::LoadDemo(*options.play, error);
         if (!demo) {
             std::cerr << "kveltrim: " << error << "\n";
-            return 2;
+            return kv::EXIT_BAD_INPUT;
         }
         settings.args = demo->args;
         seed = demo->seed;
         replayTable.emplace(*demo);
         if (!replayTable->ok(error)) {
             std::cerr << "kveltrim: " << error << "\n";
-            return 2;
+            return kv::EXIT_BAD_INPUT;
         }
         settings.hiscoreFile = replayTable->file();
         // The demo ends the run; without a limit the headless host would end
@@ -202,9 +202,9 @@ int main(int argc, char** argv)
     if (!host.ok(error)) {
         std::cerr << "kveltrim: cannot start the display: " << error
                   << "\n(play from a desktop session, or use --headless to run without a window)\n";
-        return 2;
+        return kv::EXIT_BAD_INPUT;
     }
     kv::Machine machine(host, seed);
     int status = RunGame(machine, settings, options, seed, demo);
-    return status == 0 && host.failed() ? 2 : status;
+    return status == 0 && host.failed() ? kv::EXIT_BAD_INPUT : status;
 }

@@ -26,7 +26,7 @@ struct RunSettings {
 
 // Exit statuses. When several apply, the lowest is given.
 constexpr int EXIT_USAGE = 1;           // missing or too low speed (the game's own messages)
-constexpr int EXIT_BAD_INPUT = 2;       // a data file missing or short, a bad option or script
+constexpr int EXIT_BAD_INPUT = 2;       // a data file missing or short, a bad option, script or demo, no display
 constexpr int EXIT_DUMP_FAILED = 3;     // a scripted dump could not be written
 constexpr int EXIT_DEMO_DRIFT = 4;      // a demo replay went out of sync
 constexpr int EXIT_TABLE_NOT_SAVED = 5; // HI.TBL could not be read or written; it is left as it was

@@ -103,17 +103,10 @@ std::optional<std::vector<ScriptEvent>> ParseScript(const std::string& text, std
 
 std::optional<std::vector<ScriptEvent>> LoadScript(const std::filesystem::path& file, std::string& error)
 {
-    // One byte beyond the limit tells a script that is too long.
-    FileRead read = ReadRegularFile(file, MAX_SCRIPT_BYTES + 1);
-    if (read.status != FileRead::Status::Read) {
-        error = "cannot read script: " + read.error;
+    std::optional<std::string> text = ReadTextFile(file, MAX_SCRIPT_BYTES, "script", error);
+    if (!text)
         return std::nullopt;
-    }
-    if (read.bytes.size() > MAX_SCRIPT_BYTES) {
-        error = "script " + file.string() + " is longer than " + std::to_string(MAX_SCRIPT_BYTES >> 20) + " MB";
-        return std::nullopt;
-    }
-    auto events = ParseScript(std::string(read.bytes.begin(), read.bytes.end()), error);
+    auto events = ParseScript(*text, error);
     if (!events)
         error = file.string() + ", " + error;
     return events;

@@ -334,17 +334,10 @@ std::optional<Demo> ParseDemo(const std::string& text, std::string& error)
 
 std::optional<Demo> LoadDemo(const std::filesystem::path& file, std::string& error)
 {
-    // One byte beyond the limit tells a demo that is too long.
-    FileRead read = ReadRegularFile(file, MAX_DEMO_BYTES + 1);
-    if (read.status != FileRead::Status::Read) {
-        error = "cannot read demo: " + read.error;
+    std::optional<std::string> text = ReadTextFile(file, MAX_DEMO_BYTES, "demo", error);
+    if (!text)
         return std::nullopt;
-    }
-    if (read.bytes.size() > MAX_DEMO_BYTES) {
-        error = "demo " + file.string() + " is longer than " + std::to_string(MAX_DEMO_BYTES >> 20) + " MB";
-        return std::nullopt;
-    }
-    auto demo = ParseDemo(std::string(read.bytes.begin(), read.bytes.end()), error);
+    auto demo = ParseDemo(*text, error);
     if (!demo)
         error = file.string() + ": " + error;
     return demo;

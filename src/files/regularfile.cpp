@@ -58,4 +58,20 @@ FileRead ReadRegularFile(const std::filesystem::path& file, std::size_t limit)
     return result;
 }
 
+std::optional<std::string> ReadTextFile(const std::filesystem::path& file, std::size_t limit, const std::string& what,
+                                        std::string& error)
+{
+    // One byte beyond the limit tells a file that is too long.
+    FileRead read = ReadRegularFile(file, limit + 1);
+    if (read.status != FileRead::Status::Read) {
+        error = "cannot read " + what + ": " + read.error;
+        return std::nullopt;
+    }
+    if (read.bytes.size() > limit) {
+        error = what + " " + file.string() + " is longer than " + std::to_string(limit >> 20) + " MB";
+        return std::nullopt;
+    }
+    return std::string(read.bytes.begin(), read.bytes.end());
+}
+
 } // namespace kv

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,5 +26,11 @@ struct FileRead {
 // Reads at most `limit` bytes from the front of `file`. Missing when nothing
 // is there; Refused when it is not a regular file or cannot be opened or read.
 FileRead ReadRegularFile(const std::filesystem::path& file, std::size_t limit);
+
+// A whole text file of at most `limit` bytes (a script, a demo): its text, or
+// none with `error` saying why ("cannot read WHAT: ...", or that the file is
+// longer than the limit).
+std::optional<std::string> ReadTextFile(const std::filesystem::path& file, std::size_t limit, const std::string& what,
+                                        std::string& error);
 
 } // namespace kv

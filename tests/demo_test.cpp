@@ -99,17 +99,14 @@ struct Seen {
 // to its end in sync, else what went wrong.
 std::string Replay(const kv::Demo& demo, Seen& seen)
 {
-    kv::ReplayTable table(demo);
-    std::string error;
-    if (!table.ok(error))
-        return error;
     kvtest::PilotHost host{{}, kvtest::WITHIN_AN_HOUR};
     kv::Machine m(host, demo.seed);
     kv::DemoPlayer player(m, demo);
     kv::RunSettings settings;
     settings.args = demo.args;
     settings.dataDirs = {KV_DATA_DIR};
-    settings.hiscoreFile = table.file();
+    settings.tableInMemory = true;
+    settings.tableBytes = demo.table;
     settings.gameReady = [&](kv::Game& g) {
         player.watch(g);
         host.beforeFrame = [&seen, &g] { seen.Frame(g); };

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,7 @@ struct Rig {
     kv::Machine m;
     kv::HighScore hs;
     std::unique_ptr<kv::Game> g;
+    std::optional<kv::StateSourceScope> stateSource; // what the script's state dumps write
 };
 
 using Screen = std::array<std::uint8_t, kv::VRAM_SIZE>;

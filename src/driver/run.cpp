@@ -93,7 +93,7 @@ void GameCycle(Game& g)
 namespace {
 
 // Start-up, the game cycle and quit; the exit status of the run's own end.
-int RunGame(Machine& m, const RunSettings& settings, HighScore& HSLIST)
+int RunSequence(Machine& m, const RunSettings& settings, HighScore& HSLIST)
 {
     auto data = std::make_unique<DataFiles>();
     if (auto error = LoadDataFiles(settings.dataDirs, *data)) {
@@ -102,7 +102,7 @@ int RunGame(Machine& m, const RunSettings& settings, HighScore& HSLIST)
     }
     auto game = std::make_unique<Game>(m, HSLIST, *data);
     Game& g = *game;
-    m.stateSource = [&g] { return StateJson(g); };
+    StateSourceScope dumps(m, [&g] { return StateJson(g); });
 
     LoadSprites(g);
     ReadGM(g);
@@ -114,13 +114,11 @@ int RunGame(Machine& m, const RunSettings& settings, HighScore& HSLIST)
         deinit(m);
         m.consoleWrite("Must specify PC-speed measured in MHz as argument.\n"
                        "EX: If you have a 33-MHz 486, type: KVELTRIM 33 <Enter>.\n");
-        m.stateSource = nullptr;
         return EXIT_USAGE;
     }
     if (g.s.MHz < 20) {
         deinit(m);
         m.consoleWrite("Sorry. This game requires a 20MHz machine or faster...\n");
-        m.stateSource = nullptr;
         return EXIT_USAGE;
     }
     StartArguments(args, g.STARTLEVEL, g.STARTSHOTS);
@@ -135,7 +133,6 @@ int RunGame(Machine& m, const RunSettings& settings, HighScore& HSLIST)
     }
     Quit(m);
     m.runEnds();
-    m.stateSource = nullptr;
     return 0;
 }
 
@@ -144,7 +141,7 @@ int RunGame(Machine& m, const RunSettings& settings, HighScore& HSLIST)
 int GameMain(Machine& m, const RunSettings& settings)
 {
     HighScore HSLIST(settings.hiscoreFile);
-    int status = RunGame(m, settings, HSLIST);
+    int status = RunSequence(m, settings, HSLIST);
     // Every way out writes the table; a table that could not be saved fails
     // a run that would otherwise have ended well.
     if (!HSLIST.Save() && status == 0)

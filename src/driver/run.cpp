@@ -90,6 +90,29 @@ void GameCycle(Game& g)
     }
 }
 
+int StartRun(Game& g, const std::vector<std::string>& args)
+{
+    LoadSprites(g);
+    ReadGM(g);
+    initgr256(g.m);
+
+    g.s.MHz = args.empty() ? i16{0} : AtoI16(args[0]);
+    if (g.s.MHz == 0) {
+        deinit(g.m);
+        g.m.consoleWrite("Must specify PC-speed measured in MHz as argument.\n"
+                         "EX: If you have a 33-MHz 486, type: KVELTRIM 33 <Enter>.\n");
+        return EXIT_USAGE;
+    }
+    if (g.s.MHz < 20) {
+        deinit(g.m);
+        g.m.consoleWrite("Sorry. This game requires a 20MHz machine or faster...\n");
+        return EXIT_USAGE;
+    }
+    StartArguments(args, g.STARTLEVEL, g.STARTSHOTS);
+    setspeed(g.s.MHz, g.s.s1, g.s.s2, g.s.s3, g.s.s4);
+    return 0;
+}
+
 namespace {
 
 // Start-up, the game cycle and quit; the exit status of the run's own end.
@@ -104,25 +127,8 @@ int RunSequence(Machine& m, const RunSettings& settings, HighScore& HSLIST)
     Game& g = *game;
     StateSourceScope dumps(m, [&g] { return StateJson(g); });
 
-    LoadSprites(g);
-    ReadGM(g);
-    initgr256(m);
-
-    const std::vector<std::string>& args = settings.args;
-    g.s.MHz = args.empty() ? i16{0} : AtoI16(args[0]);
-    if (g.s.MHz == 0) {
-        deinit(m);
-        m.consoleWrite("Must specify PC-speed measured in MHz as argument.\n"
-                       "EX: If you have a 33-MHz 486, type: KVELTRIM 33 <Enter>.\n");
-        return EXIT_USAGE;
-    }
-    if (g.s.MHz < 20) {
-        deinit(m);
-        m.consoleWrite("Sorry. This game requires a 20MHz machine or faster...\n");
-        return EXIT_USAGE;
-    }
-    StartArguments(args, g.STARTLEVEL, g.STARTSHOTS);
-    setspeed(g.s.MHz, g.s.s1, g.s.s2, g.s.s3, g.s.s4);
+    if (int status = StartRun(g, settings.args))
+        return status;
     if (settings.gameReady)
         settings.gameReady(g);
 

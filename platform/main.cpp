@@ -46,14 +46,15 @@ bool EnterPlayerDir(kv::Options& options)
     for (std::optional<fs::path>* file : {&options.script, &options.record, &options.play})
         if (*file)
             **file = fs::absolute(**file, ec);
-    fs::create_directories(*dir, ec);
-    if (!ec)
+    std::optional<std::string> fault = kv::MakeDirectory(*dir);
+    if (!fault) {
         fs::current_path(*dir, ec);
-    if (ec) {
-        std::cerr << "kveltrim: cannot use " << dir->string() << ": " << ec.message() << "\n";
-        return false;
+        if (ec)
+            fault = ec.message();
     }
-    return true;
+    if (fault)
+        std::cerr << "kveltrim: cannot use " << dir->string() << ": " << *fault << "\n";
+    return !fault;
 }
 
 // The lowest of two exit statuses that are not 0.
@@ -77,13 +78,13 @@ std::string Hex(std::uint64_t value)
 // Runs the game on `machine`, recording or replaying a demo as the options
 // ask; returns the exit status (EXIT_DEMO_DRIFT for a replay that went out
 // of sync).
-int RunWithDemo(kv::Machine& machine, kv::RunSettings settings, const kv::Options& options, std::uint64_t seed,
-                const std::optional<kv::Demo>& demo)
+int RunWithDemo(kv::Machine& machine, kv::RunSettings settings, const kv::Options& options,
+                std::optional<kv::DemoRecording>& recording, const std::optional<kv::Demo>& demo)
 {
     std::optional<kv::DemoRecorder> recorder;
     std::optional<kv::DemoPlayer> player;
-    if (options.record)
-        recorder.emplace(machine, kv::DemoHeader(settings.args, seed, settings.hiscoreFile));
+    if (recording)
+        recorder.emplace(machine, recording->header);
     if (demo)
         player.emplace(machine, *demo);
     settings.gameReady = [&](kv::Game& g) {
@@ -102,9 +103,9 @@ int RunWithDemo(kv::Machine& machine, kv::RunSettings settings, const kv::Option
         std::string error;
         if (!made.end) {
             std::cerr << "kveltrim: no demo written: the game did not start\n";
-        } else if (!kv::SaveDemo(made, *options.record, error)) {
+        } else if (!kv::FinishRecording(*recording, made, error)) {
             std::cerr << "kveltrim: " << error << "\n";
-            return status == 0 ? kv::EXIT_DUMP_FAILED : status;
+            return Worst(status, kv::EXIT_DUMP_FAILED);
         } else {
             std::cout << options.record->string() << ": " << made.end->frame << " frames recorded, checksum "
                       << Hex(made.end->state) << "\n";
@@ -114,7 +115,7 @@ int RunWithDemo(kv::Machine& machine, kv::RunSettings settings, const kv::Option
         std::string name = options.play->string();
         if (!player->drift().empty()) {
             std::cerr << "kveltrim: " << name << ": " << player->drift() << "\n";
-            return kv::EXIT_DEMO_DRIFT;
+            return Worst(status, kv::EXIT_DEMO_DRIFT);
         }
         if (!player->matched() && !player->stoppedEarly())
             return status; // the game never got going (a data file missing)
@@ -133,7 +134,9 @@ int RunWithDemo(kv::Machine& machine, kv::RunSettings settings, const kv::Option
 
 } // namespace
 
-int main(int argc, char** argv)
+namespace {
+
+int Run(int argc, char** argv)
 {
     kv::Options options;
     if (std::optional<int> status = kv::ParseOptions(argc, argv, options, std::cout, std::cerr))
@@ -169,6 +172,16 @@ int main(int argc, char** argv)
             options.limits.maxFrames = std::int64_t{demo->end->frame} + 1;
     }
 
+    std::string recordError;
+    std::optional<kv::DemoRecording> recording =
+        options.record
+            ? kv::StartRecording(*options.record, kv::DemoHeader(settings.args, seed, settings.hiscoreFile), recordError)
+            : std::nullopt;
+    if (options.record && !recording) {
+        std::cerr << "kveltrim: " << recordError << "\n";
+        return kv::EXIT_BAD_INPUT;
+    }
+
     if (options.headless) {
         std::vector<kv::ScriptEvent> script;
         if (options.script) {
@@ -181,8 +194,10 @@ int main(int argc, char** argv)
             script = std::move(*events);
         }
         kv::HeadlessHost host(std::move(script), options.limits);
+        if (demo)
+            host.keysFromDemo();
         kv::Machine machine(host, seed);
-        int status = RunWithDemo(machine, settings, options, seed, demo);
+        int status = RunWithDemo(machine, settings, options, recording, demo);
         if (status == kv::EXIT_USAGE || status == kv::EXIT_BAD_INPUT)
             return status; // the script never ran
         if (host.failed())
@@ -200,6 +215,21 @@ int main(int argc, char** argv)
         return kv::EXIT_BAD_INPUT;
     }
     kv::Machine machine(host, seed);
-    int status = RunWithDemo(machine, settings, options, seed, demo);
-    return status == 0 && host.failed() ? kv::EXIT_BAD_INPUT : status;
+    int status = RunWithDemo(machine, settings, options, recording, demo);
+    return host.failed() ? Worst(status, kv::EXIT_BAD_INPUT) : status;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // What no part of the run caught (a system call refused where none was
+    // expected, memory run out) ends it with one line and its own status,
+    // never an abort; the table was saved on the way out.
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "kveltrim: stopped by an unexpected failure: " << e.what() << "\n";
+        return kv::EXIT_FAILED;
+    }
 }

@@ -242,10 +242,13 @@ void SdlHost::screenshot()
     if (!m)
         return;
     // The next name not yet taken, so no earlier screenshot is overwritten.
+    // A directory that cannot be searched says nothing is there; the write
+    // then fails and says why.
     std::string name;
+    std::error_code ec;
     do
         name = "kveltrim-" + std::to_string(++shots) + ".png";
-    while (std::filesystem::exists(name));
+    while (std::filesystem::exists(name, ec));
     std::string error;
     if (!WriteIndexedPng(name, m->vram.data(), SCREEN_W, SCREEN_H, m->dac, error))
         std::cerr << "kveltrim: " << error << "\n";

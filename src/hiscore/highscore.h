@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 namespace kv {
 
@@ -52,6 +53,9 @@ public:
     // false (with a message on standard error) when the table was not saved.
     // Without a new entry a whole table already there is not written again.
     bool Save();
+
+    // The entries in the table's order, best first.
+    std::vector<const HSEntry*> Entries() const;
 
     std::unique_ptr<HSEntry> Lizt;
 

@@ -85,7 +85,7 @@ void ShipLossStep(Game& g)
         ScheduleReset(g);
         if (s.stage == 3)
             WallReset(g);
-        drawship(g, 0, 149, 150);
+        drawship(g, 0, SHIP_START_X, SHIP_Y);
         GetReady(g);
         break;
     case ShipLoss::Lost:

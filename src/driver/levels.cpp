@@ -65,12 +65,12 @@ void FortressSetUp(Game& g)
     SkullMessage(g, 0);
     g.m.holdInput(false);
 
-    drawbox(g, s.shipx, 150, 23, 22, 0);
+    drawbox(g, s.shipx, SHIP_Y, SHIP_W, SHIP_H, 0);
     DrawFortressPicture(g);
     for (std::size_t i = 0; i < NUM_SKULLS; ++i)
         drawskull(g, s.skullposx[i], s.skullposy);
-    s.shipx = 149;
-    drawship(g, 0, 149, 150);
+    s.shipx = SHIP_START_X;
+    drawship(g, 0, SHIP_START_X, SHIP_Y);
 }
 
 void DoorWallSetUp(Game& g)
@@ -81,7 +81,7 @@ void DoorWallSetUp(Game& g)
     g.m.clear(0, 57000);
     s.stage = 3;
     // The ship keeps the fortress's x and limits.
-    drawship(g, 0, s.shipx, 150);
+    drawship(g, 0, s.shipx, SHIP_Y);
 }
 
 // What entering each level sets up; levels 1 and above 16 have none.

@@ -87,23 +87,23 @@ void ShipStep(Game& g)
 
     if (s.rekyl) {
         // A ship that also moved keeps ship_pos_endret and is drawn again next frame.
-        drawship(g, 1, s.shipx, 150);
+        drawship(g, 1, s.shipx, SHIP_Y);
         s.rek_cnt = 12;
         s.rekyl = 0;
     } else if (s.ship_pos_endret) {
-        drawship(g, s.rek_cnt != 0 ? 1 : 0, s.shipx, 150);
+        drawship(g, s.rek_cnt != 0 ? 1 : 0, s.shipx, SHIP_Y);
         s.ship_pos_endret = 0;
     } else {
         // As many frame-buffer writes as drawing the ship, so a standing ship
         // costs a frame as much time as a moving one.
-        for (int n = 0; n < 22 * 23; ++n)
+        for (int n = 0; n < SHIP_W * SHIP_H; ++n)
             g.m.put(s.shipx + 1, 199, 0);
     }
 
     if (s.rek_cnt != 0) {
         --s.rek_cnt;
         if (s.rek_cnt == 0)
-            drawship(g, 0, s.shipx, 150);
+            drawship(g, 0, s.shipx, SHIP_Y);
     }
 }
 
@@ -115,8 +115,8 @@ void ShotStep(Game& g, int i)
     const int sy = s.shoty[slot];
     // Only image columns 2 and 19 are drawn; column 19 lands at offset 20.
     for (int a = 0; a < 3; ++a) {
-        g.m.put(sx + 2, sy + a, s.shot[static_cast<std::size_t>(a * 21 + 2)]);
-        g.m.put(sx + 20, sy + a, s.shot[static_cast<std::size_t>(a * 21 + 19)]);
+        g.m.put(sx + 2, sy + a, s.shot[static_cast<std::size_t>(a * SHOT_W + 2)]);
+        g.m.put(sx + 20, sy + a, s.shot[static_cast<std::size_t>(a * SHOT_W + 19)]);
     }
     g.m.put(sx + 2, sy + 3, 0);
     g.m.put(sx + 20, sy + 3, 0);

@@ -31,7 +31,7 @@ void ExtraShot(Game& g)
 void EnterBonusLevel(Game& g)
 {
     GameState& s = g.s;
-    s.stage = 4;
+    s.stage = STAGE_WAVES;
     s.ball_hit.fill(16);
     s.x.fill(-100);
 }
@@ -46,7 +46,7 @@ void FortressSetUp(Game& g)
 {
     GameState& s = g.s;
     s.WAIT = s.s3;
-    s.stage = 2;
+    s.stage = STAGE_FORTRESS;
     s.MAXX = 264;
     s.MINX = 34;
     // The ship stands until a steering key goes down again.
@@ -79,7 +79,7 @@ void DoorWallSetUp(Game& g)
     s.WAIT = s.s4;
     // Rows 0..177 and 40 pixels of row 178: the fortress and its laser beams go.
     g.m.clear(0, 57000);
-    s.stage = 3;
+    s.stage = STAGE_WALLS;
     // The ship keeps the fortress's x and limits.
     drawship(g, 0, s.shipx, SHIP_Y);
 }
@@ -109,7 +109,7 @@ void LevelSetUp(Game& g)
         break;
     case 7:
         PayBonus(g);
-        s.stage = 1;
+        s.stage = STAGE_BALLS;
         s.WAIT = s.s2;
         SetBallHits(s, 24, 32);
         ExtraShot(g);
@@ -144,7 +144,7 @@ void LevelSetUp(Game& g)
         EnterBonusLevel(g);
         break;
     case 14:
-        s.stage = 1;
+        s.stage = STAGE_BALLS;
         PayBonus(g);
         ExtraShot(g);
         s.bomb_delay = 0;

@@ -78,9 +78,9 @@ void SkullBombDrop(Game& g)
 
 void BombDrop(Game& g)
 {
-    if (g.s.stage == 1)
+    if (g.s.stage == STAGE_BALLS)
         BallBombDrop(g);
-    else if (g.s.stage == 2)
+    else if (g.s.stage == STAGE_FORTRESS)
         SkullBombDrop(g);
 }
 

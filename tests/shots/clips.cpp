@@ -18,9 +18,7 @@
 #include "demo/demoplayer.h"
 #include "driver/run.h"
 #include "machine/machine.h"
-#include "platform/demorun.h"
 #include "platform/headless/headless.h"
-#include "platform/places.h"
 #include "platform/pngwrite.h"
 
 namespace {
@@ -120,12 +118,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "kvclips: %s\n", error.c_str());
         return 2;
     }
-    kv::ReplayTable table(*demo);
-    if (!table.ok(error)) {
-        std::fprintf(stderr, "kvclips: %s\n", error.c_str());
-        return 2;
-    }
-
     kv::RunLimits limits;
     limits.maxMs = *toMs;
     CaptureHost host(limits, *fromMs * 1000, *toMs * 1000, argv[4]);
@@ -134,7 +126,8 @@ int main(int argc, char** argv)
     kv::RunSettings settings;
     settings.args = demo->args;
     settings.dataDirs = {KV_DATA_DIR};
-    settings.hiscoreFile = table.file();
+    settings.tableInMemory = true;
+    settings.tableBytes = demo->table;
     settings.gameReady = [&](kv::Game& g) { player.watch(g); };
     kv::GameMain(machine, settings);
 

@@ -152,7 +152,6 @@ int main(int argc, char** argv)
     std::signal(SIGXFSZ, SIG_IGN);
 
     std::optional<kv::Demo> demo;
-    std::optional<kv::ReplayTable> replayTable;
     if (options.play) {
         std::string error;
         demo = kv::LoadDemo(*options.play, error);
@@ -162,12 +161,8 @@ int main(int argc, char** argv)
         }
         settings.args = demo->args;
         seed = demo->seed;
-        replayTable.emplace(*demo);
-        if (!replayTable->ok(error)) {
-            std::cerr << "kveltrim: " << error << "\n";
-            return kv::EXIT_BAD_INPUT;
-        }
-        settings.hiscoreFile = replayTable->file();
+        settings.tableInMemory = true;
+        settings.tableBytes = demo->table;
         // The demo ends the run; without a limit the headless host would end
         // it at once, having no script.
         if (!options.limits.maxFrames && !options.limits.maxMs)

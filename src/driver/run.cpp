@@ -146,11 +146,12 @@ int RunSequence(Machine& m, const RunSettings& settings, HighScore& HSLIST)
 
 int GameMain(Machine& m, const RunSettings& settings)
 {
-    HighScore HSLIST(settings.hiscoreFile);
-    int status = RunSequence(m, settings, HSLIST);
+    std::unique_ptr<HighScore> HSLIST = settings.tableInMemory ? HighScore::InMemory(settings.tableBytes)
+                                                               : std::make_unique<HighScore>(settings.hiscoreFile);
+    int status = RunSequence(m, settings, *HSLIST);
     // Every way out writes the table; a table that could not be saved fails
     // a run that would otherwise have ended well.
-    if (!HSLIST.Save() && status == 0)
+    if (!HSLIST->Save() && status == 0)
         status = EXIT_TABLE_NOT_SAVED;
     return status;
 }

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@ struct RunSettings {
     std::vector<std::string> args;                // the game's own arguments
     std::vector<std::filesystem::path> dataDirs;  // searched for the data files, in order
     std::filesystem::path hiscoreFile = "HI.TBL";
+    // A replay's table is kept in memory, from the demo's HI.TBL bytes (none:
+    // the demo's run found no table), and no file is read or written.
+    bool tableInMemory = false;
+    std::optional<std::vector<std::uint8_t>> tableBytes;
     // Called once the game is set up, just before the first title: a demo
     // or a test watches (and a test plays) the real run from here.
     std::function<void(Game&)> gameReady;

@@ -84,6 +84,14 @@ HighScore::~HighScore()
         Save();
 }
 
+std::vector<const HSEntry*> HighScore::Entries() const
+{
+    std::vector<const HSEntry*> entries;
+    for (const HSEntry* e = Lizt.get(); e; e = e->next.get())
+        entries.push_back(e);
+    return entries;
+}
+
 std::int32_t HighScore::GetLowestScore() const
 {
     const HSEntry* e = Lizt.get();

@@ -65,6 +65,9 @@ public:
     // A table the player may not write is never replaced (said once).
     bool Save();
 
+    // The entries in the table's order, best first.
+    std::vector<const HSEntry*> Entries() const;
+
     std::unique_ptr<HSEntry> Lizt;
 
     // How long a save waits for another run to let go of the file's lock.

@@ -86,6 +86,29 @@ std::optional<fs::path> PlayerDir(const char* xdgDataHome, const char* home)
     return std::nullopt;
 }
 
+std::optional<std::string> MakeDirectory(const fs::path& dir)
+{
+    std::error_code ec;
+    if (fs::create_directories(dir, ec) || fs::is_directory(dir, ec))
+        return std::nullopt;
+    std::string why = ec ? ec.message() : "not a directory";
+    // The system says "File exists" for a link on the way that leads nowhere:
+    // the first such link from the top is the one to name.
+    std::string link;
+    for (fs::path at = dir; !at.empty() && at != at.root_path(); at = at.parent_path()) {
+        std::error_code linkError;
+        if (!fs::is_symlink(fs::symlink_status(at, linkError)))
+            continue;
+        (void)fs::status(at, linkError);
+        if (linkError == std::errc::too_many_symbolic_link_levels)
+            link = at.string() + " is a symbolic link that loops";
+        else if (linkError == std::errc::no_such_file_or_directory)
+            link = at.string() + " is a symbolic link to " + fs::read_symlink(at, ec).string() +
+                   ", which does not exist";
+    }
+    return link.empty() ? why : link;
+}
+
 std::optional<fs::path> ConfigDir(const char* xdgConfigHome, const char* home)
 {
     std::optional<fs::path> config = ConfigHome(xdgConfigHome, home);

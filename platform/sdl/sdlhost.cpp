@@ -285,6 +285,8 @@ void SdlHost::screenshot()
     std::error_code ec;
     fs::create_directories(options.screenshotDir, ec);
     // The next name not yet taken, so no earlier screenshot is overwritten.
+    // A directory that cannot be searched says nothing is there; the write
+    // then fails and says why.
     fs::path file;
     do
         file = fs::absolute(options.screenshotDir / ("kveltrim-" + std::to_string(++shots) + ".png"), ec);

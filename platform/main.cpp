@@ -23,6 +23,7 @@
 #include "platform/options.h"
 #include "platform/places.h"
 #include "platform/sdl/sdlhost.h"
+#include "platform/sdl/settings.h"
 #include "platform/signals.h"
 
 namespace {
@@ -55,6 +56,22 @@ bool EnterPlayerDir(kv::Options& options)
     if (fault)
         std::cerr << "kveltrim: cannot use " << dir->string() << ": " << *fault << "\n";
     return !fault;
+}
+
+// The window's settings file: --config's, none with --no-config, else the
+// one in the config folder (made with the defaults when missing).
+kv::SettingsFile OpenSettingsFile(const kv::Options& options)
+{
+    if (options.noConfig)
+        return {};
+    std::optional<fs::path> file = options.config;
+    if (!file)
+        if (std::optional<fs::path> dir = kv::ConfigDir(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")))
+            file = *dir / "kveltrim.cfg";
+    if (!file)
+        return {};
+    std::error_code ec;
+    return kv::SettingsFile(fs::absolute(*file, ec), std::cerr);
 }
 
 // The lowest of two exit statuses that are not 0.
@@ -97,6 +114,8 @@ int RunWithDemo(kv::Machine& machine, kv::RunSettings settings, const kv::Option
     auto start = std::chrono::steady_clock::now();
     int status = kv::GameMain(machine, settings);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (status == kv::EXIT_USAGE)
+        std::cerr << kv::HOW_TO_PLAY; // after the game's own speed messages
 
     if (recorder) {
         const kv::Demo& made = recorder->demo();
@@ -141,6 +160,29 @@ int Run(int argc, char** argv)
     kv::Options options;
     if (std::optional<int> status = kv::ParseOptions(argc, argv, options, std::cout, std::cerr))
         return *status;
+
+    if (std::optional<std::string> refused = kv::SpeedOutOfRange(options.gameArgs)) {
+        std::cerr << *refused;
+        return kv::EXIT_USAGE;
+    }
+
+    // A window run: the settings file, the command line's options over it;
+    // its speed when none is given. The headless host reads none.
+    kv::SettingsFile settingsFile;
+    kv::Settings windowSettings = settingsFile.settings();
+    if (!options.headless) {
+        settingsFile = OpenSettingsFile(options);
+        windowSettings = settingsFile.settings();
+        windowSettings.window = kv::OverSettings(options, windowSettings.window);
+        std::error_code ec;
+        // Screenshots where a player looks for them: beside the game started
+        // from a shell, in the pictures folder when started from the menu.
+        std::optional<fs::path> pictures =
+            kv::PicturesDir(std::getenv("XDG_PICTURES_DIR"), std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+        windowSettings.window.screenshotDir = options.userDir && pictures ? *pictures : fs::current_path(ec);
+        if (options.gameArgs.empty() && !options.play && windowSettings.speed)
+            options.gameArgs = {std::to_string(*windowSettings.speed)};
+    }
 
     if (options.userDir && !EnterPlayerDir(options))
         return kv::EXIT_BAD_INPUT;
@@ -207,7 +249,10 @@ int Run(int argc, char** argv)
         return status;
     }
 
-    kv::SdlHost host(options.window, options.limits);
+    kv::SdlHost host(windowSettings, options.limits);
+    host.remember = [&](const kv::WindowOptions& now) {
+        settingsFile.remember(windowSettings.window, now, std::cerr);
+    };
     std::string error;
     if (!host.ok(error)) {
         std::cerr << "kveltrim: cannot start the display: " << error

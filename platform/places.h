@@ -31,4 +31,15 @@ std::optional<std::filesystem::path> PlayerDir(const char* xdgDataHome, const ch
 // way that points nowhere or loops, or the system's own message.
 std::optional<std::string> MakeDirectory(const std::filesystem::path& dir);
 
+// The folder of the window's settings file: $XDG_CONFIG_HOME/kveltrim, or
+// $HOME/.config/kveltrim when XDG_CONFIG_HOME is unset, empty or not an
+// absolute path. None when neither variable gives an absolute path.
+std::optional<std::filesystem::path> ConfigDir(const char* xdgConfigHome, const char* home);
+
+// Where a player run from the menu finds the screenshots: the pictures
+// folder of the desktop ($XDG_PICTURES_DIR, or as user-dirs.dirs in the
+// config folder names it, else $HOME/Pictures), with kveltrim/ below it.
+std::optional<std::filesystem::path> PicturesDir(const char* xdgPicturesDir, const char* xdgConfigHome,
+                                                 const char* home);
+
 } // namespace kv

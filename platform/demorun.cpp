@@ -18,4 +18,30 @@ Demo DemoHeader(const std::vector<std::string>& args, std::uint64_t seed, const 
     return demo;
 }
 
+std::optional<DemoRecording> StartRecording(const std::filesystem::path& target, Demo header, std::string& error)
+{
+    std::optional<NewFileBeside> file = NewFileBeside::Make(target, error);
+    if (!file) {
+        error = "cannot record a demo: " + error;
+        return std::nullopt;
+    }
+    std::string text = DemoText(header);
+    if (auto failed = file->write({text.begin(), text.end()})) {
+        error = "cannot record a demo: " + *failed;
+        return std::nullopt;
+    }
+    return DemoRecording{target, std::move(header), std::move(*file)};
+}
+
+bool FinishRecording(DemoRecording& recording, const Demo& made, std::string& error)
+{
+    std::string text = DemoText(made);
+    std::optional<std::string> failed = recording.file.write({text.begin(), text.end()});
+    if (!failed)
+        failed = recording.file.replace();
+    if (failed)
+        error = "cannot write demo: " + *failed;
+    return !failed;
+}
+
 } // namespace kv

@@ -10,11 +10,25 @@
 #include <vector>
 
 #include "demo/demo.h"
+#include "files/replacefile.h"
 
 namespace kv {
 
 // The header of a demo of a run with these arguments and seed, whose
 // high-score table is `table` (a missing file is kept as missing).
 Demo DemoHeader(const std::vector<std::string>& args, std::uint64_t seed, const std::filesystem::path& table);
+
+// A demo being recorded to `target`: the new file beside it is made, with the
+// header in it, as the run starts, so a name that cannot take the demo (a
+// directory, a device, a read-only or full disk, a name too long) is refused
+// before the game begins instead of losing the game's demo at its end.
+struct DemoRecording {
+    std::filesystem::path target;
+    Demo header;
+    NewFileBeside file;
+};
+std::optional<DemoRecording> StartRecording(const std::filesystem::path& target, Demo header, std::string& error);
+// Writes the demo made into the recording's file, which replaces the target.
+bool FinishRecording(DemoRecording& recording, const Demo& made, std::string& error);
 
 } // namespace kv

@@ -36,6 +36,7 @@ constexpr int EXIT_DUMP_FAILED = 3;     // a scripted dump could not be written
 constexpr int EXIT_DEMO_DRIFT = 4;      // a demo replay went out of sync
 constexpr int EXIT_TABLE_NOT_SAVED = 5; // HI.TBL could not be read or written; it is left as it was
 constexpr int EXIT_UNFINISHED = 6;      // script events never came due, or a headless run stalled
+constexpr int EXIT_FAILED = 7;          // an unexpected failure (memory, a system call), named on one line
 
 // The game's main program; returns the exit status. HI.TBL is written on
 // every way out.

@@ -219,7 +219,7 @@ TEST(ShipLoss, EscDuringTheExplosionEndsTheGameAtOnce)
     EXPECT_EQ(s.ship_expl_delay, 14);
     // No initials were asked for: the table is as it was, and the caption
     // is still on the screen the entry would have cleared.
-    for (const kv::HSEntry* e = rig.hs.Lizt.get(); e; e = e->next.get())
+    for (const kv::HSEntry* e : rig.hs.Entries())
         EXPECT_NE(e->sc, 99999);
     EXPECT_GT(CountColour(rig.m, 120, 80, 76, 8, 82), 0);
 }
@@ -258,7 +258,7 @@ TEST(ShipLoss, TheLastLossShowsGameOverThenAsksForInitials)
             EXPECT_STREQ(rig.hs.Lizt->init.data(), "ABC");
         } else {
             EXPECT_LT(rig.m.nowUs(), 60'000'000);
-            for (const kv::HSEntry* e = rig.hs.Lizt.get(); e; e = e->next.get())
+            for (const kv::HSEntry* e : rig.hs.Entries())
                 EXPECT_NE(e->sc, c.score);
         }
     }

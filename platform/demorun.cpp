@@ -1,11 +1,5 @@
 #include "platform/demorun.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <iterator>
-
 #include "files/regularfile.h"
 #include "hiscore/highscore.h"
 
@@ -24,35 +18,30 @@ Demo DemoHeader(const std::vector<std::string>& args, std::uint64_t seed, const 
     return demo;
 }
 
-ReplayTable::ReplayTable(const Demo& demo)
+std::optional<DemoRecording> StartRecording(const std::filesystem::path& target, Demo header, std::string& error)
 {
-    // mkdtemp makes the directory with a fresh name, readable only by us.
-    std::string pattern = (std::filesystem::temp_directory_path() / "kveltrim-replay-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-        fault = "cannot make a directory for the demo's high-score table: " + std::string(std::strerror(errno));
-        return;
+    std::optional<NewFileBeside> file = NewFileBeside::Make(target, error);
+    if (!file) {
+        error = "cannot record a demo: " + error;
+        return std::nullopt;
     }
-    dir = pattern;
-    if (!demo.table)
-        return;
-    std::ofstream out(file(), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(demo.table->data()), static_cast<std::streamsize>(demo.table->size()));
-    out.close();
-    if (!out)
-        fault = "cannot write the demo's high-score table to " + file().string();
+    std::string text = DemoText(header);
+    if (auto failed = file->write({text.begin(), text.end()})) {
+        error = "cannot record a demo: " + *failed;
+        return std::nullopt;
+    }
+    return DemoRecording{target, std::move(header), std::move(*file)};
 }
 
-ReplayTable::~ReplayTable()
+bool FinishRecording(DemoRecording& recording, const Demo& made, std::string& error)
 {
-    std::error_code ec;
-    if (!dir.empty())
-        std::filesystem::remove_all(dir, ec);
-}
-
-bool ReplayTable::ok(std::string& error) const
-{
-    error = fault;
-    return fault.empty();
+    std::string text = DemoText(made);
+    std::optional<std::string> failed = recording.file.write({text.begin(), text.end()});
+    if (!failed)
+        failed = recording.file.replace();
+    if (failed)
+        error = "cannot write demo: " + *failed;
+    return !failed;
 }
 
 } // namespace kv

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace kv {
@@ -24,5 +25,21 @@ std::optional<std::filesystem::path> ProgramDir();
 // $HOME/.local/share/kveltrim when XDG_DATA_HOME is unset, empty or not an
 // absolute path. None when neither variable gives an absolute path.
 std::optional<std::filesystem::path> PlayerDir(const char* xdgDataHome, const char* home);
+
+// Makes `dir` (and the directories above it) if missing; none when it is
+// there, else what stops it, naming the real fault: a symbolic link on the
+// way that points nowhere or loops, or the system's own message.
+std::optional<std::string> MakeDirectory(const std::filesystem::path& dir);
+
+// The folder of the window's settings file: $XDG_CONFIG_HOME/kveltrim, or
+// $HOME/.config/kveltrim when XDG_CONFIG_HOME is unset, empty or not an
+// absolute path. None when neither variable gives an absolute path.
+std::optional<std::filesystem::path> ConfigDir(const char* xdgConfigHome, const char* home);
+
+// Where a player run from the menu finds the screenshots: the pictures
+// folder of the desktop ($XDG_PICTURES_DIR, or as user-dirs.dirs in the
+// config folder names it, else $HOME/Pictures), with kveltrim/ below it.
+std::optional<std::filesystem::path> PicturesDir(const char* xdgPicturesDir, const char* xdgConfigHome,
+                                                 const char* home);
 
 } // namespace kv

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "assets/spritelayout.h"
+
 #include "shared/explosions.h"
 #include "shared/score.h"
 #include "shared/shots.h"
@@ -31,9 +33,9 @@ enum class BallPaint { Colours, White, Black };
 // the others as `paint` says (colour band `col` for Colours).
 void DrawBallMask(Game& g, i16 x, i16 y, BallPaint paint, i16 col)
 {
-    for (int r = 0; r < 14; ++r)
-        for (int c = 0; c < 14; ++c) {
-            i16 v = g.ball[static_cast<std::size_t>(r * 14 + c)];
+    for (int r = 0; r < BALL_SIZE; ++r)
+        for (int c = 0; c < BALL_SIZE; ++c) {
+            i16 v = g.ball[static_cast<std::size_t>(r * BALL_SIZE + c)];
             if (v == -1)
                 continue;
             u8 colour = 0;
@@ -64,7 +66,7 @@ void _drawball(Game& g, i16 x, i16 y)
 
 bool ShotHitsBall(const GameState& s, std::size_t a, int sx, int sy)
 {
-    return s.x[a] > -50 && sx - 10 <= s.x[a] && s.x[a] < sx + 19 && sy <= s.y[a] && s.y[a] < sy + 14;
+    return s.x[a] > -50 && sx - 10 <= s.x[a] && s.x[a] < sx + 19 && sy <= s.y[a] && s.y[a] < sy + BALL_SIZE;
 }
 
 void BallShotTest(Game& g, int i)
@@ -77,7 +79,6 @@ void BallShotTest(Game& g, int i)
         if (!ShotHitsBall(s, a, sx, sy))
             continue;
         // The first ball in slot order takes the hit, no other.
-        s.hits = 1;
         s.ball_hit[a] -= 8;
         if (s.ball_hit[a] == 0) {
             ++s.ant_balls_hit;
@@ -92,7 +93,7 @@ void BallShotTest(Game& g, int i)
             drawhitball(g, s.x[a], s.y[a]);
             AddScore(g, s.hurt_score);
         }
-        SpendShot(g, i);
+        RetireShot(g, i, ShotErase::Block);
         return;
     }
 }

@@ -20,20 +20,6 @@ std::string Why(const std::string& what)
     return what + ": " + std::strerror(errno);
 }
 
-bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // Flushes the directory entry of a rename to the disk. The new file is in
 // place already; this only makes it survive a power cut, so a failure here
 // is not a failed write.
@@ -48,22 +34,25 @@ void SyncDirectory(const fs::path& dir)
 
 } // namespace
 
-std::optional<std::string> ReplaceFile(const fs::path& file, const std::vector<std::uint8_t>& bytes)
+std::optional<NewFileBeside> NewFileBeside::Make(const fs::path& file, std::string& error)
 {
     std::error_code ec;
-    fs::path target = file;
+    NewFileBeside made;
+    made.target = file;
     if (fs::is_symlink(fs::symlink_status(file, ec))) {
         fs::path resolved = fs::canonical(file, ec);
         if (!ec)
-            target = resolved; // a dangling link is replaced by the file itself
+            made.target = resolved; // a dangling link is replaced by the file itself
     }
-    const std::string name = target.string();
+    const std::string name = made.target.string();
 
     struct stat old {};
     mode_t mode = 0;
     if (::stat(name.c_str(), &old) == 0) {
-        if (!S_ISREG(old.st_mode))
-            return name + " is not a regular file";
+        if (!S_ISREG(old.st_mode)) {
+            error = name + " is not a regular file";
+            return std::nullopt;
+        }
         mode = old.st_mode & 07777;
     } else {
         mode_t mask = ::umask(0);
@@ -73,23 +62,81 @@ std::optional<std::string> ReplaceFile(const fs::path& file, const std::vector<s
 
     // mkostemp creates the name with O_EXCL: it never opens what is already
     // there, a link included.
-    std::string temp = name + ".XXXXXX";
-    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return Why("cannot create a new file beside " + name);
-    std::optional<std::string> error;
-    if (::fchmod(fd, mode) != 0 || !WriteAll(fd, bytes) || ::fsync(fd) != 0)
-        error = Why("cannot write " + temp);
-    if (::close(fd) != 0 && !error)
-        error = Why("cannot write " + temp);
-    if (!error && ::rename(temp.c_str(), name.c_str()) != 0)
-        error = Why("cannot rename " + temp + " to " + name);
-    if (error) {
+    made.temp = name + ".XXXXXX";
+    made.fd = ::mkostemp(made.temp.data(), O_CLOEXEC);
+    if (made.fd < 0) {
+        error = Why("cannot create a new file beside " + name);
+        made.temp.clear();
+        return std::nullopt;
+    }
+    if (::fchmod(made.fd, mode) != 0) {
+        error = Why("cannot write " + made.temp);
+        return std::nullopt;
+    }
+    return made;
+}
+
+NewFileBeside::NewFileBeside(NewFileBeside&& other) noexcept
+    : fd(other.fd), temp(std::move(other.temp)), target(std::move(other.target))
+{
+    other.fd = -1;
+    other.temp.clear();
+}
+
+NewFileBeside::~NewFileBeside()
+{
+    if (fd >= 0)
+        ::close(fd);
+    if (!temp.empty())
         ::unlink(temp.c_str());
+}
+
+std::optional<std::string> NewFileBeside::write(const std::vector<std::uint8_t>& bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return Why("cannot write " + temp);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0)
+        return Why("cannot write " + temp);
+    return std::nullopt;
+}
+
+std::optional<std::string> NewFileBeside::replace()
+{
+    int closing = fd;
+    fd = -1;
+    if (::fsync(closing) != 0) {
+        std::string error = Why("cannot write " + temp);
+        ::close(closing);
         return error;
     }
+    if (::close(closing) != 0)
+        return Why("cannot write " + temp);
+    if (::rename(temp.c_str(), target.c_str()) != 0)
+        return Why("cannot rename " + temp + " to " + target.string());
+    temp.clear();
     SyncDirectory(target.parent_path());
     return std::nullopt;
+}
+
+std::optional<std::string> ReplaceFile(const fs::path& file, const std::vector<std::uint8_t>& bytes)
+{
+    std::string error;
+    std::optional<NewFileBeside> made = NewFileBeside::Make(file, error);
+    if (!made)
+        return error;
+    if (auto failed = made->write(bytes))
+        return failed;
+    return made->replace();
 }
 
 } // namespace kv

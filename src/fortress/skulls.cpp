@@ -4,6 +4,7 @@
 #include "fortress/cannons.h"
 #include "shared/explosions.h"
 #include "shared/score.h"
+#include "shared/shots.h"
 
 namespace kv {
 
@@ -12,13 +13,13 @@ namespace {
 // The four doors' columns; each is rows 52..64.
 constexpr std::array<std::array<i16, 2>, 4> DOORS = {{{29, 78}, {102, 148}, {170, 218}, {240, 291}}};
 
-// Walks the 25 x 26 skull column by column; -1 cells are left alone, 0
+// Walks the skull column by column; -1 cells are left alone, 0
 // cells black, the others in `col`, or their own code when `col` is below 0.
 void DrawSkullMask(Game& g, i16 x, i16 y, int col)
 {
-    for (int c = 0; c < 25; ++c)
-        for (int r = 0; r < 26; ++r) {
-            i16 v = g.skull[static_cast<std::size_t>(r * 25 + c)];
+    for (int c = 0; c < SKULL_W; ++c)
+        for (int r = 0; r < SKULL_H; ++r) {
+            i16 v = g.skull[static_cast<std::size_t>(r * SKULL_W + c)];
             if (v == -1)
                 continue;
             u8 colour = v == 0 ? u8{0} : static_cast<u8>(col < 0 ? v & 0xFF : col);
@@ -36,19 +37,6 @@ void drawskull(Game& g, i16 x, i16 y)
 void _drawskull(Game& g, i16 x, i16 y, i16 col)
 {
     DrawSkullMask(g, x, y, col & 0xFF);
-}
-
-void FreeShotStreaks(Game& g, int i)
-{
-    GameState& s = g.s;
-    std::size_t n = static_cast<std::size_t>(i);
-    for (int a = 0; a < 3; ++a) {
-        g.m.put(s.shotx[n] + 2, s.shoty[n] + 1 + a, 0);
-        g.m.put(s.shotx[n] + 20, s.shoty[n] + 1 + a, 0);
-    }
-    --s.ant_shots;
-    s.shotx[n] = s.shoty[n] = 0;
-    s.hits = 1;
 }
 
 namespace {
@@ -75,7 +63,7 @@ void SkullHit(Game& g, std::size_t k, int i)
         AddScore(g, 300);
         --s.ant_skulls;
     }
-    FreeShotStreaks(g, i);
+    RetireShot(g, i, ShotErase::Streaks);
 }
 
 } // namespace
@@ -87,8 +75,8 @@ void FortressShotTest(Game& g, int i)
     if (s.shoty[n] == 81)
         CannonShotTest(g, i);
     else if (s.shoty[n] == 65 && BarrierStops(s, s.shotx[n]))
-        FreeShotStreaks(g, i);
-    if (s.hits || s.shoty[n] >= s.skullposy + 26)
+        RetireShot(g, i, ShotErase::Streaks);
+    if (s.hits || s.shoty[n] >= s.skullposy + SKULL_H)
         return;
     for (std::size_t k = 0; k < NUM_SKULLS; ++k)
         if (s.skull_life[k] && s.shotx[n] + 19 >= s.skullposx[k] && s.shotx[n] <= s.skullposx[k] + 20) {

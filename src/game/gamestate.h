@@ -14,6 +14,14 @@ using i16 = std::int16_t;
 using i32 = std::int32_t;
 using u8 = std::uint8_t;
 
+// The four kinds of play field, the values of `stage`; a level plays on one.
+enum Stage : i16 {
+    STAGE_BALLS = 1,    // bouncing balls
+    STAGE_FORTRESS = 2, // the skull fortress, its cannons and lasers
+    STAGE_WALLS = 3,    // the door walls
+    STAGE_WAVES = 4,    // balls in formation on the bonus levels
+};
+
 constexpr int NUM_BALLS = 10;
 constexpr int NUM_SHOTS = 7;
 constexpr int NUM_BOMBS = 10;
@@ -61,7 +69,7 @@ struct GameState {
 
     // Level and score.
     i16 level = 1;
-    i16 stage = 1;
+    i16 stage = STAGE_BALLS;
     i16 end_of_level = 0;
     i32 score = 0;
     i16 kill_score = 15;

@@ -19,6 +19,22 @@ static_assert(std::tuple_size_v<decltype(Game::skull)> == SKULL_W * SKULL_H);
 static_assert(std::tuple_size_v<decltype(Game::ball)> == BALL_SIZE * BALL_SIZE);
 static_assert(GameState{}.shipx == SHIP_START_X, "a new game's ship starts where a level puts it");
 
+// Fills a bank of bytes, or of little-endian 16-bit codes, from `at` on.
+template <std::size_t N>
+void ReadBank(DataReader& in, std::size_t at, std::array<u8, N>& bank)
+{
+    in.at = at;
+    for (u8& p : bank)
+        p = in.byte();
+}
+template <std::size_t N>
+void ReadBank(DataReader& in, std::size_t at, std::array<i16, N>& bank)
+{
+    in.at = at;
+    for (i16& v : bank)
+        v = in.word();
+}
+
 } // namespace
 
 void LoadSprites(Game& g)
@@ -37,31 +53,17 @@ void LoadSprites(Game& g)
     for (int frame = 0; frame < SHIP_FRAMES; ++frame)
         for (int p = 0; p < SHIP_W * SHIP_H; ++p)
             s.ship[static_cast<std::size_t>(p)][static_cast<std::size_t>(frame)] = in.byte();
-    in.at = SHOT_AT;
-    for (u8& p : s.shot)
-        p = in.byte();
+    ReadBank(in, SHOT_AT, s.shot);
     // Bomb: every nonzero byte two higher, modulo 256; 0 stays 0.
-    in.at = BOMB_AT;
-    for (u8& p : s.bomb_bmp) {
-        p = in.byte();
+    ReadBank(in, BOMB_AT, s.bomb_bmp);
+    for (u8& p : s.bomb_bmp)
         if (p != 0)
             p = static_cast<u8>(p + 2);
-    }
-    in.at = XSHIP_AT;
-    for (u8& p : s.extr_ship)
-        p = in.byte();
-    in.at = XSHOT_AT;
-    for (u8& p : s.extr_shot)
-        p = in.byte();
-    in.at = SKULL_AT;
-    for (i16& v : g.skull)
-        v = in.word();
-    in.at = BALL_AT;
-    for (i16& v : g.ball)
-        v = in.word();
-    in.at = SMSHIP_AT;
-    for (u8& p : s.sm_ship)
-        p = in.byte();
+    ReadBank(in, XSHIP_AT, s.extr_ship);
+    ReadBank(in, XSHOT_AT, s.extr_shot);
+    ReadBank(in, SKULL_AT, g.skull);
+    ReadBank(in, BALL_AT, g.ball);
+    ReadBank(in, SMSHIP_AT, s.sm_ship);
 }
 
 void drawship(Game& g, int frame, i16 x, i16 y)

@@ -64,37 +64,44 @@ void _drawball(Game& g, i16 x, i16 y)
     DrawBallMask(g, x, y, BallPaint::Black, 0);
 }
 
-bool ShotHitsBall(const GameState& s, std::size_t a, int sx, int sy)
-{
-    return s.x[a] > -50 && sx - 10 <= s.x[a] && s.x[a] < sx + 19 && sy <= s.y[a] && s.y[a] < sy + BALL_SIZE;
-}
-
-void BallShotTest(Game& g, int i)
+std::size_t ShootBall(Game& g, int i)
 {
     GameState& s = g.s;
     const auto slot = static_cast<std::size_t>(i);
     const int sx = s.shotx[slot];
     const int sy = s.shoty[slot];
-    for (std::size_t a = 0; a < NUM_BALLS; ++a) {
-        if (!ShotHitsBall(s, a, sx, sy))
-            continue;
-        // The first ball in slot order takes the hit, no other.
-        s.ball_hit[a] -= 8;
-        if (s.ball_hit[a] == 0) {
-            ++s.ant_balls_hit;
-            // Every kill after the third thins out the bombing.
-            if (s.ant_balls_hit > 3)
-                --s.MAX_BOMBS;
-            // The dead ball stays on screen until the explosion covers it.
-            StartExplosion(g, s.x[a], s.y[a]);
-            s.x[a] = -100;
-            AddScore(g, s.kill_score);
-        } else {
-            drawhitball(g, s.x[a], s.y[a]);
-            AddScore(g, s.hurt_score);
-        }
-        RetireShot(g, i, ShotErase::Block);
+    std::size_t a = 0;
+    while (a < NUM_BALLS && !(s.x[a] > -50 && sx - 10 <= s.x[a] && s.x[a] < sx + 19 && sy <= s.y[a] &&
+                              s.y[a] < sy + BALL_SIZE))
+        ++a;
+    if (a == NUM_BALLS)
+        return a;
+    s.ball_hit[a] -= 8;
+    if (s.ball_hit[a] == 0) {
+        // The dead ball stays on screen until the explosion covers it.
+        StartExplosion(g, s.x[a], s.y[a]);
+        s.x[a] = -100;
+    } else {
+        drawhitball(g, s.x[a], s.y[a]);
+    }
+    RetireShot(g, i, ShotErase::Block);
+    return a;
+}
+
+void BallShotTest(Game& g, int i)
+{
+    GameState& s = g.s;
+    const std::size_t a = ShootBall(g, i);
+    if (a == NUM_BALLS)
         return;
+    if (s.ball_hit[a] == 0) {
+        ++s.ant_balls_hit;
+        // Every kill after the third thins out the bombing.
+        if (s.ant_balls_hit > 3)
+            --s.MAX_BOMBS;
+        AddScore(g, s.kill_score);
+    } else {
+        AddScore(g, s.hurt_score);
     }
 }
 

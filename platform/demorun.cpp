@@ -5,6 +5,11 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
+
+#ifdef _WIN32
+#include <process.h>
+#endif
 
 #include "files/regularfile.h"
 #include "hiscore/highscore.h"
@@ -24,15 +29,46 @@ Demo DemoHeader(const std::vector<std::string>& args, std::uint64_t seed, const 
     return demo;
 }
 
-ReplayTable::ReplayTable(const Demo& demo)
+bool ReplayTable::MakeFreshDir()
 {
+    std::error_code ec;
+    std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+    if (ec) {
+        fault = ec.message();
+        return false;
+    }
+#ifdef _WIN32
+    // create_directory makes a name only where none is: the first free one of
+    // this process's is taken (the folder is the player's own already).
+    for (unsigned n = 0; n < 100; ++n) {
+        std::filesystem::path name = temp / ("kveltrim-replay-" + std::to_string(_getpid()) + "-" + std::to_string(n));
+        if (std::filesystem::create_directory(name, ec)) {
+            dir = name;
+            return true;
+        }
+        if (ec)
+            break;
+    }
+    fault = ec ? ec.message() : "no free name";
+    return false;
+#else
     // mkdtemp makes the directory with a fresh name, readable only by us.
-    std::string pattern = (std::filesystem::temp_directory_path() / "kveltrim-replay-XXXXXX").string();
+    std::string pattern = (temp / "kveltrim-replay-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
-        fault = "cannot make a directory for the demo's high-score table: " + std::string(std::strerror(errno));
-        return;
+        fault = std::strerror(errno);
+        return false;
     }
     dir = pattern;
+    return true;
+#endif
+}
+
+ReplayTable::ReplayTable(const Demo& demo)
+{
+    if (!MakeFreshDir()) {
+        fault = "cannot make a directory for the demo's high-score table: " + fault;
+        return;
+    }
     if (!demo.table)
         return;
     std::ofstream out(file(), std::ios::binary | std::ios::trunc);

@@ -31,6 +31,10 @@ public:
     std::filesystem::path file() const { return dir / "HI.TBL"; }
 
 private:
+    // Makes `dir` in the temporary folder under a name no one else has; false
+    // with `fault` set if it cannot.
+    bool MakeFreshDir();
+
     std::filesystem::path dir;
     std::string fault;
 };

@@ -18,6 +18,7 @@
 #include "demo/demorecorder.h"
 #include "driver/run.h"
 #include "machine/machine.h"
+#include "platform/console.h"
 #include "platform/demorun.h"
 #include "platform/headless/headless.h"
 #include "platform/options.h"
@@ -34,9 +35,10 @@ namespace fs = std::filesystem;
 // game. File names given on the command line still mean what they did.
 bool EnterPlayerDir(kv::Options& options)
 {
-    std::optional<fs::path> dir = kv::PlayerDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    std::string why;
+    std::optional<fs::path> dir = kv::SystemPlayerDir(why);
     if (!dir) {
-        std::cerr << "kveltrim: --user-dir needs XDG_DATA_HOME or HOME to be an absolute path\n";
+        std::cerr << "kveltrim: --user-dir needs " << why << "\n";
         return false;
     }
     std::error_code ec;
@@ -135,9 +137,15 @@ int RunGame(kv::Machine& machine, kv::RunSettings settings, const kv::Options& o
 
 int main(int argc, char** argv)
 {
+    std::vector<std::string> args = kv::RunArguments(argc, argv);
+    std::vector<const char*> argp;
+    for (const std::string& arg : args)
+        argp.push_back(arg.c_str());
     kv::Options options;
-    if (std::optional<int> status = kv::ParseOptions(argc, argv, options, std::cout, std::cerr))
+    if (std::optional<int> status =
+            kv::ParseOptions(static_cast<int>(argp.size()), argp.data(), options, std::cout, std::cerr))
         return *status;
+    kv::PrepareConsole(!options.headless);
 
     if (options.userDir && !EnterPlayerDir(options))
         return kv::EXIT_BAD_INPUT;
@@ -147,9 +155,11 @@ int main(int argc, char** argv)
     settings.dataDirs = kv::DataDirs(options.dataDir, kv::ProgramDir());
     std::uint64_t seed = options.seed ? *options.seed : ClockSeed();
     kv::InstallQuitSignals();
+#ifdef SIGXFSZ
     // Past a file-size limit a write then fails and is reported (the table
     // kept as it was) instead of the signal ending the run on the spot.
     std::signal(SIGXFSZ, SIG_IGN);
+#endif
 
     std::optional<kv::Demo> demo;
     std::optional<kv::ReplayTable> replayTable;

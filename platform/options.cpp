@@ -3,6 +3,9 @@
 #include <charconv>
 #include <ostream>
 
+#include "files/utf8path.h"
+#include "platform/places.h"
+
 #ifndef KVELTRIM_VERSION
 #define KVELTRIM_VERSION "0"
 #endif
@@ -28,10 +31,17 @@ constexpr const char* kUsage =
     "  --play=FILE     replay a demo at normal speed (headless too, with --headless)\n"
     "  --timedemo=FILE replay a demo headless as fast as possible and time it\n"
     "  --data=DIR      read the data files from DIR only\n"
-    "  --user-dir      run in $XDG_DATA_HOME/kveltrim (made when missing), so HI.TBL is kept there\n"
+    "  --user-dir      run in ";
+constexpr const char* kUsageEnd =
+    " (made when missing), so HI.TBL is kept there\n"
     "  --max-frames=N  end the run after N frames\n"
     "  --max-ms=N      end the run after N ms\n"
     "  --help, --version\n";
+
+void PrintUsage(std::ostream& out)
+{
+    out << kUsage << PLAYER_DIR_NAME << kUsageEnd;
+}
 
 template <typename Number>
 bool ParseValue(const std::string& text, Number& value)
@@ -60,7 +70,7 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
         std::string value = arg.find('=') == std::string::npos ? "" : arg.substr(arg.find('=') + 1);
         bool good = true;
         if (name == "--help") {
-            out << kUsage;
+            PrintUsage(out);
             return 0;
         } else if (name == "--version") {
             out << "kveltrim " KVELTRIM_VERSION "\n";
@@ -84,18 +94,18 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
             options.seed = seed;
         } else if (name == "--script") {
             good = !value.empty();
-            options.script = value;
+            options.script = Utf8Path(value);
         } else if (name == "--record") {
             good = !value.empty();
-            options.record = value;
+            options.record = Utf8Path(value);
         } else if (name == "--play" || name == "--timedemo") {
             good = !value.empty() && !options.play;
-            options.play = value;
+            options.play = Utf8Path(value);
             options.timedemo = name == "--timedemo";
             options.headless |= options.timedemo;
         } else if (name == "--data") {
             good = !value.empty();
-            options.dataDir = value;
+            options.dataDir = Utf8Path(value);
         } else if (name == "--user-dir") {
             options.userDir = true;
         } else if (name == "--max-frames" || name == "--max-ms") {
@@ -103,17 +113,19 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
             std::int64_t most = name == "--max-frames" ? MAX_FRAME_NUMBER : MAX_RUN_MS;
             good = ParseValue(value, limit) && limit >= 0 && limit <= most;
             if (!good) {
-                err << "kveltrim: bad value in " << arg << " (a whole number from 0 to " << most << ")\n"
-                    << kUsage;
+                err << "kveltrim: bad value in " << arg << " (a whole number from 0 to " << most << ")\n";
+                PrintUsage(err);
                 return 2;
             }
             (name == "--max-frames" ? options.limits.maxFrames : options.limits.maxMs) = limit;
         } else {
-            err << "kveltrim: unknown option " << arg << "\n" << kUsage;
+            err << "kveltrim: unknown option " << arg << "\n";
+            PrintUsage(err);
             return 2;
         }
         if (!good) {
-            err << "kveltrim: bad value in " << arg << "\n" << kUsage;
+            err << "kveltrim: bad value in " << arg << "\n";
+            PrintUsage(err);
             return 2;
         }
     }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace kv {
@@ -24,5 +25,13 @@ std::optional<std::filesystem::path> ProgramDir();
 // $HOME/.local/share/kveltrim when XDG_DATA_HOME is unset, empty or not an
 // absolute path. None when neither variable gives an absolute path.
 std::optional<std::filesystem::path> PlayerDir(const char* xdgDataHome, const char* home);
+
+// The player's own directory on this system: PlayerDir of the environment,
+// or on Windows %APPDATA%\kveltrim. None when the environment gives none,
+// `why` then saying what is needed.
+std::optional<std::filesystem::path> SystemPlayerDir(std::string& why);
+
+// How the help names that directory.
+extern const char* const PLAYER_DIR_NAME;
 
 } // namespace kv

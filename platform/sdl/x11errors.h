@@ -5,10 +5,21 @@
 
 namespace kv {
 
+#ifdef _WIN32
+
+// Windows has no X display: a window closed from outside comes as SDL's
+// quit event like any other close.
+inline void CatchDisplayErrors() {}
+inline bool DisplayLost() { return false; }
+
+#else
+
 // Installs the handlers when SDL drives an X11 display; does nothing else.
 void CatchDisplayErrors();
 
 // An X error said the window or the display is gone.
 bool DisplayLost();
+
+#endif
 
 } // namespace kv

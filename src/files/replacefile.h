@@ -13,7 +13,7 @@
 namespace kv {
 
 // Replaces `file` with `bytes`, keeping the old file's permission bits (a new
-// file gets the usual ones of the umask). A link at `file` is written
+// file gets the usual ones of the umask; on Windows, the folder's). A link at `file` is written
 // through: the file it points to is replaced and the link stays. Refuses a
 // name that holds something other than a regular file. On failure the old
 // file is left as it was, no new file is left behind, and the message

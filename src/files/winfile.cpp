@@ -1,0 +1,27 @@
+#include "files/winfile.h"
+
+#ifdef _WIN32
+
+#include <filesystem>
+
+namespace kv {
+
+std::string WinError(DWORD code)
+{
+    wchar_t* text = nullptr;
+    DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                      FORMAT_MESSAGE_IGNORE_INSERTS,
+                                  nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring message(text ? text : L"", length);
+    LocalFree(text);
+    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L'.'))
+        message.pop_back();
+    if (message.empty())
+        return "system error " + std::to_string(code);
+    // A path's text is UTF-8 on the way out.
+    return std::filesystem::path(message).string();
+}
+
+} // namespace kv
+
+#endif

@@ -16,11 +16,11 @@
 #include "assets/scenes.h"
 #include "assets/sprites.h"
 #include "balls/balls.h"
-#include "display/pacing.h"
 #include "display/video.h"
 #include "driver/frameloop.h"
 #include "driver/levels.h"
 #include "driver/newgame.h"
+#include "driver/run.h"
 #include "platform/headless/headless.h"
 #include "screens/messages.h"
 #include "screens/title.h"
@@ -38,12 +38,8 @@ struct StageBench {
         if (auto error = kv::LoadDataFiles({KV_DATA_DIR}, data))
             throw std::runtime_error(*error);
         g = std::make_unique<kv::Game>(m, hs, data);
-        kv::LoadSprites(*g);
-        kv::ReadGM(*g);
-        m.enterGraphics();
-        kv::GameState& s = g->s;
-        s.MHz = 33;
-        kv::setspeed(s.MHz, s.s1, s.s2, s.s3, s.s4);
+        if (kv::StartRun(*g, {"33"}) != 0)
+            throw std::runtime_error("the run did not start at 33 MHz");
         enter();
     }
 

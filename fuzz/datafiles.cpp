@@ -9,6 +9,7 @@
 #include "assets/sprites.h"
 #include "balls/balls.h"
 #include "display/video.h"
+#include "driver/run.h"
 #include "fortress/skulls.h"
 #include "fuzz/entries.h"
 #include "fuzz/scratch.h"
@@ -76,15 +77,14 @@ Problem SizeChecked(std::size_t which, const std::uint8_t* data, std::size_t siz
     return std::nullopt;
 }
 
-// A game on a headless machine over the loaded files, the banks loaded.
+// A game on a headless machine over the loaded files, started as a run
+// starts (the banks loaded).
 struct Loaded {
     explicit Loaded(const kv::DataFiles& files)
         : host({}, {.maxFrames = INT64_MAX, .maxMs = std::nullopt}), m(host, 1),
           hs(ScratchDir() / "HI.TBL"), g(std::make_unique<kv::Game>(m, hs, files))
     {
-        kv::LoadSprites(*g);
-        kv::ReadGM(*g);
-        m.enterGraphics();
+        kv::StartRun(*g, {"33"});
     }
     kv::HeadlessHost host;
     kv::Machine m;

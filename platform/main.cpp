@@ -79,8 +79,8 @@ std::string Hex(std::uint64_t value)
 // Runs the game on `machine`, recording or replaying a demo as the options
 // ask; returns the exit status (EXIT_DEMO_DRIFT for a replay that went out
 // of sync).
-int RunGame(kv::Machine& machine, kv::RunSettings settings, const kv::Options& options, std::uint64_t seed,
-            const std::optional<kv::Demo>& demo)
+int RunWithDemo(kv::Machine& machine, kv::RunSettings settings, const kv::Options& options, std::uint64_t seed,
+                const std::optional<kv::Demo>& demo)
 {
     std::optional<kv::DemoRecorder> recorder;
     std::optional<kv::DemoPlayer> player;
@@ -197,7 +197,7 @@ int main(int argc, char** argv)
         }
         kv::HeadlessHost host(std::move(script), options.limits);
         kv::Machine machine(host, seed);
-        int status = RunGame(machine, settings, options, seed, demo);
+        int status = RunWithDemo(machine, settings, options, seed, demo);
         if (status == kv::EXIT_USAGE || status == kv::EXIT_BAD_INPUT)
             return status; // the script never ran
         if (host.failed())
@@ -215,6 +215,6 @@ int main(int argc, char** argv)
         return kv::EXIT_BAD_INPUT;
     }
     kv::Machine machine(host, seed);
-    int status = RunGame(machine, settings, options, seed, demo);
+    int status = RunWithDemo(machine, settings, options, seed, demo);
     return status == 0 && host.failed() ? kv::EXIT_BAD_INPUT : status;
 }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host.h"
+#include "platform/runlimits.h"
 #include "platform/sdl/windowoptions.h"
 
 namespace kv {

@@ -6,4 +6,4 @@ set -euo pipefail
 exec "$(dirname "$0")/apt-missing.sh" kveltrim \
   cmake make g++ pkg-config libsdl2-dev libx11-dev libpng-dev nlohmann-json3-dev \
   libgtest-dev libgmock-dev libbenchmark-dev \
-  desktop-file-utils man-db dpkg-dev file
+  desktop-file-utils appstream man-db dpkg-dev file

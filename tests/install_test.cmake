@@ -1,5 +1,6 @@
 # The installed tree, as a player gets it: `cmake --install` into a scratch
-# prefix, then the installed program plays from another directory just as
+# prefix (the program in bin/, as in ~/.local; only the .deb puts it in
+# /usr/games), its AppStream metainfo valid, then the installed program plays from another directory just as
 # the build tree's does, still after the tree is moved, with --data=DIR and
 # with --user-dir; without its data it names every directory it searched.
 # It replays a recorded demo in sync too.
@@ -17,11 +18,20 @@ foreach(file bin/kveltrim share/man/man6/kveltrim.6 share/applications/kveltrim.
              share/icons/hicolor/32x32/apps/kveltrim.png share/icons/hicolor/64x64/apps/kveltrim.png
              share/icons/hicolor/256x256/apps/kveltrim.png
              share/kveltrim/data/sprites.dat share/kveltrim/data/alfa.dat share/kveltrim/data/scenes.dat
-             share/kveltrim/data/kv1.pal share/kveltrim/data/kv2.pal)
+             share/kveltrim/data/kv1.pal share/kveltrim/data/kv2.pal
+             share/metainfo/org.kveltrim.kveltrim.metainfo.xml
+             share/doc/kveltrim/copyright share/doc/kveltrim/changelog)
   if(NOT EXISTS ${WORK}/first/${file})
     message(FATAL_ERROR "the install lacks ${file}")
   endif()
 endforeach()
+
+# The metainfo is valid and names the desktop entry and icon installed with it.
+execute_process(COMMAND appstreamcli validate-tree --no-net ${WORK}/first
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "appstreamcli validate-tree gave status ${rc}: ${out}")
+endif()
 
 # A game started at the title, its state and screen dumped 200 frames in.
 set(SCRIPT "t100 press SPACE\nf200 state s.json\nf200 shot s.png\n")

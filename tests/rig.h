@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -118,15 +119,11 @@ public:
 // test that goes wrong cannot wait for ever: `Rig rig({}, WITHIN_AN_HOUR)`.
 inline const kv::RunLimits WITHIN_AN_HOUR = {.maxFrames = 1'000'000, .maxMs = 3'600'000};
 
-// A new game as start-up leaves it: the banks loaded, the graphics mode
-// entered, speed 33 set, the new-game reset done.
+// A new game as the start of a run at 33 MHz leaves it (the banks loaded,
+// the graphics mode entered, the speed set), the new-game reset done.
 inline void StartUp(kv::Game& g)
 {
-    kv::LoadSprites(g);
-    kv::ReadGM(g);
-    g.m.enterGraphics();
-    g.s.MHz = 33;
-    g.s.s1 = 2; g.s.s2 = 1; g.s.s3 = 5; g.s.s4 = 2;
+    EXPECT_EQ(kv::StartRun(g, {"33"}), 0);
     kv::NewGameReset(g);
 }
 
@@ -176,6 +173,7 @@ struct Rig {
     kv::Machine m;
     kv::HighScore hs;
     std::unique_ptr<kv::Game> g;
+    std::optional<kv::StateSourceScope> stateSource; // what the script's state dumps write
 };
 
 using Screen = std::array<std::uint8_t, kv::VRAM_SIZE>;

@@ -23,10 +23,10 @@ inline std::string LookAt(std::initializer_list<int> ms)
 inline std::map<std::int64_t, Screen>& Looks(Rig& rig)
 {
     auto looks = std::make_shared<std::map<std::int64_t, Screen>>();
-    rig.m.stateSource = [&rig, looks] {
+    rig.stateSource.emplace(rig.m, [&rig, looks] {
         (*looks)[rig.m.nowUs() / 1000] = rig.m.vram;
         return std::string("{}");
-    };
+    });
     return *looks;
 }
 

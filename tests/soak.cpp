@@ -6,9 +6,6 @@
 
 #include <unistd.h>
 
-#include "assets/letters.h"
-#include "assets/sprites.h"
-#include "display/pacing.h"
 #include "display/video.h"
 #include "driver/run.h"
 #include "game/game.h"
@@ -50,6 +47,14 @@ namespace {
 using kv::scan::COMMA;
 using kv::scan::PERIOD;
 using kv::scan::SPACE;
+
+// Counts a failure; the first twenty are kept to be shown.
+void NoteFailure(Figures& fig, const std::string& problem)
+{
+    ++fig.failures;
+    if (fig.firstFailures.size() < 20)
+        fig.firstFailures.push_back(problem);
+}
 
 // The random player and the checks, on a headless host: the host calls it
 // before every frame and whenever the clock moves on.
@@ -173,10 +178,8 @@ private:
 
     void Fail(const std::string& what)
     {
-        ++fig.failures;
-        if (fig.firstFailures.size() < 20)
-            fig.firstFailures.push_back("frame " + std::to_string(g->m.frame()) + ", level " +
-                                        std::to_string(g->s.level) + ": " + what);
+        NoteFailure(fig, "frame " + std::to_string(g->m.frame()) + ", level " + std::to_string(g->s.level) + ": " +
+                             what);
     }
 
     // What every frame must leave as it found it.
@@ -246,11 +249,8 @@ void CheckTable(const fs::path& file, Figures& fig)
     for (const kv::HSEntry* e = table.Lizt.get(); e && e->next; e = e->next.get())
         if (e->next->sc > e->sc)
             problem = "HI.TBL scores out of order";
-    if (!problem.empty()) {
-        ++fig.failures;
-        if (fig.firstFailures.size() < 20)
-            fig.firstFailures.push_back(problem);
-    }
+    if (!problem.empty())
+        NoteFailure(fig, problem);
 }
 
 } // namespace
@@ -270,19 +270,17 @@ void SoakRun(const RunSetup& setup, const kv::DataFiles& data, Figures& figures)
         kv::HighScore hs(dir / "HI.TBL");
         kv::Game g(m, hs, data);
         host.g = &g;
-        kv::LoadSprites(g);
-        kv::ReadGM(g);
-        kv::initgr256(m);
         std::vector<std::string> args = {std::to_string(setup.speed), std::to_string(setup.level)};
         if (setup.code)
             args.push_back("K#");
-        g.s.MHz = kv::AtoI16(args[0]);
-        kv::StartArguments(args, g.STARTLEVEL, g.STARTSHOTS);
-        kv::setspeed(g.s.MHz, g.s.s1, g.s.s2, g.s.s3, g.s.s4);
-        try {
-            kv::GameCycle(g);
-        } catch (const kv::QuitRequest&) {
-            // The frame limit: the run ends as a window close ends it.
+        if (kv::StartRun(g, args) != 0) {
+            NoteFailure(fig, "the run did not start at " + std::to_string(setup.speed) + " MHz");
+        } else {
+            try {
+                kv::GameCycle(g);
+            } catch (const kv::QuitRequest&) {
+                // The frame limit: the run ends as a window close ends it.
+            }
         }
         fig.cutOff += host.cutOff();
         kv::deinit(m);

@@ -8,8 +8,9 @@
 #include <optional>
 #include <vector>
 
+#include "machine/host.h"
 #include "platform/headless/script.h"
-#include "platform/host.h"
+#include "platform/runlimits.h"
 
 namespace kv {
 

@@ -5,7 +5,7 @@
 
 #include "files/regularfile.h"
 #include "machine/scancodes.h"
-#include "platform/host.h"
+#include "platform/runlimits.h"
 
 namespace kv {
 

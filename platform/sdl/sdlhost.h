@@ -17,13 +17,14 @@
 #include <cstdint>
 #include <string>
 
+#include "machine/host.h"
 #include "platform/framestats.h"
-#include "platform/host.h"
 #include "platform/keyfeed.h"
+#include "platform/runlimits.h"
 #include "platform/sdl/sdlpads.h"
 #include "platform/sdl/sdlview.h"
-#include "platform/sdl/x11errors.h"
 #include "platform/sdl/windowoptions.h"
+#include "platform/sdl/x11errors.h"
 
 namespace kv {
 

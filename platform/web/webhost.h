@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host.h"
+#include "machine/host.h"
 #include "platform/keyfeed.h"
 
 namespace kv {

@@ -77,7 +77,6 @@ void BallShotTest(Game& g, int i)
         if (!ShotHitsBall(s, a, sx, sy))
             continue;
         // The first ball in slot order takes the hit, no other.
-        s.hits = 1;
         s.ball_hit[a] -= 8;
         if (s.ball_hit[a] == 0) {
             ++s.ant_balls_hit;
@@ -92,7 +91,7 @@ void BallShotTest(Game& g, int i)
             drawhitball(g, s.x[a], s.y[a]);
             AddScore(g, s.hurt_score);
         }
-        SpendShot(g, i);
+        RetireShot(g, i, ShotErase::Block);
         return;
     }
 }

@@ -62,8 +62,7 @@ void ShotAt(Game& g, int i, Pickup p, i16 points)
     p.x = 0;
     p.y = 0;
     AddScore(g, points);
-    SpendShot(g, i);
-    s.hits = 1;
+    RetireShot(g, i, ShotErase::Block);
 }
 
 // The pickup is low enough and under the ship.

@@ -2,6 +2,7 @@
 
 #include "balls/balls.h"
 #include "shared/explosions.h"
+#include "shared/levelend.h"
 #include "shared/score.h"
 #include "shared/shots.h"
 
@@ -35,7 +36,6 @@ void FormationShotTest(Game& g, int i)
             continue;
 
         s.ball_hit[a] -= 8;
-        s.hits = 1;
         if (s.ball_hit[a] == 0) {
             // Shot down: it counts as done for the wave and for the bonus.
             ++s.wcnt2;
@@ -49,7 +49,7 @@ void FormationShotTest(Game& g, int i)
             drawhitball(g, s.x[a], s.y[a]);
         }
 
-        SpendShot(g, i);
+        RetireShot(g, i, ShotErase::Block);
         return;
     }
 }
@@ -58,7 +58,7 @@ void FormationStep(Game& g)
 {
     GameState& s = g.s;
     if (LastWaveFlown(s)) {
-        s.end_of_level = 1;
+        FinishLevel(g);
         return;
     }
 
@@ -99,7 +99,7 @@ void FormationStep(Game& g)
         ++s.wcnt;
         s.wbcnt = 0;
         if (s.level == 6 && s.wcnt == 4)
-            s.end_of_level = 1;
+            FinishLevel(g);
         s.x.fill(-100);
         s.ball_hit.fill(WAVE_BALL_HIT);
     }

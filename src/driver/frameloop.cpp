@@ -15,6 +15,7 @@
 #include "screens/messages.h"
 #include "shared/bombs.h"
 #include "shared/explosions.h"
+#include "shared/levelend.h"
 #include "shared/stars.h"
 
 namespace kv {
@@ -160,7 +161,7 @@ void RunFrame(Game& g)
             PickupCatchTest(g);
     }
 
-    if (s.ant_expl == 0 && s.end_of_level)
+    if (LevelChangeDue(s))
         LevelChange(g);
 
     DrainOneKey(g.m);

@@ -7,6 +7,7 @@
 #include "screens/messages.h"
 #include "shared/bombs.h"
 #include "shared/score.h"
+#include "shared/shots.h"
 
 namespace kv {
 
@@ -172,13 +173,7 @@ void LevelChange(Game& g)
     s.explx.fill(0);
     s.explcnt.fill(0);
 
-    // Free slots are cleared too, at the top-left corner of the screen.
-    for (int i = 0; i < s.MAX_SHOTS; ++i) {
-        const auto slot = static_cast<std::size_t>(i);
-        drawbox(g, s.shotx[slot], s.shoty[slot] + 1, 21, 3, 0);
-        s.shotx[slot] = 0;
-        s.shoty[slot] = 0;
-    }
+    ClearShots(g);
 
     // Spaced by the bottom row of the level just finished.
     PlaceBalls(g, s.bottom / 10, s.level > 8 ? i16{2} : i16{3});

@@ -90,10 +90,33 @@ void GameCycle(Game& g)
     }
 }
 
+int StartRun(Game& g, const std::vector<std::string>& args)
+{
+    LoadSprites(g);
+    ReadGM(g);
+    initgr256(g.m);
+
+    g.s.MHz = args.empty() ? i16{0} : AtoI16(args[0]);
+    if (g.s.MHz == 0) {
+        deinit(g.m);
+        g.m.consoleWrite("Must specify PC-speed measured in MHz as argument.\n"
+                         "EX: If you have a 33-MHz 486, type: KVELTRIM 33 <Enter>.\n");
+        return EXIT_USAGE;
+    }
+    if (g.s.MHz < 20) {
+        deinit(g.m);
+        g.m.consoleWrite("Sorry. This game requires a 20MHz machine or faster...\n");
+        return EXIT_USAGE;
+    }
+    StartArguments(args, g.STARTLEVEL, g.STARTSHOTS);
+    setspeed(g.s.MHz, g.s.s1, g.s.s2, g.s.s3, g.s.s4);
+    return 0;
+}
+
 namespace {
 
 // Start-up, the game cycle and quit; the exit status of the run's own end.
-int RunGame(Machine& m, const RunSettings& settings, HighScore& HSLIST)
+int RunSequence(Machine& m, const RunSettings& settings, HighScore& HSLIST)
 {
     auto data = std::make_unique<DataFiles>();
     if (auto error = LoadDataFiles(settings.dataDirs, *data)) {
@@ -102,29 +125,10 @@ int RunGame(Machine& m, const RunSettings& settings, HighScore& HSLIST)
     }
     auto game = std::make_unique<Game>(m, HSLIST, *data);
     Game& g = *game;
-    m.stateSource = [&g] { return StateJson(g); };
+    StateSourceScope dumps(m, [&g] { return StateJson(g); });
 
-    LoadSprites(g);
-    ReadGM(g);
-    initgr256(m);
-
-    const std::vector<std::string>& args = settings.args;
-    g.s.MHz = args.empty() ? i16{0} : AtoI16(args[0]);
-    if (g.s.MHz == 0) {
-        deinit(m);
-        m.consoleWrite("Must specify PC-speed measured in MHz as argument.\n"
-                       "EX: If you have a 33-MHz 486, type: KVELTRIM 33 <Enter>.\n");
-        m.stateSource = nullptr;
-        return EXIT_USAGE;
-    }
-    if (g.s.MHz < 20) {
-        deinit(m);
-        m.consoleWrite("Sorry. This game requires a 20MHz machine or faster...\n");
-        m.stateSource = nullptr;
-        return EXIT_USAGE;
-    }
-    StartArguments(args, g.STARTLEVEL, g.STARTSHOTS);
-    setspeed(g.s.MHz, g.s.s1, g.s.s2, g.s.s3, g.s.s4);
+    if (int status = StartRun(g, settings.args))
+        return status;
     if (settings.gameReady)
         settings.gameReady(g);
 
@@ -135,7 +139,6 @@ int RunGame(Machine& m, const RunSettings& settings, HighScore& HSLIST)
     }
     Quit(m);
     m.runEnds();
-    m.stateSource = nullptr;
     return 0;
 }
 
@@ -144,7 +147,7 @@ int RunGame(Machine& m, const RunSettings& settings, HighScore& HSLIST)
 int GameMain(Machine& m, const RunSettings& settings)
 {
     HighScore HSLIST(settings.hiscoreFile);
-    int status = RunGame(m, settings, HSLIST);
+    int status = RunSequence(m, settings, HSLIST);
     // Every way out writes the table; a table that could not be saved fails
     // a run that would otherwise have ended well.
     if (!HSLIST.Save() && status == 0)

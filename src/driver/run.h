@@ -36,6 +36,13 @@ constexpr int EXIT_UNFINISHED = 6;      // script events never came due, or a he
 // every way out.
 int GameMain(Machine& m, const RunSettings& settings);
 
+// The start of a run on a new game, before its first title: the sprite banks
+// and letters read from the data files, the graphics mode, the speed in MHz
+// from args[0] (the game's message and EXIT_USAGE, back in text mode, when it
+// is missing or below 20), the start level and code, the frame delays of
+// that speed. Returns 0 once the game is ready.
+int StartRun(Game& g, const std::vector<std::string>& args);
+
 // Title, game, ending, over and over, until Esc at the title.
 void GameCycle(Game& g);
 

@@ -1,9 +1,10 @@
 #include "fortress/cannons.h"
 
 #include "assets/sprites.h"
-#include "fortress/skulls.h"
 #include "shared/explosions.h"
 #include "shared/score.h"
+#include "shared/shiphit.h"
+#include "shared/shots.h"
 
 namespace kv {
 
@@ -28,7 +29,7 @@ void CannonShotTest(Game& g, int i)
         if (s.lazer[n] == 0)
             s.cannon_hit = n + 1;
         AddScore(g, 15);
-        FreeShotStreaks(g, i);
+        RetireShot(g, i, ShotErase::Streaks);
         return;
     }
 }
@@ -67,19 +68,18 @@ void LaserBeams(Game& g)
     if (s.SHIP_HIT)
         return;
     s.lc = static_cast<i8>(s.lc == 9 ? 10 : 9);
+    bool hit = false;
     for (std::size_t n = 0; n < CANNONS.size(); ++n) {
         if (!s.lfire[static_cast<std::size_t>(s.cannonp)][n] || !s.lazer[n])
             continue;
         PaintBeam(g, n, static_cast<u8>(s.lc));
         if (s.shipx > CANNONS[n].shiplo && s.shipx < CANNONS[n].shiphi) {
-            s.SHIP_HIT = 1;
+            hit = true;
             s.cannon_count = 199; // the schedule steps next frame and erases the beams
         }
     }
-    if (s.SHIP_HIT && s.SHIPS > 0) {
-        g.m.delay(25);
-        --s.SHIPS;
-    }
+    if (hit)
+        HitShip(g, ShipHit::Laser);
 }
 
 void ScheduleReset(Game& g)

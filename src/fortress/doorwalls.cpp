@@ -1,8 +1,9 @@
 #include "fortress/doorwalls.h"
 
-#include "display/video.h"
-#include "fortress/skulls.h"
+#include "shared/levelend.h"
 #include "shared/score.h"
+#include "shared/shiphit.h"
+#include "shared/shots.h"
 
 namespace kv {
 
@@ -108,7 +109,7 @@ void DoorWallShotTest(Game& g, int i)
     const GameState& s = g.s;
     // The table's gap counts, also while the drawn gap is still closing in.
     if (WallStops(s, s.hyp1, s.cntx1, i) || WallStops(s, s.hyp2, s.cntx2, i))
-        FreeShotStreaks(g, i);
+        RetireShot(g, i, ShotErase::Streaks);
 }
 
 void DoorWallStep(Game& g)
@@ -121,10 +122,8 @@ void DoorWallStep(Game& g)
         WallStep(g, {s.hyp2, s.cntx2, s.x2start, s.x2slutt});
     if (s.del)
         --s.del;
-    if (s.cntx2 > 26) {
-        s.slutt = 1;
-        s.CLEARED = 1;
-    }
+    if (s.cntx2 > 26)
+        WinGame(g);
 }
 
 void WallHitTest(Game& g)
@@ -141,10 +140,7 @@ void WallHitTest(Game& g)
     const auto& gap = s.hxdoor[static_cast<std::size_t>(c)];
     if (s.shipx >= gap[0] && s.shipx <= gap[1] - 23)
         return;
-    s.SHIP_HIT = 1;
-    if (s.SHIPS > 0)
-        --s.SHIPS;
-    setpalcol(g.m, 0, 60, 60, 60); // the background flashes grey until the ship-loss sequence ends
+    HitShip(g, ShipHit::Wall);
 }
 
 void WallReset(Game& g)

@@ -4,6 +4,7 @@
 #include "fortress/cannons.h"
 #include "shared/explosions.h"
 #include "shared/score.h"
+#include "shared/shots.h"
 
 namespace kv {
 
@@ -38,19 +39,6 @@ void _drawskull(Game& g, i16 x, i16 y, i16 col)
     DrawSkullMask(g, x, y, col & 0xFF);
 }
 
-void FreeShotStreaks(Game& g, int i)
-{
-    GameState& s = g.s;
-    std::size_t n = static_cast<std::size_t>(i);
-    for (int a = 0; a < 3; ++a) {
-        g.m.put(s.shotx[n] + 2, s.shoty[n] + 1 + a, 0);
-        g.m.put(s.shotx[n] + 20, s.shoty[n] + 1 + a, 0);
-    }
-    --s.ant_shots;
-    s.shotx[n] = s.shoty[n] = 0;
-    s.hits = 1;
-}
-
 namespace {
 
 // Row 65 is the fortress's barrier: every shot stops there until the doors
@@ -75,7 +63,7 @@ void SkullHit(Game& g, std::size_t k, int i)
         AddScore(g, 300);
         --s.ant_skulls;
     }
-    FreeShotStreaks(g, i);
+    RetireShot(g, i, ShotErase::Streaks);
 }
 
 } // namespace
@@ -87,7 +75,7 @@ void FortressShotTest(Game& g, int i)
     if (s.shoty[n] == 81)
         CannonShotTest(g, i);
     else if (s.shoty[n] == 65 && BarrierStops(s, s.shotx[n]))
-        FreeShotStreaks(g, i);
+        RetireShot(g, i, ShotErase::Streaks);
     if (s.hits || s.shoty[n] >= s.skullposy + 26)
         return;
     for (std::size_t k = 0; k < NUM_SKULLS; ++k)

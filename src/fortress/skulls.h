@@ -18,8 +18,4 @@ void FortressShotTest(Game& g, int i);
 // Door timer, skull movement, door opening, cannons and lasers.
 void FortressStep(Game& g);
 
-// A shot stopped by the fortress or the door walls: its two streaks are
-// erased, its slot freed, and hits tells the shot loop not to move it.
-void FreeShotStreaks(Game& g, int i);
-
 } // namespace kv

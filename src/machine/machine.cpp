@@ -4,7 +4,7 @@
 #include <string>
 
 #include "machine/cellfont.h"
-#include "platform/host.h"
+#include "machine/host.h"
 
 namespace kv {
 

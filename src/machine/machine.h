@@ -1,10 +1,11 @@
 #pragma once
 // machine/: the emulated PC and its parts (key codes, DOS file names, random
-// source, the text cells' font); the ground floor, it stands on the host only.
+// source, the text cells' font) and the host interface it needs (host.h),
+// which each host implements; it includes no platform code.
 //
 // The emulated PC the game runs on: VGA video memory and palette, the 70 Hz
 // retrace, the keyboard port and the BIOS key queue, the timer, BIOS text
-// output at 8x8 cells and the random source. A host (platform/host.h) brings
+// output at 8x8 cells and the random source. A host (machine/host.h) brings
 // it to life; every value the game reads from outside passes through here.
 
 #include <array>
@@ -116,7 +117,8 @@ public:
     // still there): a demo on the input path takes its last check.
     void runEnds();
 
-    // The game's state as JSON, for the host's state dumps.
+    // The game's state as JSON, for the host's state dumps; set and cleared
+    // only by a StateSourceScope.
     std::function<std::string()> stateSource;
     // A demo recorder or player on the input path; none by default.
     InputTap* tap = nullptr;
@@ -149,6 +151,22 @@ private:
     std::uint64_t portReadCount = 0;
     std::uint32_t frames = 0;
     std::int64_t frameStart = 0;
+};
+
+// Lends the machine a source of the game's state for as long as the game it
+// reads lives: declared after the game, it is gone before the game is.
+class StateSourceScope {
+public:
+    StateSourceScope(Machine& machine, std::function<std::string()> source) : m(machine)
+    {
+        m.stateSource = std::move(source);
+    }
+    ~StateSourceScope() { m.stateSource = nullptr; }
+    StateSourceScope(const StateSourceScope&) = delete;
+    StateSourceScope& operator=(const StateSourceScope&) = delete;
+
+private:
+    Machine& m;
 };
 
 } // namespace kv

@@ -124,7 +124,7 @@ void ShotStep(Game& g, int i)
     const i16 top = s.stage == 2 ? 15 : 5;
     --s.shoty[slot];
     if (s.shoty[slot] < top)
-        SpendShot(g, i);
+        RetireShot(g, i, ShotErase::Block);
 }
 
 } // namespace kv

@@ -1,7 +1,7 @@
 #include "shared/bombs.h"
 
 #include "assets/sprites.h"
-#include "display/video.h"
+#include "shared/shiphit.h"
 
 namespace kv {
 
@@ -126,11 +126,7 @@ void BombHitTest(Game& g)
         s.bombs[i] = 0;
         drawbox(g, s.bombx[i], s.bomby[i], 3, 6, 0);
         // A second bomb in the same frame costs no second ship.
-        if (s.SHIP_HIT == 0 && s.SHIPS != 0)
-            --s.SHIPS;
-        s.SHIP_HIT = 1;
-        setpalcol(g.m, 0, 60, 60, 60);
-        s.shipx -= 5;
+        HitShip(g, ShipHit::Bomb);
     }
 }
 

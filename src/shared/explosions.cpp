@@ -1,6 +1,7 @@
 #include "shared/explosions.h"
 
 #include "assets/sprites.h"
+#include "shared/levelend.h"
 
 namespace kv {
 
@@ -41,10 +42,7 @@ void ExplosionStep(Game& g)
             s.explx[j] = 0;
             --s.ant_expl;
             // A level ends only once an explosion has played out after the last kill.
-            if (s.ant_balls_hit == 10)
-                s.end_of_level = 1;
-            if (s.ant_skulls == 0)
-                s.end_of_level = 1;
+            ExplosionPlayedOut(g);
         }
     }
 }

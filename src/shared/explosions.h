@@ -1,6 +1,8 @@
 #pragma once
 // shared/: what several stages use (explosions, stars, bombs, the score and
-// status line, spending a shot); stands on assets/ and below.
+// status line) and the rules that span the stages: a ship hit (shiphit.h),
+// retiring a shot (shots.h), a level's end (levelend.h); stands on assets/
+// and below.
 //
 // The seven explosion slots.
 

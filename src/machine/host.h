@@ -1,27 +1,14 @@
 #pragma once
-// The host: what brings the emulated machine to life on the real system.
-// The game never sees past this interface; the SDL window and the headless
-// virtual-clock host both implement it.
+// What the machine needs from a host: a clock, a way to wait, and word of the
+// frames, the screen mode and a quit from outside. A host brings the machine
+// to life on the real system (the SDL window, the headless virtual clock, the
+// browser); the game never sees past this interface.
 
 #include <cstdint>
-#include <optional>
 
 namespace kv {
 
 class Machine;
-
-// The bounds of the moments a run can be given from outside: frames are
-// counted in 32 bits, and milliseconds stay far enough below the limit of the
-// 64-bit microsecond clock that no sum or product of them overflows (this is
-// about 31 years).
-constexpr std::int64_t MAX_FRAME_NUMBER = 0xFFFFFFFF;
-constexpr std::int64_t MAX_RUN_MS = 1'000'000'000'000;
-
-// Limits that end a run as a window close does.
-struct RunLimits {
-    std::optional<std::int64_t> maxFrames;
-    std::optional<std::int64_t> maxMs;
-};
 
 class Host {
 public:

@@ -258,12 +258,18 @@ else
     fail "the window run did not end on Esc with HI.TBL written (status $status): $(cat "$work/window.log")"
 
   # Ctrl+C (Wine turns SIGINT into the console's Ctrl+C) ends the run the
-  # same way, once its window is open.
-  rm -f "$play/HI.TBL"
+  # same way, once the game is running: its first screenshot is taken.
+  rm -f "$play"/HI.TBL "$play"/kveltrim-*.png
   (cd "$play" && exec "$kv" 33 > "$work/window.log" 2>&1) &
   winpid=$!
   xpids+=("$winpid")
-  timeout 60 xdotool search --sync --name '^KVELTRIM$' >/dev/null || true
+  for _ in $(seq 120); do
+    next=$(xdotool search --name '^KVELTRIM$' 2>/dev/null | grep -vx "$window" | head -1 || true)
+    [ -n "$next" ] && break
+    sleep 0.5
+  done
+  [ -n "$next" ] && xdotool windowactivate "$next" 2>/dev/null || true
+  shot 1 || true
   kill -INT "$winpid"
   status=0
   wait "$winpid" || status=$?

@@ -15,7 +15,7 @@ trap 'rm -rf "$dir"' EXIT
 cd "$dir"
 
 env -u SDL_RENDER_DRIVER -u SDL_FRAMEBUFFER_ACCELERATION -u SDL_VIDEODRIVER \
-  "$bin" --seed=1 --stats 33 2>"$dir/stats" &
+  "$bin" --no-config --seed=1 --stats 33 2>"$dir/stats" &
 pid=$!
 wid=$(window_of "$pid")
 

@@ -14,7 +14,7 @@ cd "$dir"
 
 for _ in $(seq 10); do printf 'ZOK\0\0\0\0'; done >HI.TBL
 cp HI.TBL before.tbl
-"$bin" --seed=1 33 2>"$dir/err" &
+"$bin" --no-config --seed=1 33 2>"$dir/err" &
 pid=$!
 wid=$(window_of "$pid")
 for _ in $(seq 400); do

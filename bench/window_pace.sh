@@ -17,7 +17,7 @@ cd "$dir"
 # One run: start at the title, tap Space, time until the process ends.
 run() {
   local frames=$1
-  "$bin" --seed=1 --stats --max-frames="$frames" 33 2>"$dir/stats" &
+  "$bin" --no-config --seed=1 --stats --max-frames="$frames" 33 2>"$dir/stats" &
   local pid=$!
   window_of "$pid" >/dev/null
   local t0 t1

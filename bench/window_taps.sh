@@ -17,7 +17,7 @@ cd "$dir"
 # One run: start a game, tap P after 0.5 s of play; 1 when it paused.
 try() {
   local how=$1
-  "$bin" --seed=1 --max-frames=200 33 2>/dev/null &
+  "$bin" --no-config --seed=1 --max-frames=200 33 2>/dev/null &
   local pid=$!
   window_of "$pid" >/dev/null
   xdotool key space

@@ -11,7 +11,7 @@ std::vector<std::string> RunArguments(int argc, char** argv)
     std::vector<std::string> args(argv, argv + argc);
 #ifdef _WIN32
     if (args.size() == 1)
-        args.insert(args.end(), {"--user-dir", "33"});
+        args.push_back("--user-dir");
 #endif
     return args;
 }

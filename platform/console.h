@@ -8,8 +8,9 @@
 namespace kv {
 
 // The arguments of the run, the program's name first. On Windows a
-// double-click gives none: a run with none at all plays at 33 in the
-// player's own folder, as "--user-dir 33" (the desktop entry's line on Linux).
+// double-click gives none: a run with none at all plays in the player's own
+// folder at the settings' speed (33 unless changed), as "--user-dir" (the
+// desktop entry's line on Linux).
 std::vector<std::string> RunArguments(int argc, char** argv);
 
 // On Windows: messages go out as UTF-8, and a window run whose console was

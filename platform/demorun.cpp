@@ -1,16 +1,5 @@
 #include "platform/demorun.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <iterator>
-#include <string>
-
-#ifdef _WIN32
-#include <process.h>
-#endif
-
 #include "files/regularfile.h"
 #include "hiscore/highscore.h"
 
@@ -29,66 +18,30 @@ Demo DemoHeader(const std::vector<std::string>& args, std::uint64_t seed, const 
     return demo;
 }
 
-bool ReplayTable::MakeFreshDir()
+std::optional<DemoRecording> StartRecording(const std::filesystem::path& target, Demo header, std::string& error)
 {
-    std::error_code ec;
-    std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
-    if (ec) {
-        fault = ec.message();
-        return false;
+    std::optional<NewFileBeside> file = NewFileBeside::Make(target, error);
+    if (!file) {
+        error = "cannot record a demo: " + error;
+        return std::nullopt;
     }
-#ifdef _WIN32
-    // create_directory makes a name only where none is: the first free one of
-    // this process's is taken (the folder is the player's own already).
-    for (unsigned n = 0; n < 100; ++n) {
-        std::filesystem::path name = temp / ("kveltrim-replay-" + std::to_string(_getpid()) + "-" + std::to_string(n));
-        if (std::filesystem::create_directory(name, ec)) {
-            dir = name;
-            return true;
-        }
-        if (ec)
-            break;
+    std::string text = DemoText(header);
+    if (auto failed = file->write({text.begin(), text.end()})) {
+        error = "cannot record a demo: " + *failed;
+        return std::nullopt;
     }
-    fault = ec ? ec.message() : "no free name";
-    return false;
-#else
-    // mkdtemp makes the directory with a fresh name, readable only by us.
-    std::string pattern = (temp / "kveltrim-replay-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-        fault = std::strerror(errno);
-        return false;
-    }
-    dir = pattern;
-    return true;
-#endif
+    return DemoRecording{target, std::move(header), std::move(*file)};
 }
 
-ReplayTable::ReplayTable(const Demo& demo)
+bool FinishRecording(DemoRecording& recording, const Demo& made, std::string& error)
 {
-    if (!MakeFreshDir()) {
-        fault = "cannot make a directory for the demo's high-score table: " + fault;
-        return;
-    }
-    if (!demo.table)
-        return;
-    std::ofstream out(file(), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(demo.table->data()), static_cast<std::streamsize>(demo.table->size()));
-    out.close();
-    if (!out)
-        fault = "cannot write the demo's high-score table to " + file().string();
-}
-
-ReplayTable::~ReplayTable()
-{
-    std::error_code ec;
-    if (!dir.empty())
-        std::filesystem::remove_all(dir, ec);
-}
-
-bool ReplayTable::ok(std::string& error) const
-{
-    error = fault;
-    return fault.empty();
+    std::string text = DemoText(made);
+    std::optional<std::string> failed = recording.file.write({text.begin(), text.end()});
+    if (!failed)
+        failed = recording.file.replace();
+    if (failed)
+        error = "cannot write demo: " + *failed;
+    return !failed;
 }
 
 } // namespace kv

@@ -1,8 +1,8 @@
 #pragma once
 // The launcher's side of demos: what a recording takes from the run's
-// surroundings (the game's arguments, the seed, HI.TBL as the run finds it),
-// and the private copy of the demo's table a replay plays with, so that a
-// replay neither depends on nor touches the player's own HI.TBL.
+// surroundings (the game's arguments, the seed, HI.TBL as the run finds it).
+// A replay plays with the demo's table kept in memory, so it neither depends
+// on nor touches the player's own HI.TBL, and leaves no file anywhere.
 
 #include <cstdint>
 #include <filesystem>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "demo/demo.h"
+#include "files/replacefile.h"
 
 namespace kv {
 
@@ -17,26 +18,17 @@ namespace kv {
 // high-score table is `table` (a missing file is kept as missing).
 Demo DemoHeader(const std::vector<std::string>& args, std::uint64_t seed, const std::filesystem::path& table);
 
-// A private temporary directory holding the demo's HI.TBL (none if the demo
-// had none), removed with the object.
-class ReplayTable {
-public:
-    explicit ReplayTable(const Demo& demo);
-    ~ReplayTable();
-    ReplayTable(const ReplayTable&) = delete;
-    ReplayTable& operator=(const ReplayTable&) = delete;
-
-    // False with `error` set if the directory or the file could not be made.
-    bool ok(std::string& error) const;
-    std::filesystem::path file() const { return dir / "HI.TBL"; }
-
-private:
-    // Makes `dir` in the temporary folder under a name no one else has; false
-    // with `fault` set if it cannot.
-    bool MakeFreshDir();
-
-    std::filesystem::path dir;
-    std::string fault;
+// A demo being recorded to `target`: the new file beside it is made, with the
+// header in it, as the run starts, so a name that cannot take the demo (a
+// directory, a device, a read-only or full disk, a name too long) is refused
+// before the game begins instead of losing the game's demo at its end.
+struct DemoRecording {
+    std::filesystem::path target;
+    Demo header;
+    NewFileBeside file;
 };
+std::optional<DemoRecording> StartRecording(const std::filesystem::path& target, Demo header, std::string& error);
+// Writes the demo made into the recording's file, which replaces the target.
+bool FinishRecording(DemoRecording& recording, const Demo& made, std::string& error);
 
 } // namespace kv

@@ -51,7 +51,18 @@ void FrameStats::frameBegins(std::uint32_t frame, std::int64_t realUs, std::int6
     lastScheduledUs = scheduledUs;
 }
 
-void FrameStats::print(std::ostream& out, std::int64_t wallUs) const
+void FrameStats::refreshed(std::int64_t realUs, std::int64_t missed, bool shown)
+{
+    // In play a frame began within the last few refreshes: the picture is
+    // new at every refresh.
+    constexpr std::int64_t PLAY_GAP_US = 50'000;
+    if (frames == 0 || realUs - lastRealUs > PLAY_GAP_US)
+        return;
+    playRefreshes += 1 + missed;
+    playShown += shown ? 1 : 0;
+}
+
+void FrameStats::print(std::ostream& out, std::int64_t wallUs, int refreshHz) const
 {
     double real = 0, designed = 0;
     for (const Sample& s : plain) {
@@ -63,14 +74,25 @@ void FrameStats::print(std::ostream& out, std::int64_t wallUs) const
     std::sort(late.begin(), late.end());
     std::int64_t p99 = late.empty() ? 0 : late[(late.size() - 1) * 99 / 100];
     double wall = std::max(static_cast<double>(wallUs), 1.0) / 1e6;
-    char line[256];
+    double cpu = 100.0 * ProcessCpuSeconds() / wall;
+    char line[512];
+    if (frames == 0) {
+        std::snprintf(line, sizeof line,
+                      "kveltrim: no frames were played (the run ended before a game began); %.1f presents/s; "
+                      "CPU %.1f%% of one core\n",
+                      static_cast<double>(presents) / wall, cpu);
+        out << line;
+        return;
+    }
     std::snprintf(line, sizeof line,
                   "kveltrim: %u frames; mean frame period %.3f ms against %.3f ms (6 + WAIT); "
                   "99%% of frames begin within %.3f ms of their deadline; %.1f presents/s; "
-                  "CPU %.1f%% of one core\n",
+                  "in play %lld of %lld refreshes at %d Hz showed a new picture (%.1f%%); CPU %.1f%% of one core\n",
                   frames, real / 1000.0 / static_cast<double>(n), designed / 1000.0 / static_cast<double>(n),
                   static_cast<double>(p99) / 1000.0, static_cast<double>(presents) / wall,
-                  100.0 * ProcessCpuSeconds() / wall);
+                  static_cast<long long>(playShown), static_cast<long long>(playRefreshes), refreshHz,
+                  playRefreshes ? 100.0 * static_cast<double>(playShown) / static_cast<double>(playRefreshes) : 0.0,
+                  cpu);
     out << line;
 }
 

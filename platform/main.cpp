@@ -24,6 +24,7 @@
 #include "platform/options.h"
 #include "platform/places.h"
 #include "platform/sdl/sdlhost.h"
+#include "platform/sdl/settings.h"
 #include "platform/signals.h"
 
 namespace {
@@ -48,14 +49,31 @@ bool EnterPlayerDir(kv::Options& options)
     for (std::optional<fs::path>* file : {&options.script, &options.record, &options.play})
         if (*file)
             **file = fs::absolute(**file, ec);
-    fs::create_directories(*dir, ec);
-    if (!ec)
+    std::optional<std::string> fault = kv::MakeDirectory(*dir);
+    if (!fault) {
         fs::current_path(*dir, ec);
-    if (ec) {
-        std::cerr << "kveltrim: cannot use " << dir->string() << ": " << ec.message() << "\n";
-        return false;
+        if (ec)
+            fault = ec.message();
     }
-    return true;
+    if (fault)
+        std::cerr << "kveltrim: cannot use " << dir->string() << ": " << *fault << "\n";
+    return !fault;
+}
+
+// The window's settings file: --config's, none with --no-config, else the
+// one in the config folder (made with the defaults when missing).
+kv::SettingsFile OpenSettingsFile(const kv::Options& options)
+{
+    if (options.noConfig)
+        return {};
+    std::optional<fs::path> file = options.config;
+    if (!file)
+        if (std::optional<fs::path> dir = kv::SystemConfigDir())
+            file = *dir / "kveltrim.cfg";
+    if (!file)
+        return {};
+    std::error_code ec;
+    return kv::SettingsFile(fs::absolute(*file, ec), std::cerr);
 }
 
 // The lowest of two exit statuses that are not 0.
@@ -79,13 +97,13 @@ std::string Hex(std::uint64_t value)
 // Runs the game on `machine`, recording or replaying a demo as the options
 // ask; returns the exit status (EXIT_DEMO_DRIFT for a replay that went out
 // of sync).
-int RunWithDemo(kv::Machine& machine, kv::RunSettings settings, const kv::Options& options, std::uint64_t seed,
-                const std::optional<kv::Demo>& demo)
+int RunWithDemo(kv::Machine& machine, kv::RunSettings settings, const kv::Options& options,
+                std::optional<kv::DemoRecording>& recording, const std::optional<kv::Demo>& demo)
 {
     std::optional<kv::DemoRecorder> recorder;
     std::optional<kv::DemoPlayer> player;
-    if (options.record)
-        recorder.emplace(machine, kv::DemoHeader(settings.args, seed, settings.hiscoreFile));
+    if (recording)
+        recorder.emplace(machine, recording->header);
     if (demo)
         player.emplace(machine, *demo);
     settings.gameReady = [&](kv::Game& g) {
@@ -98,15 +116,17 @@ int RunWithDemo(kv::Machine& machine, kv::RunSettings settings, const kv::Option
     auto start = std::chrono::steady_clock::now();
     int status = kv::GameMain(machine, settings);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (status == kv::EXIT_USAGE)
+        std::cerr << kv::HOW_TO_PLAY; // after the game's own speed messages
 
     if (recorder) {
         const kv::Demo& made = recorder->demo();
         std::string error;
         if (!made.end) {
             std::cerr << "kveltrim: no demo written: the game did not start\n";
-        } else if (!kv::SaveDemo(made, *options.record, error)) {
+        } else if (!kv::FinishRecording(*recording, made, error)) {
             std::cerr << "kveltrim: " << error << "\n";
-            return status == 0 ? kv::EXIT_DUMP_FAILED : status;
+            return Worst(status, kv::EXIT_DUMP_FAILED);
         } else {
             std::cout << options.record->string() << ": " << made.end->frame << " frames recorded, checksum "
                       << Hex(made.end->state) << "\n";
@@ -116,7 +136,7 @@ int RunWithDemo(kv::Machine& machine, kv::RunSettings settings, const kv::Option
         std::string name = options.play->string();
         if (!player->drift().empty()) {
             std::cerr << "kveltrim: " << name << ": " << player->drift() << "\n";
-            return kv::EXIT_DEMO_DRIFT;
+            return Worst(status, kv::EXIT_DEMO_DRIFT);
         }
         if (!player->matched() && !player->stoppedEarly())
             return status; // the game never got going (a data file missing)
@@ -135,7 +155,9 @@ int RunWithDemo(kv::Machine& machine, kv::RunSettings settings, const kv::Option
 
 } // namespace
 
-int main(int argc, char** argv)
+namespace {
+
+int Run(int argc, char** argv)
 {
     std::vector<std::string> args = kv::RunArguments(argc, argv);
     std::vector<const char*> argp;
@@ -146,6 +168,28 @@ int main(int argc, char** argv)
             kv::ParseOptions(static_cast<int>(argp.size()), argp.data(), options, std::cout, std::cerr))
         return *status;
     kv::PrepareConsole(!options.headless);
+
+    if (std::optional<std::string> refused = kv::SpeedOutOfRange(options.gameArgs)) {
+        std::cerr << *refused;
+        return kv::EXIT_USAGE;
+    }
+
+    // A window run: the settings file, the command line's options over it;
+    // its speed when none is given. The headless host reads none.
+    kv::SettingsFile settingsFile;
+    kv::Settings windowSettings = settingsFile.settings();
+    if (!options.headless) {
+        settingsFile = OpenSettingsFile(options);
+        windowSettings = settingsFile.settings();
+        windowSettings.window = kv::OverSettings(options, windowSettings.window);
+        std::error_code ec;
+        // Screenshots where a player looks for them: beside the game started
+        // from a shell, in the pictures folder when started from the menu.
+        std::optional<fs::path> pictures = kv::SystemPicturesDir();
+        windowSettings.window.screenshotDir = options.userDir && pictures ? *pictures : fs::current_path(ec);
+        if (options.gameArgs.empty() && !options.play && windowSettings.speed)
+            options.gameArgs = {std::to_string(*windowSettings.speed)};
+    }
 
     if (options.userDir && !EnterPlayerDir(options))
         return kv::EXIT_BAD_INPUT;
@@ -162,7 +206,6 @@ int main(int argc, char** argv)
 #endif
 
     std::optional<kv::Demo> demo;
-    std::optional<kv::ReplayTable> replayTable;
     if (options.play) {
         std::string error;
         demo = kv::LoadDemo(*options.play, error);
@@ -172,16 +215,22 @@ int main(int argc, char** argv)
         }
         settings.args = demo->args;
         seed = demo->seed;
-        replayTable.emplace(*demo);
-        if (!replayTable->ok(error)) {
-            std::cerr << "kveltrim: " << error << "\n";
-            return kv::EXIT_BAD_INPUT;
-        }
-        settings.hiscoreFile = replayTable->file();
+        settings.tableInMemory = true;
+        settings.tableBytes = demo->table;
         // The demo ends the run; without a limit the headless host would end
         // it at once, having no script.
         if (!options.limits.maxFrames && !options.limits.maxMs)
             options.limits.maxFrames = std::int64_t{demo->end->frame} + 1;
+    }
+
+    std::string recordError;
+    std::optional<kv::DemoRecording> recording =
+        options.record
+            ? kv::StartRecording(*options.record, kv::DemoHeader(settings.args, seed, settings.hiscoreFile), recordError)
+            : std::nullopt;
+    if (options.record && !recording) {
+        std::cerr << "kveltrim: " << recordError << "\n";
+        return kv::EXIT_BAD_INPUT;
     }
 
     if (options.headless) {
@@ -196,8 +245,10 @@ int main(int argc, char** argv)
             script = std::move(*events);
         }
         kv::HeadlessHost host(std::move(script), options.limits);
+        if (demo)
+            host.keysFromDemo();
         kv::Machine machine(host, seed);
-        int status = RunWithDemo(machine, settings, options, seed, demo);
+        int status = RunWithDemo(machine, settings, options, recording, demo);
         if (status == kv::EXIT_USAGE || status == kv::EXIT_BAD_INPUT)
             return status; // the script never ran
         if (host.failed())
@@ -207,7 +258,10 @@ int main(int argc, char** argv)
         return status;
     }
 
-    kv::SdlHost host(options.window, options.limits);
+    kv::SdlHost host(windowSettings, options.limits);
+    host.remember = [&](const kv::WindowOptions& now) {
+        settingsFile.remember(windowSettings.window, now, std::cerr);
+    };
     std::string error;
     if (!host.ok(error)) {
         std::cerr << "kveltrim: cannot start the display: " << error
@@ -215,6 +269,21 @@ int main(int argc, char** argv)
         return kv::EXIT_BAD_INPUT;
     }
     kv::Machine machine(host, seed);
-    int status = RunWithDemo(machine, settings, options, seed, demo);
-    return status == 0 && host.failed() ? kv::EXIT_BAD_INPUT : status;
+    int status = RunWithDemo(machine, settings, options, recording, demo);
+    return host.failed() ? Worst(status, kv::EXIT_BAD_INPUT) : status;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // What no part of the run caught (a system call refused where none was
+    // expected, memory run out) ends it with one line and its own status,
+    // never an abort; the table was saved on the way out.
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "kveltrim: stopped by an unexpected failure: " << e.what() << "\n";
+        return kv::EXIT_FAILED;
+    }
 }

@@ -1,6 +1,7 @@
 #include "platform/options.h"
 
 #include <charconv>
+#include <cstdint>
 #include <ostream>
 
 #include "files/utf8path.h"
@@ -16,14 +17,21 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: kveltrim [options] <MHz> [<start level> [<code>]]\n"
-    "  <MHz>           the processor speed the game paces itself for (at least 20; 33 is usual)\n"
+    "  <MHz>           the processor speed the game paces itself for (20 to 32767; 33 is the designed pace)\n"
     "  <start level>   the level every game of the run starts at (1 to 15)\n"
-    "options:\n"
-    "  --fullscreen    start in fullscreen (F11 or Alt+Enter toggles it; F12 saves a screenshot)\n"
-    "  --scale=N       window size: N times 320 x 240 (default 3)\n"
-    "  --no-aspect     show the screen with square pixels instead of 4:3\n"
-    "  --no-focus-pause  keep playing when the window loses focus\n"
+    "window options (over those of the settings file):\n"
+    "  --fullscreen, --windowed  start in fullscreen or in a window (F11 or Alt+Enter toggles it)\n"
+    "  --scale=N       window size: N times 320 x 240 (1 to 16, default 3)\n"
+    "  --scaling=MODE  sharp (whole multiples, then a smooth fit), integer (whole multiples only)\n"
+    "                  or nearest (nearest neighbour to the whole window)\n"
+    "  --no-aspect, --aspect  square pixels, or the 4:3 picture of a VGA monitor\n"
+    "  --no-focus-pause, --focus-pause  play on, or pause, when the window loses focus\n"
+    "  --config=FILE   the settings file to use instead of ";
+constexpr const char* kUsageMiddle =
+    "\n"
+    "  --no-config     read and write no settings file\n"
     "  --stats         at exit, print the frames' pace, the pictures sent and the CPU used\n"
+    "other options:\n"
     "  --headless      no window; a virtual clock that runs as fast as the CPU allows\n"
     "  --seed=N        seed the random source with N\n"
     "  --script=FILE   scripted keys and dumps (headless)\n"
@@ -36,11 +44,36 @@ constexpr const char* kUsageEnd =
     " (made when missing), so HI.TBL is kept there\n"
     "  --max-frames=N  end the run after N frames\n"
     "  --max-ms=N      end the run after N ms\n"
-    "  --help, --version\n";
+    "  -h, --help      this text\n"
+    "  -V, --version   the program's version\n";
+
+// The options that take no value.
+constexpr const char* kFlags[] = {"--help", "--version", "--headless", "--fullscreen", "--windowed",
+                                  "--no-aspect", "--aspect", "--no-focus-pause", "--focus-pause",
+                                  "--stats", "--user-dir", "--no-config"};
+
+// The window's options by the setting they give: the command line's
+// choice wins over the settings file's for that setting only.
+const char* WindowSetting(const std::string& name)
+{
+    for (const char* s : {"--fullscreen", "--scale", "--scaling", "--aspect", "--focus-pause"})
+        if (name == s)
+            return s;
+    return name == "--windowed" ? "--fullscreen" : name == "--no-aspect" ? "--aspect"
+         : name == "--no-focus-pause" ? "--focus-pause" : nullptr;
+}
+
+bool IsFlag(const std::string& name)
+{
+    for (const char* flag : kFlags)
+        if (name == flag)
+            return true;
+    return false;
+}
 
 void PrintUsage(std::ostream& out)
 {
-    out << kUsage << PLAYER_DIR_NAME << kUsageEnd;
+    out << kUsage << SETTINGS_FILE_NAME << kUsageMiddle << PLAYER_DIR_NAME << kUsageEnd;
 }
 
 template <typename Number>
@@ -58,6 +91,9 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
+        // The short forms everyone tries; any other "-..." is the game's.
+        if (!optionsEnded && (arg == "-h" || arg == "-V"))
+            arg = arg == "-h" ? "--help" : "--version";
         if (optionsEnded || arg.rfind("--", 0) != 0) {
             options.gameArgs.push_back(arg);
             continue;
@@ -69,6 +105,12 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
         std::string name = arg.substr(0, arg.find('='));
         std::string value = arg.find('=') == std::string::npos ? "" : arg.substr(arg.find('=') + 1);
         bool good = true;
+        if (IsFlag(name) && name != arg) {
+            err << "kveltrim: " << name << " takes no value (" << arg << "; kveltrim --help lists the options)\n";
+            return 2;
+        }
+        if (const char* setting = WindowSetting(name))
+            options.windowGiven.push_back(setting);
         if (name == "--help") {
             PrintUsage(out);
             return 0;
@@ -77,17 +119,33 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
             return 0;
         } else if (name == "--headless") {
             options.headless = true;
-        } else if (name == "--fullscreen") {
-            options.window.fullscreen = true;
-        } else if (name == "--no-aspect") {
-            options.window.aspect = false;
-        } else if (name == "--no-focus-pause") {
-            options.window.focusPause = false;
+        } else if (name == "--fullscreen" || name == "--windowed") {
+            options.window.fullscreen = name == "--fullscreen";
+        } else if (name == "--aspect" || name == "--no-aspect") {
+            options.window.aspect = name == "--aspect";
+        } else if (name == "--focus-pause" || name == "--no-focus-pause") {
+            options.window.focusPause = name == "--focus-pause";
         } else if (name == "--stats") {
             options.window.stats = true;
         } else if (name == "--scale") {
-            good = ParseValue(value, options.window.scale) && options.window.scale >= 1 &&
-                   options.window.scale <= 16;
+            int scale = 0;
+            if (!ParseValue(value, scale) || scale < 1 || scale > MAX_SCALE) {
+                err << "kveltrim: bad value in " << arg << " (a whole number from 1 to " << MAX_SCALE << ")\n";
+                return 2;
+            }
+            options.window.scale = scale;
+        } else if (name == "--scaling") {
+            std::optional<Scaling> scaling = ScalingNamed(value);
+            if (!scaling) {
+                err << "kveltrim: bad value in " << arg << " (sharp, integer or nearest)\n";
+                return 2;
+            }
+            options.window.scaling = *scaling;
+        } else if (name == "--config") {
+            good = !value.empty();
+            options.config = Utf8Path(value);
+        } else if (name == "--no-config") {
+            options.noConfig = true;
         } else if (name == "--seed") {
             std::uint64_t seed = 0;
             good = ParseValue(value, seed);
@@ -129,6 +187,10 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
             return 2;
         }
     }
+    if (options.config && options.noConfig) {
+        err << "kveltrim: --config cannot go with --no-config\n";
+        return 2;
+    }
     if (options.script && !options.headless) {
         err << "kveltrim: --script needs --headless\n";
         return 2;
@@ -144,6 +206,73 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
         }
     }
     return std::nullopt;
+}
+
+WindowOptions OverSettings(const Options& options, const WindowOptions& fromFile)
+{
+    WindowOptions window = fromFile;
+    const WindowOptions& given = options.window;
+    for (const std::string& name : options.windowGiven) {
+        if (name == "--fullscreen")
+            window.fullscreen = given.fullscreen;
+        else if (name == "--scale") {
+            // A scale asked for now sizes the window, not the size it was left at.
+            window.scale = given.scale;
+            window.width = window.height = 0;
+        } else if (name == "--scaling")
+            window.scaling = given.scaling;
+        else if (name == "--aspect")
+            window.aspect = given.aspect;
+        else if (name == "--focus-pause")
+            window.focusPause = given.focusPause;
+    }
+    window.stats = given.stats;
+    return window;
+}
+
+std::optional<std::string> SpeedOutOfRange(const std::vector<std::string>& gameArgs)
+{
+    if (gameArgs.empty())
+        return std::nullopt;
+    // Read as the game reads it (blanks, a sign, digits), without the wrap.
+    const std::string& text = gameArgs[0];
+    std::size_t i = text.find_first_not_of(" \t\n\v\f\r");
+    if (i == std::string::npos)
+        return std::nullopt;
+    bool negative = text[i] == '-';
+    if (text[i] == '-' || text[i] == '+')
+        ++i;
+    std::int64_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9' && value <= 100000; ++i)
+        value = value * 10 + (text[i] - '0');
+    if (negative)
+        value = -value;
+    if (value >= -32768 && value <= 32767)
+        return std::nullopt;
+    return "kveltrim: the speed " + text + " is beyond what the game can count: give 20 to 32767 (33 is the designed pace)\n";
+}
+
+std::optional<Scaling> ScalingNamed(const std::string& name)
+{
+    if (name == "sharp")
+        return Scaling::Sharp;
+    if (name == "integer")
+        return Scaling::Integer;
+    if (name == "nearest")
+        return Scaling::Nearest;
+    return std::nullopt;
+}
+
+const char* ScalingName(Scaling scaling)
+{
+    switch (scaling) {
+    case Scaling::Integer:
+        return "integer";
+    case Scaling::Nearest:
+        return "nearest";
+    default:
+        return "sharp";
+    }
 }
 
 } // namespace kv

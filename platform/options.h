@@ -24,13 +24,29 @@ struct Options {
     std::optional<std::filesystem::path> dataDir; // the only data directory searched
     bool userDir = false;                         // run in the player's own directory
     RunLimits limits;
-    WindowOptions window;
+    WindowOptions window;                          // the defaults with the command line's over them
+    std::vector<std::string> windowGiven;          // the names of the window's options given
+    std::optional<std::filesystem::path> config;  // --config: the settings file to use
+    bool noConfig = false;                         // --no-config: no settings file read or written
     std::vector<std::string> gameArgs;
 };
+
+// The window's options of the settings file with those the command line
+// gave over them.
+WindowOptions OverSettings(const Options& options, const WindowOptions& fromFile);
 
 // Parses argv into `options`. Returns an exit status when the run should end
 // here (help or version printed to `out`, a fault explained on `err`).
 std::optional<int> ParseOptions(int argc, const char* const* argv, Options& options,
                                 std::ostream& out, std::ostream& err);
+
+// The game's speed is a 16-bit number: a speed that does not fit in it is
+// refused (it would wrap to another) with this message; none when it fits
+// or is not a number at all (the game's own messages answer that).
+std::optional<std::string> SpeedOutOfRange(const std::vector<std::string>& gameArgs);
+
+// The launcher's line after the game's own speed messages: how to play.
+constexpr const char* HOW_TO_PLAY =
+    "kveltrim: to play at the designed pace: kveltrim 33 (kveltrim --help lists the options)\n";
 
 } // namespace kv

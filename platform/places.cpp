@@ -1,10 +1,13 @@
 #include "platform/places.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <system_error>
 
 #ifdef _WIN32
 #include <windows.h>
+#include <shlobj.h>
 #endif
 
 #include "machine/dosfile.h"
@@ -29,6 +32,34 @@ fs::path DataBelow(const fs::path& root)
 }
 
 bool Absolute(const char* text) { return text && text[0] == '/'; }
+
+// $XDG_CONFIG_HOME, or $HOME/.config.
+std::optional<fs::path> ConfigHome(const char* xdgConfigHome, const char* home)
+{
+    if (Absolute(xdgConfigHome))
+        return fs::path(xdgConfigHome);
+    if (Absolute(home))
+        return fs::path(home) / ".config";
+    return std::nullopt;
+}
+
+// The XDG_PICTURES_DIR line of user-dirs.dirs: "$HOME/..." or an absolute path.
+std::optional<fs::path> UserDirsPictures(const fs::path& file, const char* home)
+{
+    std::ifstream in(file);
+    std::string line;
+    const std::string key = "XDG_PICTURES_DIR=\"";
+    while (std::getline(in, line)) {
+        if (line.rfind(key, 0) != 0 || line.size() < key.size() + 1 || line.back() != '"')
+            continue;
+        std::string value = line.substr(key.size(), line.size() - key.size() - 1);
+        if (value.rfind("$HOME", 0) == 0 && Absolute(home))
+            return fs::path(std::string(home) + value.substr(5));
+        if (Absolute(value.c_str()))
+            return fs::path(value);
+    }
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -73,28 +104,117 @@ std::optional<fs::path> PlayerDir(const char* xdgDataHome, const char* home)
     return std::nullopt;
 }
 
-#ifdef _WIN32
-const char* const PLAYER_DIR_NAME = "%APPDATA%\\kveltrim";
-#else
-const char* const PLAYER_DIR_NAME = "$XDG_DATA_HOME/kveltrim";
-#endif
-
-std::optional<fs::path> SystemPlayerDir(std::string& why)
+std::optional<std::string> MakeDirectory(const fs::path& dir)
 {
+    std::error_code ec;
+    if (fs::create_directories(dir, ec) || fs::is_directory(dir, ec))
+        return std::nullopt;
+    std::string why = ec ? ec.message() : "not a directory";
+    // The system says "File exists" for a link on the way that leads nowhere:
+    // the first such link from the top is the one to name.
+    std::string link;
+    for (fs::path at = dir; !at.empty() && at != at.root_path(); at = at.parent_path()) {
+        std::error_code linkError;
+        if (!fs::is_symlink(fs::symlink_status(at, linkError)))
+            continue;
+        (void)fs::status(at, linkError);
+        if (linkError == std::errc::too_many_symbolic_link_levels)
+            link = at.string() + " is a symbolic link that loops";
+        else if (linkError == std::errc::no_such_file_or_directory)
+            link = at.string() + " is a symbolic link to " + fs::read_symlink(at, ec).string() +
+                   ", which does not exist";
+    }
+    return link.empty() ? why : link;
+}
+
+std::optional<fs::path> ConfigDir(const char* xdgConfigHome, const char* home)
+{
+    std::optional<fs::path> config = ConfigHome(xdgConfigHome, home);
+    if (!config)
+        return std::nullopt;
+    return *config / "kveltrim";
+}
+
+std::optional<fs::path> PicturesDir(const char* xdgPicturesDir, const char* xdgConfigHome, const char* home)
+{
+    if (Absolute(xdgPicturesDir))
+        return fs::path(xdgPicturesDir) / "kveltrim";
+    std::optional<fs::path> config = ConfigHome(xdgConfigHome, home);
+    if (config)
+        if (std::optional<fs::path> pictures = UserDirsPictures(*config / "user-dirs.dirs", home))
+            return *pictures / "kveltrim";
+    if (Absolute(home))
+        return fs::path(home) / "Pictures" / "kveltrim";
+    return std::nullopt;
+}
+
 #ifdef _WIN32
-    // The roaming application data folder, as Windows programs keep their
-    // players' files; the variable read in UTF-16, so any name serves.
+
+namespace {
+
+// %APPDATA%\kveltrim: the roaming application data folder, where Windows
+// programs keep their players' files. The variable is read in UTF-16, so any
+// name serves.
+std::optional<fs::path> AppDataDir()
+{
     const wchar_t* appData = _wgetenv(L"APPDATA");
     if (appData && fs::path(appData).is_absolute())
         return fs::path(appData) / "kveltrim";
-    why = "APPDATA to be an absolute path";
     return std::nullopt;
+}
+
+} // namespace
+
+const char* const PLAYER_DIR_NAME = "%APPDATA%\\kveltrim";
+const char* const SETTINGS_FILE_NAME = "%APPDATA%\\kveltrim\\kveltrim.cfg";
+
+std::optional<fs::path> SystemPlayerDir(std::string& why)
+{
+    std::optional<fs::path> dir = AppDataDir();
+    if (!dir)
+        why = "APPDATA to be an absolute path";
+    return dir;
+}
+
+std::optional<fs::path> SystemConfigDir()
+{
+    return AppDataDir();
+}
+
+std::optional<fs::path> SystemPicturesDir()
+{
+    // The player's Pictures folder wherever it was moved, as Explorer shows it.
+    wchar_t* pictures = nullptr;
+    std::optional<fs::path> dir;
+    if (SHGetKnownFolderPath(FOLDERID_Pictures, 0, nullptr, &pictures) == S_OK)
+        dir = fs::path(pictures) / "kveltrim";
+    CoTaskMemFree(pictures);
+    return dir;
+}
+
 #else
+
+const char* const PLAYER_DIR_NAME = "$XDG_DATA_HOME/kveltrim";
+const char* const SETTINGS_FILE_NAME = "$XDG_CONFIG_HOME/kveltrim/kveltrim.cfg";
+
+std::optional<fs::path> SystemPlayerDir(std::string& why)
+{
     std::optional<fs::path> dir = PlayerDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
     if (!dir)
         why = "XDG_DATA_HOME or HOME to be an absolute path";
     return dir;
-#endif
 }
+
+std::optional<fs::path> SystemConfigDir()
+{
+    return ConfigDir(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+}
+
+std::optional<fs::path> SystemPicturesDir()
+{
+    return PicturesDir(std::getenv("XDG_PICTURES_DIR"), std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+}
+
+#endif
 
 } // namespace kv

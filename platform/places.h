@@ -26,12 +26,32 @@ std::optional<std::filesystem::path> ProgramDir();
 // absolute path. None when neither variable gives an absolute path.
 std::optional<std::filesystem::path> PlayerDir(const char* xdgDataHome, const char* home);
 
-// The player's own directory on this system: PlayerDir of the environment,
-// or on Windows %APPDATA%\kveltrim. None when the environment gives none,
-// `why` then saying what is needed.
-std::optional<std::filesystem::path> SystemPlayerDir(std::string& why);
+// Makes `dir` (and the directories above it) if missing; none when it is
+// there, else what stops it, naming the real fault: a symbolic link on the
+// way that points nowhere or loops, or the system's own message.
+std::optional<std::string> MakeDirectory(const std::filesystem::path& dir);
 
-// How the help names that directory.
+// The folder of the window's settings file: $XDG_CONFIG_HOME/kveltrim, or
+// $HOME/.config/kveltrim when XDG_CONFIG_HOME is unset, empty or not an
+// absolute path. None when neither variable gives an absolute path.
+std::optional<std::filesystem::path> ConfigDir(const char* xdgConfigHome, const char* home);
+
+// Where a player run from the menu finds the screenshots: the pictures
+// folder of the desktop ($XDG_PICTURES_DIR, or as user-dirs.dirs in the
+// config folder names it, else $HOME/Pictures), with kveltrim/ below it.
+std::optional<std::filesystem::path> PicturesDir(const char* xdgPicturesDir, const char* xdgConfigHome,
+                                                 const char* home);
+
+// The same folders on this system, from its environment: the functions
+// above, or on Windows the player's and the settings' folder
+// %APPDATA%\kveltrim and the screenshots' Pictures\kveltrim. None for the
+// player's directory comes with `why` saying what is needed.
+std::optional<std::filesystem::path> SystemPlayerDir(std::string& why);
+std::optional<std::filesystem::path> SystemConfigDir();
+std::optional<std::filesystem::path> SystemPicturesDir();
+
+// How the help names the player's directory and the settings file.
 extern const char* const PLAYER_DIR_NAME;
+extern const char* const SETTINGS_FILE_NAME;
 
 } // namespace kv

@@ -120,6 +120,25 @@ else
   fail "HI.TBL after two runs in turn: $table; dumps: $(ls "$dir")"
 fi
 
+# Six runs at once in one folder, each entering its own initials: each
+# save reads the table under the folder's lock and adds to what the others
+# wrote, so all six entries are kept.
+together=$work/together
+mkdir -p "$together"
+empty_table "$together/HI.TBL"
+runs=()
+for who in AAA BBB CCC DDD EEE FFF; do
+  game "$who" > "$together/$who.txt"
+  (cd "$together" && exec "$kv" --headless --seed=1 --script="$who.txt" 33 >/dev/null) &
+  runs+=($!)
+done
+for pid in "${runs[@]}"; do wait "$pid" || true; done
+table=$(entries "$together/HI.TBL" | tr '\n' ' ')
+missing=""
+for who in AAA BBB CCC DDD EEE FFF; do [[ "$table" == *"$who 150"* ]] || missing+=" $who"; done
+[ -z "$missing" ] && pass "HI.TBL merged by six runs at once: $table" ||
+  fail "HI.TBL after six runs at once: $table (lost:$missing)"
+
 # The zip: the program and the DLLs beside it need no DLL but Windows' own
 # and each other; unpacked anywhere, it plays from another folder.
 zip=$(ls build-windows/kveltrim-*-windows-x64.zip)
@@ -166,10 +185,12 @@ fi
 # The headless run's title and play at the same seed, to compare with.
 play=$work/window
 mkdir -p "$play"
+# F12 then saves the 320 x 200 frame itself, palette indices and all.
+echo "screenshot = raw" > "$play/raw.cfg"
 printf 't3000 shot title.png\nt3100 press SPACE\nt9000 shot play.png\nt9500 quit\n' > "$work/ref.txt"
 (cd "$work" && "$native" --headless --seed=1 --script="$work/ref.txt" 33 >/dev/null)
 
-(cd "$play" && exec "$kv" 33 > "$work/window.log" 2>&1) &
+(cd "$play" && exec "$kv" --config=raw.cfg 33 > "$work/window.log" 2>&1) &
 winpid=$!
 xpids+=("$winpid")
 window=$(timeout 60 xdotool search --sync --name '^KVELTRIM$' | head -1 || true)
@@ -259,7 +280,8 @@ else
 
   # Ctrl+C (Wine turns SIGINT into the console's Ctrl+C) ends the run the
   # same way, once the game is running: its first screenshot is taken.
-  rm -f "$play"/HI.TBL "$play"/kveltrim-*.png
+  # Without --config, its settings file is made in %APPDATA%\kveltrim.
+  rm -f "$play"/HI.TBL "$play"/kveltrim-*.png "$appdir/kveltrim.cfg"
   (cd "$play" && exec "$kv" 33 > "$work/window.log" 2>&1) &
   winpid=$!
   xpids+=("$winpid")
@@ -275,6 +297,8 @@ else
   wait "$winpid" || status=$?
   [ "$status" -eq 0 ] && [ -s "$play/HI.TBL" ] && pass "Ctrl+C: the window run ended with status 0, HI.TBL written" ||
     fail "Ctrl+C: status $status, HI.TBL $(ls "$play"): $(cat "$work/window.log")"
+  [ -s "$appdir/kveltrim.cfg" ] && pass "the window's settings file made in $appdata\\kveltrim" ||
+    fail "no settings file in $appdir: $(ls "$appdir")"
 fi
 
 echo "windows-test.sh: $passed passed, $failed failed"

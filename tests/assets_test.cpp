@@ -17,16 +17,17 @@ using kvtest::BlankData;
 using kvtest::Over;
 using kvtest::Rig;
 
-// Offsets of the parts of the sprite file.
-constexpr std::size_t EXPL_AT = 0;
-constexpr std::size_t SHIP_AT = 2816;
-constexpr std::size_t SHOT_AT = 3828;
-constexpr std::size_t BOMB_AT = 3891;
-constexpr std::size_t XSHIP_AT = 3909;
-constexpr std::size_t XSHOT_AT = 3973;
-constexpr std::size_t SKULL_AT = 4073;
-constexpr std::size_t BALL_AT = 5373;
-constexpr std::size_t SMSHIP_AT = 5765;
+// The parts of the sprite file, where the layout puts them; the first test
+// shows these are the offsets the loader reads.
+using kv::BALL_AT;
+using kv::BOMB_AT;
+using kv::EXPL_AT;
+using kv::SHIP_AT;
+using kv::SHOT_AT;
+using kv::SKULL_AT;
+using kv::SMSHIP_AT;
+using kv::XSHIP_AT;
+using kv::XSHOT_AT;
 
 // Fills the whole screen with one colour, so that "unchanged" shows.
 void Fill(kv::Machine& m, u8 colour)

@@ -99,17 +99,14 @@ struct Seen {
 // to its end in sync, else what went wrong.
 std::string Replay(const kv::Demo& demo, Seen& seen)
 {
-    kv::ReplayTable table(demo);
-    std::string error;
-    if (!table.ok(error))
-        return error;
     kvtest::PilotHost host{{}, kvtest::WITHIN_AN_HOUR};
     kv::Machine m(host, demo.seed);
     kv::DemoPlayer player(m, demo);
     kv::RunSettings settings;
     settings.args = demo.args;
     settings.dataDirs = {KV_DATA_DIR};
-    settings.hiscoreFile = table.file();
+    settings.tableInMemory = true;
+    settings.tableBytes = demo.table;
     settings.gameReady = [&](kv::Game& g) {
         player.watch(g);
         host.beforeFrame = [&seen, &g] { seen.Frame(g); };
@@ -363,9 +360,9 @@ TEST(Demos, TheTextReadsBackAsWritten)
     demo.fields = {"score", "shipx"};
     demo.reads = {{61, 0, kv::InputTap::Read::KeyWaiting, 1}, {62, 0, kv::InputTap::Read::Key, 32},
                   {70, 3, kv::InputTap::Read::Port, 185}, {900, 120, kv::InputTap::Read::RawPort, 25}};
-    demo.checks = {{100, 300, 0x0123456789ABCDEFu, {0x1111, 0x2222}}, {200, 950, 7, {0x1111, 0x3333}}};
+    demo.checks = {{100, 300, 0x0123456789ABCDEFu, {{0, 0x1111}, {1, 0x2222}}}, {200, 950, 7, {{1, 0x3333}}}};
     demo.quitAtWait = 4000;
-    demo.end = kv::DemoCheck{250, 960, 9, {0x4444, 0x3333}};
+    demo.end = kv::DemoCheck{250, 960, 9, {{0, 0x4444}}};
 
     std::string text = kv::DemoText(demo);
     EXPECT_NE(text.find("\nargs 33 5 K#%20%25x %\n"), std::string::npos) << text;
@@ -378,8 +375,8 @@ TEST(Demos, TheTextReadsBackAsWritten)
     ASSERT_TRUE(back) << error;
     EXPECT_EQ(kv::DemoText(*back), text);
     EXPECT_EQ(back->args, demo.args);
-    EXPECT_EQ(back->checks[1].fieldHashes, (std::vector<std::uint16_t>{0x1111, 0x3333}));
-    EXPECT_EQ(back->end->fieldHashes, (std::vector<std::uint16_t>{0x4444, 0x3333}));
+    EXPECT_EQ(back->checks[1].changed, (std::vector<kv::FieldHash>{{1, 0x3333}}));
+    EXPECT_EQ(back->end->changed, (std::vector<kv::FieldHash>{{0, 0x4444}}));
 
     // A fault is named by its line.
     std::string bad = text;
@@ -403,6 +400,50 @@ TEST(Demos, TheTextReadsBackAsWritten)
         EXPECT_FALSE(kv::ParseDemo(bad, error)) << c.insert;
         EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
     }
+}
+
+// What a demo holds stays in proportion to its file: the fields and the
+// arguments are bounded, and a check keeps only the hashes it gives. A check
+// at frame 0 (never compared, and once blocking every check after it) is
+// malformed.
+TEST(Demos, BoundsAndMalformedChecksAreRefusedWithTheirReason)
+{
+    const std::string head = "KVELTRIM-DEMO 1\nargs 33\nseed 1\ntable none\nfields a b\n";
+    const std::string body = "c 100 5 0 0:1 1:2\nc 200 9 0 1:3\nend 250 9 0\n";
+    std::string error;
+    std::optional<kv::Demo> demo = kv::ParseDemo(head + body, error);
+    ASSERT_TRUE(demo) << error;
+    EXPECT_EQ(demo->checks[1].changed, (std::vector<kv::FieldHash>{{1, 3}}));
+    EXPECT_TRUE(demo->end->changed.empty());
+
+    std::string manyFields = "fields";
+    for (std::size_t n = 0; n <= kv::MAX_DEMO_FIELDS; ++n)
+        manyFields += " f";
+    std::string manyArgs = "args";
+    for (std::size_t n = 0; n <= kv::MAX_DEMO_ARGS; ++n)
+        manyArgs += " 1";
+    struct Case {
+        std::string from, to, message;
+    };
+    const Case cases[] = {
+        {"fields a b", manyFields, "line 5: more than 4096 fields"},
+        {"args 33", manyArgs, "line 2: too many or too long arguments"},
+        {"args 33", "args 33 " + std::string(kv::MAX_DEMO_ARG_BYTES + 1, 'x'), "line 2: too many or too long"},
+        {"c 100 5", "c 0 5", "line 6: bad check: at frame 0"},
+        {"0:1 1:2", "0:1", "line 6: bad check: the first check gives every field"},
+    };
+    for (const Case& c : cases) {
+        std::string text = head + body;
+        text.replace(text.find(c.from), c.from.size(), c.to);
+        EXPECT_FALSE(kv::ParseDemo(text, error)) << c.message;
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
+    }
+}
+
+TEST(Demos, TheBuildHashesFarFewerFieldsThanADemoMayName)
+{
+    kvtest::Rig rig;
+    EXPECT_LE(kv::HashState(*rig.g).fields.size() * 4, kv::MAX_DEMO_FIELDS);
 }
 
 } // namespace

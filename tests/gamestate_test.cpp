@@ -8,6 +8,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "demo/statehash.h"
+#include "driver/statedump.h"
 #include "rig.h"
 
 namespace {
@@ -94,6 +96,21 @@ TEST(GameState, TheNewGameResetPutsBackTheStartValues)
     EXPECT_EQ(g.s.WAIT, g.s.s1);
     for (std::size_t i = 0; i < kv::NUM_BALLS; ++i)
         EXPECT_EQ(g.s.y[i], 10 + 7 * static_cast<int>(i));
+}
+
+// The demo checks hash every value the state dump shows, under the same
+// names and in the same order, but the moment (frame, time) and the
+// keyboard port, which a replay feeds anew.
+TEST(GameState, TheDemoChecksHashWhatTheDumpShows)
+{
+    kvtest::Rig rig;
+    const nlohmann::ordered_json dump = nlohmann::ordered_json::parse(kv::StateJson(*rig.g));
+    std::vector<std::string> shown;
+    for (const auto& item : dump.items())
+        if (item.key() != "frame" && item.key() != "time_ms" && item.key() != "port")
+            shown.push_back(item.key());
+    ASSERT_GT(shown.size(), 100u);
+    EXPECT_EQ(kv::HashState(*rig.g).fields, shown);
 }
 
 } // namespace

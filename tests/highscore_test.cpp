@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <utility>
 #include <unistd.h>
 
 #include <algorithm>
@@ -281,10 +282,11 @@ TEST(HighScore, WithoutANewEntryAWholeTableIsNotWrittenAgain)
     EXPECT_EQ(ReadBytes(dir / "HI.TBL"), std::vector<std::uint8_t>(twin.begin(), twin.end()));
 }
 
-TEST(HighScore, ReadOnlyDirectoryKeepsTheOldTableAndSaysSo)
+TEST(HighScore, InAReadOnlyDirectoryAWritableTableIsWrittenInPlace)
 {
-    // Once reported only on standard error, with the run ending well. Root
-    // writes everywhere, so the child runs as another user then.
+    // No new file can be made beside it, so the table the player may write
+    // is written over its old bytes. Root writes everywhere, so the child
+    // runs as another user then.
     TempDir dir;
     std::vector<std::uint8_t> old = {'O', 'L', 'D', 0x10, 0x27, 0, 0};
     WriteBytes(dir / "HI.TBL", old);
@@ -298,14 +300,69 @@ TEST(HighScore, ReadOnlyDirectoryKeepsTheOldTableAndSaysSo)
         kv::HighScore hs(dir / "HI.TBL");
         if (hs.Insert(30000, "NEW") != 1)
             return 3;
-        return hs.Save() ? 1 : 0;
+        return hs.Save() ? 0 : 1;
     });
     std::filesystem::permissions(dir.path, std::filesystem::perms::owner_all);
-    EXPECT_EQ(child.status, 0) << "Save() reported success";
-    EXPECT_NE(child.err.find("Permission denied"), std::string::npos) << child.err;
-    EXPECT_NE(child.err.find("left as it was"), std::string::npos) << child.err;
-    EXPECT_EQ(ReadBytes(dir / "HI.TBL"), old);
+    EXPECT_EQ(child.status, 0) << child.err;
+    std::vector<std::uint8_t> table = ReadBytes(dir / "HI.TBL");
+    ASSERT_EQ(table.size(), 70u);
+    EXPECT_EQ(std::string(table.begin(), table.begin() + 3), "NEW");
+    EXPECT_EQ(std::string(table.begin() + 7, table.begin() + 10), "OLD");
     EXPECT_EQ(Names(dir.path), std::vector<std::string>{"HI.TBL"});
+}
+
+TEST(HighScore, AReadOnlyTableIsNeverReplacedAndSaysSoOnce)
+{
+    // 0444, the player's own or another's, in a directory the player may
+    // write: the entry stays in the table in memory, the file as it was.
+    for (bool othersTable : {false, true}) {
+        TempDir dir;
+        std::vector<std::uint8_t> old(70, 'Q');
+        WriteBytes(dir / "HI.TBL", old);
+        std::filesystem::permissions(dir.path, std::filesystem::perms::all);
+        if (othersTable) {
+            ASSERT_EQ(::chown((dir / "HI.TBL").c_str(), 65534, 65534), 0);
+        }
+        std::filesystem::permissions(dir / "HI.TBL", std::filesystem::perms::owner_read |
+                                                         std::filesystem::perms::group_read |
+                                                         std::filesystem::perms::others_read);
+        struct stat before {};
+        ::stat((dir / "HI.TBL").c_str(), &before);
+        ::testing::internal::CaptureStderr();
+        {
+            kv::HighScore hs(dir / "HI.TBL");
+            ASSERT_EQ(hs.Insert(0x7FFFFFFF, "NEW"), 1);
+            EXPECT_FALSE(hs.Save()) << othersTable;
+            EXPECT_FALSE(hs.Save()) << othersTable;
+            EXPECT_EQ(Rows(hs)[0].init, "NEW");
+        }
+        std::string messages = ::testing::internal::GetCapturedStderr();
+        std::size_t said = messages.find("is read-only");
+        EXPECT_NE(said, std::string::npos) << messages;
+        EXPECT_EQ(messages.find("is read-only", said + 1), std::string::npos) << messages;
+        EXPECT_EQ(ReadBytes(dir / "HI.TBL"), old);
+        struct stat after {};
+        ::stat((dir / "HI.TBL").c_str(), &after);
+        EXPECT_EQ(after.st_ino, before.st_ino) << othersTable;
+        EXPECT_EQ(after.st_uid, before.st_uid) << othersTable;
+        EXPECT_EQ(Names(dir.path), std::vector<std::string>{"HI.TBL"});
+    }
+}
+
+TEST(HighScore, AHardLinkedTableIsWrittenInPlaceSoEveryLinkSeesIt)
+{
+    TempDir dir;
+    auto table = kv::DefaultHighScoreFile();
+    WriteBytes(dir / "HI.TBL", {table.begin(), table.end()});
+    std::filesystem::create_hard_link(dir / "HI.TBL", dir / "other.tbl");
+    {
+        kv::HighScore hs(dir / "HI.TBL");
+        hs.Insert(30000, "NEW");
+        EXPECT_TRUE(hs.Save());
+    }
+    EXPECT_EQ(ReadBytes(dir / "other.tbl")[0], 'N');
+    EXPECT_EQ(ReadBytes(dir / "other.tbl"), ReadBytes(dir / "HI.TBL"));
+    EXPECT_EQ(std::filesystem::hard_link_count(dir / "HI.TBL"), 2u);
 }
 
 TEST(HighScore, WhatLiesAtTheOldNewFileNameIsNeverTouched)
@@ -402,20 +459,18 @@ TEST(HighScore, TableWithoutReadPermissionIsReportedAndLeftUntouched)
 TEST(HighScore, SaveKeepsTheModeAndWritesThroughALink)
 {
     TempDir dir;
-    // A read-only table stays read-only.
+    // A table only its owner may write stays so.
     auto table = kv::DefaultHighScoreFile();
     WriteBytes(dir / "HI.TBL", {table.begin(), table.end()});
-    std::filesystem::permissions(dir / "HI.TBL", std::filesystem::perms::owner_read |
-                                                     std::filesystem::perms::group_read |
-                                                     std::filesystem::perms::others_read);
+    const auto mode = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                      std::filesystem::perms::group_read;
+    std::filesystem::permissions(dir / "HI.TBL", mode);
     {
         kv::HighScore hs(dir / "HI.TBL");
         hs.Insert(1 << 30, "NEW");
         EXPECT_TRUE(hs.Save());
     }
-    EXPECT_EQ(std::filesystem::status(dir / "HI.TBL").permissions(),
-              std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
-                  std::filesystem::perms::others_read);
+    EXPECT_EQ(std::filesystem::status(dir / "HI.TBL").permissions(), mode);
     EXPECT_EQ(ReadBytes(dir / "HI.TBL")[0], 'N');
 
     // A link at HI.TBL stays a link; the table it points to is replaced.
@@ -431,6 +486,81 @@ TEST(HighScore, SaveKeepsTheModeAndWritesThroughALink)
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "HI.TBL"));
     EXPECT_EQ(ReadBytes(dir / "shared" / "scores.tbl")[0], 'T');
     EXPECT_EQ(Names(dir / "shared"), std::vector<std::string>{"scores.tbl"});
+}
+
+TEST(HighScoreMerge, TwoGamesOnOneTableKeepBothEntries)
+{
+    // Both read the table as they start; the second to save once wrote its
+    // own copy over the first's entry.
+    TempDir dir;
+    kv::HighScore a(dir / "HI.TBL");
+    kv::HighScore b(dir / "HI.TBL");
+    ASSERT_EQ(a.Insert(25000, "AAA"), 1);
+    ASSERT_TRUE(a.Save());
+    ASSERT_EQ(b.Insert(24000, "BBB"), 1);
+    ASSERT_TRUE(b.Save());
+    std::vector<Row> rows = Rows(b);
+    EXPECT_EQ(rows[0].init, "AAA");
+    EXPECT_EQ(rows[1].init, "BBB");
+    EXPECT_EQ(rows[9].sc, 6000);
+    kv::HighScore after(dir / "HI.TBL");
+    EXPECT_EQ(Rows(after)[0].init, "AAA");
+    EXPECT_EQ(Rows(after)[1].init, "BBB");
+}
+
+TEST(HighScoreMerge, ASaveWhileAnotherHoldsTheLockWaitsAndKeepsItsEntry)
+{
+    // The fixed interleaving: B enters its score while A is in the middle of
+    // its save. B cannot have the lock then; its entry stays in memory and
+    // its next save (as the game ends) merges it with A's.
+    TempDir dir;
+    kv::HighScore a(dir / "HI.TBL");
+    kv::HighScore b(dir / "HI.TBL");
+    b.lockWaitMs = 0;
+    bool bSavedInside = true;
+    a.whileLocked = [&] {
+        b.Insert(30000, "BBB");
+        ::testing::internal::CaptureStderr();
+        bSavedInside = b.Save();
+        std::string messages = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(messages.find("locked"), std::string::npos) << messages;
+        EXPECT_NE(messages.find("tried again"), std::string::npos) << messages;
+    };
+    a.Insert(25000, "AAA");
+    ASSERT_TRUE(a.Save());
+    EXPECT_FALSE(bSavedInside);
+    EXPECT_EQ(Rows(b)[0].init, "BBB"); // shown meanwhile
+    a.whileLocked = nullptr;
+    ASSERT_TRUE(b.Save());
+    std::vector<Row> rows = Rows(kv::HighScore(dir / "HI.TBL"));
+    EXPECT_EQ(rows[0].init, "BBB");
+    EXPECT_EQ(rows[1].init, "AAA");
+    EXPECT_EQ(rows[2].init, "ZOK");
+}
+
+TEST(HighScoreMerge, NewEntriesGoIntoTheTableOnDiskByTheTablesRule)
+{
+    // On the disk meanwhile: ten entries from 9000 down to 5000 in steps of
+    // 500, ties with ours included. Ours: 9000 (after the older 9000), 5000
+    // (ties the lowest: no longer in) and 7200.
+    TempDir dir;
+    kv::HighScore mine(dir / "HI.TBL");
+    for (auto [sc, init] : {std::pair{9000, "ONE"}, std::pair{5000, "TWO"}, std::pair{7200, "TRE"}})
+        ASSERT_EQ(mine.Insert(sc, init), 1);
+    std::vector<std::uint8_t> disk;
+    for (int n = 0; n < 10; ++n) {
+        std::int32_t sc = 9000 - 500 * (n < 9 ? n : 8);
+        disk.insert(disk.end(), {'O', 'L', static_cast<std::uint8_t>('0' + n)});
+        for (int i = 0; i < 4; ++i)
+            disk.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(sc) >> (8 * i)));
+    }
+    WriteBytes(dir / "HI.TBL", disk);
+    ASSERT_TRUE(mine.Save());
+    std::vector<std::string> order;
+    for (const Row& row : Rows(kv::HighScore(dir / "HI.TBL")))
+        order.push_back(row.init + " " + std::to_string(row.sc));
+    EXPECT_EQ(order, (std::vector<std::string>{"OL0 9000", "ONE 9000", "OL1 8500", "OL2 8000", "OL3 7500",
+                                               "TRE 7200", "OL4 7000", "OL5 6500", "OL6 6000", "OL7 5500"}));
 }
 
 } // namespace

@@ -21,16 +21,8 @@ using kvtest::Result;
 using kvtest::RunProgram;
 using kvtest::TempDir;
 using kvtest::WriteBytes;
-
-bool Has(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
-void WriteText(const fs::path& file, const std::string& text)
-{
-    WriteBytes(file, {text.begin(), text.end()});
-}
+using kvtest::Has;
+using kvtest::WriteText;
 
 // A file of `size` bytes that takes no room on the disk.
 void MakeSparse(const fs::path& file, off_t size)
@@ -136,8 +128,8 @@ TEST(OutsideInput, DemoFilesThatAreNotRegularAreRefusedWithoutWaiting)
                           Case{"a device without end to replay", "--play=/dev/zero", kv::EXIT_BAD_INPUT,
                                "cannot read demo"},
                           Case{"a directory to replay", "--play=scripts", kv::EXIT_BAD_INPUT, "cannot read demo"},
-                          Case{"a FIFO to record into", "--script=script.txt --record=fifo 33", kv::EXIT_DUMP_FAILED,
-                               "cannot write demo"},
+                          Case{"a FIFO to record into", "--script=script.txt --record=fifo 33", kv::EXIT_BAD_INPUT,
+                               "cannot record a demo"},
                           Case{"a FIFO at HI.TBL while recording", "--script=script.txt --record=new.dem 33",
                                kv::EXIT_TABLE_NOT_SAVED, "cannot read the high-score table"}}) {
         TempDir dir;

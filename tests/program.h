@@ -37,4 +37,14 @@ inline Result RunProgram(const TempDir& dir, const std::string& args, const std:
     return RunShell("cd '" + dir.path.string() + "' && " + before + " '" KV_BINARY "' --headless " + args);
 }
 
+inline bool Has(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+inline void WriteText(const std::filesystem::path& file, const std::string& text)
+{
+    WriteBytes(file, {text.begin(), text.end()});
+}
+
 } // namespace kvtest

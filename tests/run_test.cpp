@@ -13,11 +13,14 @@ using kvtest::GameRun;
 using kvtest::Result;
 using kvtest::RunProgram;
 using kvtest::TempDir;
+namespace fs = std::filesystem;
 
 constexpr const char* kMustSpecify =
     "Must specify PC-speed measured in MHz as argument.\n"
     "EX: If you have a 33-MHz 486, type: KVELTRIM 33 <Enter>.\n";
 constexpr const char* kSorry = "Sorry. This game requires a 20MHz machine or faster...\n";
+// The launcher's line after either.
+constexpr const char* kHowToPlay = "kveltrim: to play at the designed pace: kveltrim 33 (kveltrim --help lists the options)\n";
 
 TEST(CommandLine, SpeedArgumentRules)
 {
@@ -28,7 +31,7 @@ TEST(CommandLine, SpeedArgumentRules)
         TempDir dir;
         Result r = RunProgram(dir, c.args);
         EXPECT_EQ(r.status, c.status) << "args '" << c.args << "'";
-        EXPECT_EQ(r.out, c.out) << "args '" << c.args << "'";
+        EXPECT_EQ(r.out, c.status == 0 ? "" : std::string(c.out) + kHowToPlay) << "args '" << c.args << "'";
         // Every way out writes the table; without one, the default table.
         std::vector<std::uint8_t> table = ReadBytes(dir / "HI.TBL");
         auto expected = kv::DefaultHighScoreFile();
@@ -37,15 +40,35 @@ TEST(CommandLine, SpeedArgumentRules)
     }
 }
 
-TEST(CommandLine, HelpAndUnknownOptions)
+TEST(CommandLine, TheLaunchersOwnMessages)
+{
+    struct Case { const char* args; int status; const char* says; };
+    for (Case c : {Case{"--help", 0, "usage: kveltrim"}, Case{"-h", 0, "usage: kveltrim"},
+                   Case{"-V", 0, "kveltrim 0"}, Case{"--bogus 33", 2, "unknown option --bogus"},
+                   // A speed the game's 16-bit number cannot hold would wrap to another.
+                   Case{"65536", 1, "the speed 65536 is beyond what the game can count: give 20 to 32767"},
+                   Case{"100000", 1, "give 20 to 32767"}, Case{"-- -40000", 1, "give 20 to 32767"},
+                   Case{"--fullscreen=no 33", 2, "--fullscreen takes no value (--fullscreen=no"},
+                   Case{"--stats=1 33", 2, "--stats takes no value"},
+                   Case{"--scale=99 33", 2, "bad value in --scale=99 (a whole number from 1 to 16)"},
+                   Case{"--scaling=smooth 33", 2, "(sharp, integer or nearest)"}}) {
+        TempDir dir;
+        Result r = RunProgram(dir, c.args);
+        EXPECT_EQ(r.status, c.status) << c.args;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << ": " << r.out;
+        // Refused before the game ran: the table is not touched.
+        EXPECT_FALSE(fs::exists(dir / "HI.TBL")) << c.args;
+    }
+}
+
+TEST(CommandLine, ADisplayThatCannotBeOpenedIsNamed)
 {
     TempDir dir;
-    Result help = RunProgram(dir, "--help");
-    EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("usage: kveltrim"), std::string::npos);
-    Result bad = RunProgram(dir, "--bogus 33");
-    EXPECT_EQ(bad.status, 2);
-    EXPECT_NE(bad.out.find("--bogus"), std::string::npos);
+    Result r = kvtest::RunShell("cd '" + dir.path.string() + "' && env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:999 "
+                                "XDG_CONFIG_HOME='" + dir.path.string() + "' '" KV_BINARY "' 33");
+    EXPECT_EQ(r.status, kv::EXIT_BAD_INPUT);
+    EXPECT_NE(r.out.find("cannot start the display: cannot open the display :999"), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(dir / "kveltrim")) << "no settings file without a window";
 }
 
 TEST(CommandLine, MissingDataFileIsReportedWithStatus2AndTheTableIsWritten)

@@ -154,6 +154,53 @@ TEST(TableSurvives, TwelveWritersAtOnceNeverLeaveItShortOrEmpty)
     EXPECT_EQ(Names(dir.path), std::vector<std::string>{"HI.TBL"});
 }
 
+TEST(TableSurvives, TwelveGamesEnteringAtOnceKeepEveryEntryThatBelongsInTheTopTen)
+{
+    // Each reads the table as it starts, all before any of them saves; then
+    // all enter a score at once. The ten best of the twelve stay.
+    TempDir dir;
+    const fs::path file = dir / "HI.TBL";
+    {
+        kv::HighScore hs(file);
+        ASSERT_TRUE(hs.Save());
+    }
+    constexpr int GAMES = 12;
+    int ready[2], go[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    for (int w = 0; w < GAMES; ++w) {
+        std::fflush(nullptr);
+        if (::fork() == 0) {
+            ::close(go[1]);
+            kv::HighScore hs(file);
+            char byte = 1;
+            char none = 0;
+            if (::write(ready[1], &byte, 1) != 1 || ::read(go[0], &none, 1) != 0)
+                ::_exit(2);
+            const char initials[] = {'G', 'M', static_cast<char>('A' + w), 0};
+            ::_exit(hs.Insert(30000 + w, initials) == 1 && hs.Save() ? 0 : 1);
+        }
+    }
+    ::close(ready[1]);
+    ::close(go[0]);
+    char byte = 0;
+    for (int w = 0; w < GAMES; ++w)
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(go[1]); // every game reads the end of the pipe at once
+    ::close(ready[0]);
+    Watched seen = Watch(file, GAMES);
+    EXPECT_EQ(seen.broken, 0) << "of " << seen.reads << " reads";
+    EXPECT_EQ(seen.statuses, std::vector<int>(GAMES, 0));
+    Bytes table = ReadTable(file);
+    ASSERT_TRUE(Whole(table));
+    for (int n = 0; n < kv::HS_ENTRIES; ++n) {
+        const int w = GAMES - 1 - n;
+        EXPECT_EQ(ScoreAt(table, n), 30000 + w) << n;
+        EXPECT_EQ(table[static_cast<std::size_t>(7 * n + 2)], 'A' + w) << n;
+    }
+    EXPECT_EQ(Names(dir.path), std::vector<std::string>{"HI.TBL"});
+}
+
 TEST(TableSurvives, TwelveGamesInOneDirectoryNeitherEmptyNorReplaceIt)
 {
     // Games that enter a score all write the table at once; games that enter
@@ -180,8 +227,11 @@ TEST(TableSurvives, TwelveGamesInOneDirectoryNeitherEmptyNorReplaceIt)
             if (c.table == saved) {
                 EXPECT_EQ(after, saved) << c.what;
             } else {
-                EXPECT_EQ(std::string(after.begin(), after.begin() + 3), "   ") << c.what;
-                EXPECT_EQ(ScoreAt(after, 0), 0) << c.what;
+                // Twelve entries of 0 beat the ten of -1: ten of them fill the table.
+                for (int n = 0; n < kv::HS_ENTRIES; ++n) {
+                    EXPECT_EQ(std::string(after.begin() + 7 * n, after.begin() + 7 * n + 3), "   ") << n;
+                    EXPECT_EQ(ScoreAt(after, n), 0) << c.what << ", round " << round << ", entry " << n;
+                }
             }
         }
         EXPECT_EQ(Names(dir.path), (std::vector<std::string>{"HI.TBL", "entry.json", "game.txt"})) << c.what;

@@ -48,7 +48,7 @@ void HeadlessHost::sleepUntil(std::int64_t us)
         apply(event);
         eventDone();
     }
-    if (!limits.maxMs && !quit && nextTimeEvent == timeEvents.size() &&
+    if (stallStop && !limits.maxMs && !quit && nextTimeEvent == timeEvents.size() &&
         us - lastProgressUs >= STALL_US) {
         us = std::max(clockUs, lastProgressUs + STALL_US);
         quit = stalled = true;

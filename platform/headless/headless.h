@@ -25,6 +25,11 @@ public:
     void graphicsMode(bool) override {}
     bool quitRequested() override;
 
+    // A demo, not the script, gives the keys: however long the demo waits
+    // without a frame (a pause, an idle title or initials entry), a key it
+    // holds comes, so the run is never stopped as stalled.
+    void keysFromDemo() { stallStop = false; }
+
     // A dump could not be written.
     bool failed() const { return dumpFailed; }
     // After the run: whether it ended with script events that never came due
@@ -36,7 +41,7 @@ public:
     // With no timed event left no key can arrive any more, so a run that has
     // gone this long without a frame waits for good (at the title, the
     // initials entry or the pause): its frame events and its frame limit can
-    // never come due. Without --max-ms it is stopped there.
+    // never come due. Without --max-ms a scripted run is stopped there.
     static constexpr std::int64_t STALL_US = 10 * 60 * 1'000'000LL;
 
 private:
@@ -55,6 +60,7 @@ private:
     bool quit = false;
     bool limitReached = false;       // --max-frames or --max-ms ended the run
     bool stalled = false;            // stopped after STALL_US without progress
+    bool stallStop = true;           // a script gives the keys: a stall can be told
     bool dumpFailed = false;
 };
 

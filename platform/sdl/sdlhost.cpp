@@ -1,6 +1,8 @@
 #include "platform/sdl/sdlhost.h"
 
 #include <algorithm>
+#include <array>
+#include <vector>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -8,7 +10,8 @@
 
 #include "machine/machine.h"
 #include "platform/pngwrite.h"
-#include "platform/sdl/sdlkeys.h"
+#include "platform/sdl/picture.h"
+#include "platform/sdl/bindings.h"
 #include "platform/signals.h"
 
 namespace kv {
@@ -21,10 +24,41 @@ bool IsInvisibleDriver(const char* driver)
     return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
 }
 
+// The screen as a monitor shows it: 4:3, 1280 x 960, sharp.
+bool WriteScreenPicture(const std::filesystem::path& file, const Machine& m, std::string& error)
+{
+    constexpr int W = 1280, H = 960;
+    std::array<std::uint32_t, 256> colours{};
+    for (std::size_t i = 0; i < colours.size(); ++i)
+        colours[i] = (std::uint32_t{DacTo8(m.dac[i][0])} << 16) | (std::uint32_t{DacTo8(m.dac[i][1])} << 8) |
+                     DacTo8(m.dac[i][2]);
+    std::vector<std::uint32_t> pixels(std::size_t{W} * H);
+    DrawPicture(m.vram.data(), colours, reinterpret_cast<std::uint8_t*>(pixels.data()), W * 4, W, H, {0, 0, W, H},
+                Scaling::Sharp);
+    std::vector<std::uint8_t> rgb;
+    rgb.reserve(pixels.size() * 3);
+    for (std::uint32_t p : pixels)
+        rgb.insert(rgb.end(), {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
+                               static_cast<std::uint8_t>(p)});
+    return WriteRgbPng(file, rgb.data(), W, H, error);
+}
+
+// Why SDL found no display: the one named, or none named.
+std::string NoDisplay()
+{
+    const char* x11 = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    if (x11 && *x11)
+        return std::string("cannot open the display ") + x11;
+    if (wayland && *wayland)
+        return std::string("cannot open the Wayland display ") + wayland;
+    return "no display to open the window on (DISPLAY is not set)";
+}
+
 } // namespace
 
-SdlHost::SdlHost(WindowOptions options_, RunLimits limits_)
-    : options(options_), limits(limits_), view(options_)
+SdlHost::SdlHost(const Settings& settings, RunLimits limits_)
+    : options(settings.window), keys(settings.keys), limits(limits_), view(settings.window), pads(settings.pad)
 {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
         startError = SDL_GetError();
@@ -33,7 +67,7 @@ SdlHost::SdlHost(WindowOptions options_, RunLimits limits_)
     const char* driver = SDL_GetCurrentVideoDriver();
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
     if (IsInvisibleDriver(driver) && !(asked && std::strstr(asked, driver))) {
-        startError = "no display to open the window on (DISPLAY is not set?)";
+        startError = NoDisplay();
         return;
     }
     // Without a pad subsystem the keyboard still plays.
@@ -45,8 +79,10 @@ SdlHost::SdlHost(WindowOptions options_, RunLimits limits_)
 
 SdlHost::~SdlHost()
 {
+    if (remember && view.isOpen())
+        remember(view.state());
     if (options.stats) {
-        stats.print(std::cerr, realUs());
+        stats.print(std::cerr, realUs(), static_cast<int>(1'000'000 / presentPeriodUs));
         std::cerr << "kveltrim: pictures sent through " << view.path() << "\n";
     }
 }
@@ -120,7 +156,7 @@ void SdlHost::sleepUntil(std::int64_t us)
             feed.apply(*m, nowUs());
         }
         if (graphics && now >= nextPresentUs)
-            present(us);
+            present();
         if (now >= us || quitRequested())
             break;
         std::int64_t wake = graphics && nextPresentUs > now ? std::min(us, nextPresentUs) : us;
@@ -130,16 +166,9 @@ void SdlHost::sleepUntil(std::int64_t us)
     scheduleUs = std::max(scheduleUs, us);
 }
 
-void SdlHost::present(std::int64_t deadlineUs)
+void SdlHost::present()
 {
     std::int64_t now = realUs();
-    // A picture is sent only when it is done before the wait ends, so a
-    // present never makes the game late; in a loop of short polls (the
-    // pause, the initials) it goes out at least every other refresh.
-    bool fits = deadlineUs - now > presentCostUs + 500;
-    bool overdue = now - lastPresentUs > 2 * presentPeriodUs;
-    if (!fits && !overdue)
-        return;
     if (!view.isOpen()) {
         if (!view.open()) {
             quit = windowFailed = true;
@@ -147,12 +176,16 @@ void SdlHost::present(std::int64_t deadlineUs)
         }
         CatchDisplayErrors();
     }
-    if (view.show(*m, pads.pickerLetter())) {
+    // Each refresh shows the newest picture, if it changed.
+    std::int64_t missed = nextPresentUs > 0 ? (now - nextPresentUs) / presentPeriodUs : 0;
+    bool shown = view.show(*m, pads.pickerLetter());
+    stats.refreshed(now, missed, shown);
+    if (shown) {
         ++presentCount;
         stats.presented();
-        presentCostUs = std::max(realUs() - now, presentCostUs - presentCostUs / 16);
     }
-    lastPresentUs = now;
+    // The next refresh; refreshes that went by while the process slept are
+    // not made up.
     nextPresentUs = std::max(nextPresentUs + presentPeriodUs, now);
 }
 
@@ -193,8 +226,12 @@ void SdlHost::handleWindow(const SDL_WindowEvent& event)
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         focusPauseDue = false;
         break;
+    case SDL_WINDOWEVENT_MOVED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        view.windowChanged();
+        break;
     default:
-        // Exposed or resized: the picture must be sent again.
+        // Exposed: the picture must be sent again.
         view.invalidate();
         break;
     }
@@ -206,8 +243,11 @@ void SdlHost::handleKey(const SDL_KeyboardEvent& key, bool down)
     // The window's own keys, not seen by the game.
     bool altEnter = sdl == SDL_SCANCODE_RETURN && (key.keysym.mod & KMOD_ALT);
     if (sdl == SDL_SCANCODE_F11 || altEnter) {
-        if (down && !key.repeat)
+        if (down && !key.repeat) {
             view.toggleFullscreen();
+            if (remember)
+                remember(view.state());
+        }
         return;
     }
     if (sdl == SDL_SCANCODE_F12) {
@@ -215,13 +255,13 @@ void SdlHost::handleKey(const SDL_KeyboardEvent& key, bool down)
             screenshot();
         return;
     }
-    std::uint8_t make = MakeCode(sdl);
-    if (make == 0 || !m)
+    KeyPress press = PressOf(keys, sdl);
+    if (press.make == 0 || !m)
         return;
     if (down)
-        feed.down(*m, make, TypedChar(sdl, make));
+        feed.down(*m, press.make, press.ch);
     else
-        feed.up(make);
+        feed.up(press.make);
 }
 
 void SdlHost::showPicker()
@@ -241,16 +281,23 @@ void SdlHost::screenshot()
 {
     if (!m)
         return;
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::create_directories(options.screenshotDir, ec);
     // The next name not yet taken, so no earlier screenshot is overwritten.
-    std::string name;
+    // A directory that cannot be searched says nothing is there; the write
+    // then fails and says why.
+    fs::path file;
     do
-        name = "kveltrim-" + std::to_string(++shots) + ".png";
-    while (std::filesystem::exists(name));
+        file = fs::absolute(options.screenshotDir / ("kveltrim-" + std::to_string(++shots) + ".png"), ec);
+    while (fs::exists(file, ec));
     std::string error;
-    if (!WriteIndexedPng(name, m->vram.data(), SCREEN_W, SCREEN_H, m->dac, error))
+    bool saved = options.rawScreenshots ? WriteIndexedPng(file, m->vram.data(), SCREEN_W, SCREEN_H, m->dac, error)
+                                        : WriteScreenPicture(file, *m, error);
+    if (!saved)
         std::cerr << "kveltrim: " << error << "\n";
     else
-        std::cerr << "kveltrim: screenshot " << name << "\n";
+        std::cerr << "kveltrim: screenshot saved: " << file.string() << "\n";
 }
 
 } // namespace kv

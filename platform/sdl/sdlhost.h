@@ -1,8 +1,12 @@
 #pragma once
 // The window host: the screen in an SDL2 window (platform/sdl/sdlview.h),
-// the keyboard as set-1 scan codes fed through a KeyFeed so no tap is lost,
-// game controllers as keys, and the game's schedule kept in real time. The
-// process sleeps whenever the game waits.
+// the keyboard as set-1 scan codes through the player's bindings, fed
+// through a KeyFeed so no tap is lost, game controllers as keys, and the
+// game's schedule kept in real time. The process sleeps whenever the game
+// waits. The picture goes out at the display's refresh, the newest one each
+// time, from inside the game's waits: a present that takes longer than the
+// wait has left makes that frame late, and the schedule makes it up in the
+// next.
 //
 // The clock the game reads runs on the schedule, not on the wall: a wait
 // ends at the moment asked for, however late the process woke, so each
@@ -15,6 +19,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "machine/host.h"
@@ -22,6 +27,7 @@
 #include "platform/keyfeed.h"
 #include "platform/runlimits.h"
 #include "platform/sdl/sdlpads.h"
+#include "platform/sdl/settings.h"
 #include "platform/sdl/sdlview.h"
 #include "platform/sdl/windowoptions.h"
 #include "platform/sdl/x11errors.h"
@@ -30,7 +36,7 @@ namespace kv {
 
 class SdlHost : public Host {
 public:
-    SdlHost(WindowOptions options, RunLimits limits);
+    SdlHost(const Settings& settings, RunLimits limits);
     ~SdlHost() override;
     SdlHost(const SdlHost&) = delete;
     SdlHost& operator=(const SdlHost&) = delete;
@@ -48,6 +54,10 @@ public:
     void graphicsMode(bool on) override;
     bool quitRequested() override;
 
+    // Told the window's state when fullscreen was toggled, and at the end
+    // of the run (its size and place), to keep it in the settings file.
+    std::function<void(const WindowOptions&)> remember;
+
     // How the picture is sent, and how many pictures were sent.
     std::string presentPath() const { return view.path(); }
     std::uint64_t presents() const { return presentCount; }
@@ -61,7 +71,7 @@ private:
     void pumpEvents();
     void handleKey(const SDL_KeyboardEvent& key, bool down);
     void handleWindow(const SDL_WindowEvent& event);
-    void present(std::int64_t deadlineUs);
+    void present();
     void showPicker();
     void screenshot();
 
@@ -80,6 +90,7 @@ private:
     SdlQuit sdlQuit;
     Machine* m = nullptr;
     WindowOptions options;
+    Bindings keys;
     RunLimits limits;
     std::string startError;
     SdlView view;
@@ -90,9 +101,7 @@ private:
     std::int64_t scheduleUs = 0;      // the game's clock
     std::int64_t presentPeriodUs = 1'000'000 / 60;
     std::int64_t nextPresentUs = 0;
-    std::int64_t lastPresentUs = 0;
     std::int64_t lastPumpUs = -PUMP_PERIOD_US;
-    std::int64_t presentCostUs = 0;   // a recent present's longest time
     std::uint64_t presentCount = 0;
     bool graphics = false;
     bool quit = false;

@@ -41,9 +41,7 @@ constexpr KeyCode kKeyCodes[] = {
     {SDL_SCANCODE_F11, 0x57}, {SDL_SCANCODE_F12, 0x58},
     {SDL_SCANCODE_KP_ENTER, 0x1C}, {SDL_SCANCODE_RCTRL, 0x1D}, {SDL_SCANCODE_KP_DIVIDE, 0x35},
     {SDL_SCANCODE_RALT, 0x38}, {SDL_SCANCODE_HOME, 0x47}, {SDL_SCANCODE_UP, 0x48},
-    {SDL_SCANCODE_PAGEUP, 0x49},
-    // The arrows Left and Right steer as comma and full stop do.
-    {SDL_SCANCODE_LEFT, 0x33}, {SDL_SCANCODE_RIGHT, 0x34},
+    {SDL_SCANCODE_PAGEUP, 0x49}, {SDL_SCANCODE_LEFT, 0x4B}, {SDL_SCANCODE_RIGHT, 0x4D},
     {SDL_SCANCODE_END, 0x4F}, {SDL_SCANCODE_DOWN, 0x50}, {SDL_SCANCODE_PAGEDOWN, 0x51},
     {SDL_SCANCODE_INSERT, 0x52}, {SDL_SCANCODE_DELETE, 0x53},
 };
@@ -60,8 +58,6 @@ std::uint8_t MakeCode(SDL_Scancode sdl)
 
 std::uint8_t TypedChar(SDL_Scancode sdl, std::uint8_t make)
 {
-    if (sdl == SDL_SCANCODE_LEFT || sdl == SDL_SCANCODE_RIGHT)
-        return static_cast<std::uint8_t>(scan::charOf(make));
     // Only the main block types; the keypad and the function keys do not.
     if (sdl >= SDL_SCANCODE_CAPSLOCK)
         return 0;

@@ -8,8 +8,8 @@
 
 namespace kv {
 
-// The make code of a key, 0 for keys the PC keyboard lacks. The arrows
-// Left and Right steer, so they give the codes of comma and full stop.
+// The make code of a key, 0 for keys the PC keyboard lacks. (What a key
+// does in the game is its binding's: platform/sdl/bindings.h.)
 std::uint8_t MakeCode(SDL_Scancode sdl);
 
 // The character a key types into the key queue, as a DOS keyboard driver

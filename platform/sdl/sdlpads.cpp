@@ -3,6 +3,8 @@
 #include "machine/machine.h"
 #include "platform/keyfeed.h"
 
+#include <optional>
+
 namespace kv {
 
 namespace {
@@ -87,57 +89,52 @@ void SdlPads::steer(KeyFeed& feed, Machine& m)
 
 void SdlPads::button(std::uint8_t button, bool down, KeyFeed& feed, Machine& m)
 {
-    auto key = [&](std::uint8_t make) {
-        if (down)
-            feed.down(m, make, static_cast<std::uint8_t>(scan::charOf(make)));
-        else
-            feed.up(make);
-    };
-    switch (button) {
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-        dpadLeft = down;
-        steer(feed, m);
-        break;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-        dpadRight = down;
-        steer(feed, m);
-        break;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP:
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-        if (!down)
-            break;
+    std::optional<Action> action = BoundAction(buttons, button);
+    if (!action) {
+        // Up and down on the d-pad, unless bound to an action, pick letters.
+        bool pick = button == SDL_CONTROLLER_BUTTON_DPAD_UP || button == SDL_CONTROLLER_BUTTON_DPAD_DOWN;
+        if (!pick || !down)
+            return;
         if (picker == 0) {
             picker = lastLetter;
         } else {
             int step = button == SDL_CONTROLLER_BUTTON_DPAD_UP ? 1 : 25;
             picker = static_cast<char>('A' + (picker - 'A' + step) % 26);
         }
-        break;
-    case SDL_CONTROLLER_BUTTON_A:
+        return;
+    }
+    std::uint8_t make = ActionCode(*action);
+    switch (*action) {
+    case Action::Left:
+        dpadLeft = down;
+        steer(feed, m);
+        return;
+    case Action::Right:
+        dpadRight = down;
+        steer(feed, m);
+        return;
+    case Action::Fire:
+        // With the picker open, fire types its letter instead.
         if (down && picker != 0) {
-            std::uint8_t make = *scan::forChar(picker);
-            Tap(feed, m, make, static_cast<std::uint8_t>(scan::charOf(make)));
+            std::uint8_t letter = *scan::forChar(picker);
+            Tap(feed, m, letter, static_cast<std::uint8_t>(scan::charOf(letter)));
             lastLetter = picker;
             picker = 0;
-            aTookLetter = true;
-        } else if (!down && aTookLetter) {
-            aTookLetter = false;
-        } else {
-            key(scan::SPACE);
+            fireTookLetter = true;
+            return;
         }
-        break;
-    case SDL_CONTROLLER_BUTTON_B:
-        key(scan::BACKSPACE);
-        break;
-    case SDL_CONTROLLER_BUTTON_START:
-        key(scan::P);
-        break;
-    case SDL_CONTROLLER_BUTTON_BACK:
-        key(scan::ESC);
+        if (!down && fireTookLetter) {
+            fireTookLetter = false;
+            return;
+        }
         break;
     default:
         break;
     }
+    if (down)
+        feed.down(m, make, static_cast<std::uint8_t>(scan::charOf(make)));
+    else
+        feed.up(make);
 }
 
 } // namespace kv

@@ -1,14 +1,18 @@
 #pragma once
-// Game controllers, plugged in and out at any time, as keys: the d-pad and
-// the left stick steer as comma and full stop, A fires as Space, Start
-// pauses as P, Back is Esc and B is Backspace. For the initials, up and
-// down on the d-pad open a letter picker and change its letter; A then types
-// that letter as its key would. The game sees only what keys can give.
+// Game controllers, plugged in and out at any time, as keys: the buttons as
+// their bindings say (by default the d-pad steers as comma and full stop, A
+// fires as Space, Start pauses as P, Back is Esc and B is Backspace), and
+// the left stick steers too. For the initials, up and down on the d-pad
+// open a letter picker and change its letter; fire then types that letter
+// as its key would. The game sees only what keys can give.
 
 #include <SDL.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
+
+#include "platform/sdl/bindings.h"
 
 namespace kv {
 
@@ -17,7 +21,7 @@ class Machine;
 
 class SdlPads {
 public:
-    SdlPads() = default;
+    explicit SdlPads(Bindings buttons = DefaultPadButtons()) : buttons(std::move(buttons)) {}
     ~SdlPads();
     SdlPads(const SdlPads&) = delete;
     SdlPads& operator=(const SdlPads&) = delete;
@@ -39,7 +43,8 @@ private:
     int steering = 0;       // what the game was given: -1 comma, 1 full stop
     char picker = 0;
     char lastLetter = 'A';
-    bool aTookLetter = false; // the A press typed the picker's letter, not Space
+    bool fireTookLetter = false; // the fire press typed the picker's letter, not Space
+    Bindings buttons;
 };
 
 } // namespace kv

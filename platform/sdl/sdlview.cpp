@@ -61,6 +61,8 @@ SdlView::~SdlView()
 {
     if (DisplayLost())
         return; // nothing left to destroy
+    if (scaledUp)
+        SDL_DestroyTexture(scaledUp);
     if (texture)
         SDL_DestroyTexture(texture);
     if (renderer)
@@ -74,18 +76,43 @@ bool SdlView::open()
     // No larger than the usable part of the display, so the window is never
     // partly off the screen.
     int aspectH = options.aspect ? 240 : 200;
+    int w = options.width > 0 && options.height > 0 ? options.width : 320 * options.scale;
+    int h = options.width > 0 && options.height > 0 ? options.height : aspectH * options.scale;
     SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0)
-        options.scale = std::clamp(std::min(usable.w / 320, usable.h / aspectH), 1, options.scale);
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        if (options.width > 0 && options.height > 0) {
+            w = std::min(w, usable.w);
+            h = std::min(h, usable.h);
+        } else {
+            int fits = std::clamp(std::min(usable.w / 320, usable.h / aspectH), 1, options.scale);
+            if (fits < options.scale)
+                std::cerr << "kveltrim: scale " << options.scale << " is reduced to " << fits << " to fit the display ("
+                          << usable.w << " x " << usable.h << ")\n";
+            w = 320 * fits;
+            h = aspectH * fits;
+        }
+    }
+    // A remembered place, if it is still on a display; otherwise centred.
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    if (options.x && options.y) {
+        SDL_Point corner{*options.x, *options.y};
+        for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+            SDL_Rect bounds{};
+            if (SDL_GetDisplayBounds(d, &bounds) == 0 && SDL_PointInRect(&corner, &bounds)) {
+                x = *options.x;
+                y = *options.y;
+            }
+        }
+    }
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    window = SDL_CreateWindow("KVELTRIM", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              320 * options.scale, aspectH * options.scale, flags);
+    window = SDL_CreateWindow("KVELTRIM", x, y, w, h, flags);
     if (window)
         chooseRenderer();
     if (!window || (!texture && !SDL_GetWindowSurface(window))) {
         std::cerr << "kveltrim: cannot open the game window: " << SDL_GetError() << "\n";
         return false;
     }
+    managed = WindowManagerRuns(window);
     return true;
 }
 
@@ -93,7 +120,10 @@ void SdlView::chooseRenderer()
 {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     bool driverChosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
-    renderer = SDL_CreateRenderer(window, -1, 0);
+    // In step with the display's refresh where the driver can be.
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer)
+        renderer = SDL_CreateRenderer(window, -1, 0);
     if (renderer && !driverChosen && IsSoftwareRasteriser(renderer)) {
         SDL_DestroyRenderer(renderer);
         renderer = nullptr;
@@ -117,18 +147,6 @@ std::string SdlView::path() const
     return "surface";
 }
 
-SDL_Rect SdlView::pictureRect(int outW, int outH) const
-{
-    // The largest 4:3 (or 16:10) picture the window holds, centred.
-    int aspectH = options.aspect ? 240 : 200;
-    int w = outW, h = outW * aspectH / 320;
-    if (h > outH) {
-        h = outH;
-        w = outH * 320 / aspectH;
-    }
-    return {(outW - w) / 2, (outH - h) / 2, w, h};
-}
-
 bool SdlView::show(const Machine& m, char letter)
 {
     if (!window)
@@ -137,66 +155,123 @@ bool SdlView::show(const Machine& m, char letter)
     if (shown && !stale && letter == shownLetter && m.vram == shownVram && m.dac == shownDac)
         return false;
     // The palette's pixels are worked out again only when it changed (or
-    // the window's surface may have).
-    bool paletteChanged = stale || !shown || m.dac != shownDac;
+    // the window's surface may have); with the same palette and letter only
+    // the rows that changed need drawing again.
+    paletteChanged = stale || !shown || m.dac != shownDac;
+    fullPicture = paletteChanged || letter != 0 || shownLetter != 0;
+    for (int y = 0; y < SCREEN_H; ++y) {
+        auto at = static_cast<std::ptrdiff_t>(y * SCREEN_W);
+        changedRows[static_cast<std::size_t>(y)] =
+            !std::equal(m.vram.begin() + at, m.vram.begin() + at + SCREEN_W, shownVram.begin() + at);
+    }
     stale = false;
     shownVram = m.vram;
     shownDac = m.dac;
     shownLetter = letter;
-
-    SDL_Rect box{};
-    if (renderer) {
-        if (paletteChanged)
-            for (std::size_t i = 0; i < colours.size(); ++i)
-                colours[i] = 0xFF000000u | (std::uint32_t{DacTo8(m.dac[i][0])} << 16) |
-                             (std::uint32_t{DacTo8(m.dac[i][1])} << 8) | DacTo8(m.dac[i][2]);
-        DrawPicture(shownVram.data(), colours, reinterpret_cast<std::uint8_t*>(pixels.data()), SCREEN_W * 4,
-                    SCREEN_W, SCREEN_H, {0, 0, SCREEN_W, SCREEN_H});
-        SDL_UpdateTexture(texture, nullptr, pixels.data(), SCREEN_W * 4);
-        int outW = 0, outH = 0;
-        SDL_GetRendererOutputSize(renderer, &outW, &outH);
-        SDL_Rect dst = pictureRect(outW, outH);
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
-        SDL_RenderCopy(renderer, texture, nullptr, &dst);
-        if (letter) {
-            std::vector<SDL_Rect> ink = LetterRects(letter, dst, box);
-            SDL_SetRenderDrawColor(renderer, 0, 0, 170, 255);
-            SDL_RenderFillRect(renderer, &box);
-            SDL_SetRenderDrawColor(renderer, 255, 255, 255, 255);
-            SDL_RenderFillRects(renderer, ink.data(), static_cast<int>(ink.size()));
-        }
-        SDL_RenderPresent(renderer);
-    } else {
-        SDL_Surface* surface = SDL_GetWindowSurface(window);
-        if (!surface)
-            return false;
-        SDL_Rect dst = pictureRect(surface->w, surface->h);
-        if (paletteChanged || surface->format->format != colourFormat)
-            for (std::size_t i = 0; i < colours.size(); ++i)
-                colours[i] = SDL_MapRGB(surface->format, DacTo8(m.dac[i][0]), DacTo8(m.dac[i][1]),
-                                        DacTo8(m.dac[i][2]));
-        colourFormat = surface->format->format;
-        if (!SDL_MUSTLOCK(surface) || SDL_LockSurface(surface) == 0) {
-            DrawPicture(shownVram.data(), colours, static_cast<std::uint8_t*>(surface->pixels), surface->pitch,
-                        surface->w, surface->h, {dst.x, dst.y, dst.w, dst.h});
-            if (SDL_MUSTLOCK(surface))
-                SDL_UnlockSurface(surface);
-        }
-        if (letter) {
-            std::vector<SDL_Rect> ink = LetterRects(letter, dst, box);
-            SDL_FillRect(surface, &box, SDL_MapRGB(surface->format, 0, 0, 170));
-            SDL_FillRects(surface, ink.data(), static_cast<int>(ink.size()),
-                          SDL_MapRGB(surface->format, 255, 255, 255));
-        }
-        SDL_UpdateWindowSurface(window);
-    }
+    if (renderer)
+        drawThroughRenderer(letter);
+    else if (!drawIntoSurface(letter))
+        return false;
     if (!shown) {
         SDL_ShowWindow(window);
         if (options.fullscreen)
             setFullscreen(true);
         shown = true;
     }
+    return true;
+}
+
+void SdlView::drawThroughRenderer(char letter)
+{
+    if (paletteChanged)
+        for (std::size_t i = 0; i < colours.size(); ++i)
+            colours[i] = 0xFF000000u | (std::uint32_t{DacTo8(shownDac[i][0])} << 16) |
+                         (std::uint32_t{DacTo8(shownDac[i][1])} << 8) | DacTo8(shownDac[i][2]);
+    DrawPicture(shownVram.data(), colours, reinterpret_cast<std::uint8_t*>(pixels.data()), SCREEN_W * 4, SCREEN_W,
+                SCREEN_H, {0, 0, SCREEN_W, SCREEN_H});
+    SDL_UpdateTexture(texture, nullptr, pixels.data(), SCREEN_W * 4);
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer, &outW, &outH);
+    PictureRect fit = PictureFit(options.scaling, options.aspect, outW, outH);
+    SDL_Rect dst{fit.x, fit.y, fit.w, fit.h};
+    SDL_Texture* source = texture;
+    if (options.scaling == Scaling::Sharp) {
+        // Whole multiples by nearest neighbour into a texture of its own,
+        // which is then smoothed to the window.
+        int w = SCREEN_W * WholeMultiple(dst.w, SCREEN_W), h = SCREEN_H * WholeMultiple(dst.h, SCREEN_H);
+        if (!scaledUp || w != scaledUpW || h != scaledUpH) {
+            if (scaledUp)
+                SDL_DestroyTexture(scaledUp);
+            scaledUp = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+            if (scaledUp)
+                SDL_SetTextureScaleMode(scaledUp, SDL_ScaleModeLinear);
+            scaledUpW = w;
+            scaledUpH = h;
+        }
+        if (scaledUp && SDL_SetRenderTarget(renderer, scaledUp) == 0) {
+            SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+            SDL_SetRenderTarget(renderer, nullptr);
+            source = scaledUp;
+        }
+    }
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, source, nullptr, &dst);
+    if (letter) {
+        SDL_Rect box{};
+        std::vector<SDL_Rect> ink = LetterRects(letter, dst, box);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 170, 255);
+        SDL_RenderFillRect(renderer, &box);
+        SDL_SetRenderDrawColor(renderer, 255, 255, 255, 255);
+        SDL_RenderFillRects(renderer, ink.data(), static_cast<int>(ink.size()));
+    }
+    SDL_RenderPresent(renderer);
+}
+
+bool SdlView::drawIntoSurface(char letter)
+{
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface)
+        return false;
+    PictureRect fit = PictureFit(options.scaling, options.aspect, surface->w, surface->h);
+    bool sameSurface = surface->format->format == colourFormat && surface->w == surfaceW && surface->h == surfaceH &&
+                       surface->pixels == surfacePixels;
+    if (paletteChanged || !sameSurface)
+        for (std::size_t i = 0; i < colours.size(); ++i)
+            colours[i] = SDL_MapRGB(surface->format, DacTo8(shownDac[i][0]), DacTo8(shownDac[i][1]),
+                                    DacTo8(shownDac[i][2]));
+    colourFormat = surface->format->format;
+    surfaceW = surface->w;
+    surfaceH = surface->h;
+    surfacePixels = surface->pixels;
+    std::vector<RowRun> rows;
+    if (!SDL_MUSTLOCK(surface) || SDL_LockSurface(surface) == 0) {
+        auto* pixels_ = static_cast<std::uint8_t*>(surface->pixels);
+        if (fullPicture || !sameSurface)
+            DrawPicture(shownVram.data(), colours, pixels_, surface->pitch, surface->w, surface->h, fit,
+                        options.scaling);
+        else
+            rows = RedrawPictureRows(shownVram.data(), colours, pixels_, surface->pitch, fit, options.scaling,
+                                     changedRows);
+        if (SDL_MUSTLOCK(surface))
+            SDL_UnlockSurface(surface);
+    }
+    if (!fullPicture && sameSurface && !letter) {
+        // Only the rows drawn again go to the display.
+        std::vector<SDL_Rect> rects;
+        for (const RowRun& run : rows)
+            rects.push_back({fit.x, run.first, fit.w, run.last - run.first});
+        if (!rects.empty())
+            SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
+        return true;
+    }
+    if (letter) {
+        SDL_Rect box{};
+        std::vector<SDL_Rect> ink = LetterRects(letter, {fit.x, fit.y, fit.w, fit.h}, box);
+        SDL_FillRect(surface, &box, SDL_MapRGB(surface->format, 0, 0, 170));
+        SDL_FillRects(surface, ink.data(), static_cast<int>(ink.size()), SDL_MapRGB(surface->format, 255, 255, 255));
+    }
+    SDL_UpdateWindowSurface(window);
     return true;
 }
 
@@ -208,12 +283,47 @@ void SdlView::hide()
     }
 }
 
+void SdlView::windowChanged()
+{
+    stale = true;
+    if (!window || options.fullscreen || !shown)
+        return;
+    SDL_GetWindowSize(window, &options.width, &options.height);
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    options.x = x;
+    options.y = y;
+}
+
 void SdlView::setFullscreen(bool on)
 {
     if (!window)
         return;
     options.fullscreen = on;
-    SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (on) {
+        SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+        SDL_GetWindowSize(window, &windowed.w, &windowed.h);
+    }
+    if (managed) {
+        SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    } else if (on) {
+        // Nobody carries out the request: the window covers the display
+        // itself, borderless.
+        SDL_Rect bounds{};
+        SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window), 0), &bounds);
+        SDL_SetWindowBordered(window, SDL_FALSE);
+        SDL_SetWindowPosition(window, bounds.x, bounds.y);
+        SDL_SetWindowSize(window, bounds.w, bounds.h);
+        SDL_RaiseWindow(window);
+    } else {
+        SDL_SetWindowBordered(window, SDL_TRUE);
+    }
+    // Back in the window, at the size and place it had (not every video
+    // driver puts it back itself).
+    if (!on && windowed.w > 0) {
+        SDL_SetWindowSize(window, windowed.w, windowed.h);
+        SDL_SetWindowPosition(window, windowed.x, windowed.y);
+    }
     // No mouse pointer over the game in fullscreen.
     SDL_ShowCursor(on ? SDL_DISABLE : SDL_ENABLE);
     stale = true;

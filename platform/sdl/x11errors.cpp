@@ -1,7 +1,9 @@
 #include "platform/sdl/x11errors.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <dlfcn.h>
 
 #include <csignal>
@@ -62,6 +64,42 @@ void CatchDisplayErrors()
 bool DisplayLost()
 {
     return lost != 0;
+}
+
+bool WindowManagerRuns(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return true;
+    void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (!xlib)
+        return true;
+    using InternAtom = Atom (*)(Display*, const char*, Bool);
+    using GetProperty = int (*)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*,
+                                unsigned long*, unsigned char**);
+    using Free = int (*)(void*);
+    auto intern = reinterpret_cast<InternAtom>(dlsym(xlib, "XInternAtom"));
+    auto get = reinterpret_cast<GetProperty>(dlsym(xlib, "XGetWindowProperty"));
+    auto xfree = reinterpret_cast<Free>(dlsym(xlib, "XFree"));
+    bool runs = true;
+    if (intern && get && xfree) {
+        // A window manager that follows the desktop's conventions names its
+        // own window in this property of the root window.
+        Display* display = info.info.x11.display;
+        Atom check = intern(display, "_NET_SUPPORTING_WM_CHECK", False);
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, left = 0;
+        unsigned char* data = nullptr;
+        int status = get(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type, &format, &items,
+                         &left, &data);
+        runs = status == Success && items > 0;
+        if (data)
+            xfree(data);
+    }
+    dlclose(xlib);
+    return runs;
 }
 
 } // namespace kv

@@ -4,10 +4,36 @@ namespace kv {
 
 namespace {
 
-constexpr int EXPL_FRAMES_IN_FILE = 11; // frame 11 is not in the file
-constexpr int EXPL_PIXELS = 16 * 16;
-constexpr int SHIP_W = 23;
-constexpr int SHIP_H = 22;
+constexpr int EXPL_PIXELS = EXPL_W * EXPL_H;
+
+// The banks hold what the file gives them (the ship's bank has room for 529
+// entries a frame, of which the file fills 22 x 23).
+static_assert(sizeof(GameState::shot) == SHOT_W * SHOT_H);
+static_assert(sizeof(GameState::bomb_bmp) == BOMB_W * BOMB_H);
+static_assert(sizeof(GameState::extr_ship) == XSHIP_SIZE * XSHIP_SIZE);
+static_assert(sizeof(GameState::extr_shot) == XSHOT_SIZE * XSHOT_SIZE);
+static_assert(sizeof(GameState::sm_ship) == SMSHIP_W * SMSHIP_H);
+static_assert(std::tuple_size_v<decltype(GameState::explmaps)> == EXPL_PIXELS);
+static_assert(std::tuple_size_v<decltype(GameState::ship)> >= SHIP_W * SHIP_H);
+static_assert(std::tuple_size_v<decltype(Game::skull)> == SKULL_W * SKULL_H);
+static_assert(std::tuple_size_v<decltype(Game::ball)> == BALL_SIZE * BALL_SIZE);
+static_assert(GameState{}.shipx == SHIP_START_X, "a new game's ship starts where a level puts it");
+
+// Fills a bank of bytes, or of little-endian 16-bit codes, from `at` on.
+template <std::size_t N>
+void ReadBank(DataReader& in, std::size_t at, std::array<u8, N>& bank)
+{
+    in.at = at;
+    for (u8& p : bank)
+        p = in.byte();
+}
+template <std::size_t N>
+void ReadBank(DataReader& in, std::size_t at, std::array<i16, N>& bank)
+{
+    in.at = at;
+    for (i16& v : bank)
+        v = in.word();
+}
 
 } // namespace
 
@@ -16,34 +42,28 @@ void LoadSprites(Game& g)
     GameState& s = g.s;
     DataReader in{g.data.sprites};
     // Explosion: frame, then row, then column; frame 11 is all 0.
+    in.at = EXPL_AT;
     for (int frame = 0; frame < EXPL_FRAMES_IN_FILE; ++frame)
         for (int p = 0; p < EXPL_PIXELS; ++p)
             s.explmaps[static_cast<std::size_t>(p)][static_cast<std::size_t>(frame)] = in.byte();
     for (auto& pixel : s.explmaps)
         pixel[11] = 0;
-    // Ship: frame, then 22 rows of 23 columns. The bank holds 529 entries a
-    // frame, but only the first 506 (22 x 23) come from the file.
-    for (int frame = 0; frame < 2; ++frame)
+    // Ship: frame, then rows of columns.
+    in.at = SHIP_AT;
+    for (int frame = 0; frame < SHIP_FRAMES; ++frame)
         for (int p = 0; p < SHIP_W * SHIP_H; ++p)
             s.ship[static_cast<std::size_t>(p)][static_cast<std::size_t>(frame)] = in.byte();
-    for (u8& p : s.shot)
-        p = in.byte();
+    ReadBank(in, SHOT_AT, s.shot);
     // Bomb: every nonzero byte two higher, modulo 256; 0 stays 0.
-    for (u8& p : s.bomb_bmp) {
-        p = in.byte();
+    ReadBank(in, BOMB_AT, s.bomb_bmp);
+    for (u8& p : s.bomb_bmp)
         if (p != 0)
             p = static_cast<u8>(p + 2);
-    }
-    for (u8& p : s.extr_ship)
-        p = in.byte();
-    for (u8& p : s.extr_shot)
-        p = in.byte();
-    for (i16& v : g.skull)
-        v = in.word();
-    for (i16& v : g.ball)
-        v = in.word();
-    for (u8& p : s.sm_ship)
-        p = in.byte();
+    ReadBank(in, XSHIP_AT, s.extr_ship);
+    ReadBank(in, XSHOT_AT, s.extr_shot);
+    ReadBank(in, SKULL_AT, g.skull);
+    ReadBank(in, BALL_AT, g.ball);
+    ReadBank(in, SMSHIP_AT, s.sm_ship);
 }
 
 void drawship(Game& g, int frame, i16 x, i16 y)
@@ -56,10 +76,10 @@ void drawship(Game& g, int frame, i16 x, i16 y)
 
 void drawexplframe(Game& g, int frame, i16 x, i16 y)
 {
-    for (int r = 0; r < 16; ++r)
-        for (int c = 0; c < 16; ++c)
+    for (int r = 0; r < EXPL_H; ++r)
+        for (int c = 0; c < EXPL_W; ++c)
             g.m.put((y + r) * SCREEN_W + x + c,
-                    g.s.explmaps[static_cast<std::size_t>(r * 16 + c)][static_cast<std::size_t>(frame)]);
+                    g.s.explmaps[static_cast<std::size_t>(r * EXPL_W + c)][static_cast<std::size_t>(frame)]);
 }
 
 void drawbitmap(Game& g, const u8* pixels, int w, int h, i16 x, i16 y)

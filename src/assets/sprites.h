@@ -4,6 +4,7 @@
 //
 // The sprite file data\sprites.dat and the nine banks it fills.
 
+#include "assets/spritelayout.h"
 #include "game/game.h"
 
 namespace kv {

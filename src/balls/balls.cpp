@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "assets/spritelayout.h"
+
 #include "shared/explosions.h"
 #include "shared/score.h"
 #include "shared/shots.h"
@@ -31,9 +33,9 @@ enum class BallPaint { Colours, White, Black };
 // the others as `paint` says (colour band `col` for Colours).
 void DrawBallMask(Game& g, i16 x, i16 y, BallPaint paint, i16 col)
 {
-    for (int r = 0; r < 14; ++r)
-        for (int c = 0; c < 14; ++c) {
-            i16 v = g.ball[static_cast<std::size_t>(r * 14 + c)];
+    for (int r = 0; r < BALL_SIZE; ++r)
+        for (int c = 0; c < BALL_SIZE; ++c) {
+            i16 v = g.ball[static_cast<std::size_t>(r * BALL_SIZE + c)];
             if (v == -1)
                 continue;
             u8 colour = 0;
@@ -62,37 +64,44 @@ void _drawball(Game& g, i16 x, i16 y)
     DrawBallMask(g, x, y, BallPaint::Black, 0);
 }
 
-bool ShotHitsBall(const GameState& s, std::size_t a, int sx, int sy)
-{
-    return s.x[a] > -50 && sx - 10 <= s.x[a] && s.x[a] < sx + 19 && sy <= s.y[a] && s.y[a] < sy + 14;
-}
-
-void BallShotTest(Game& g, int i)
+std::size_t ShootBall(Game& g, int i)
 {
     GameState& s = g.s;
     const auto slot = static_cast<std::size_t>(i);
     const int sx = s.shotx[slot];
     const int sy = s.shoty[slot];
-    for (std::size_t a = 0; a < NUM_BALLS; ++a) {
-        if (!ShotHitsBall(s, a, sx, sy))
-            continue;
-        // The first ball in slot order takes the hit, no other.
-        s.ball_hit[a] -= 8;
-        if (s.ball_hit[a] == 0) {
-            ++s.ant_balls_hit;
-            // Every kill after the third thins out the bombing.
-            if (s.ant_balls_hit > 3)
-                --s.MAX_BOMBS;
-            // The dead ball stays on screen until the explosion covers it.
-            StartExplosion(g, s.x[a], s.y[a]);
-            s.x[a] = -100;
-            AddScore(g, s.kill_score);
-        } else {
-            drawhitball(g, s.x[a], s.y[a]);
-            AddScore(g, s.hurt_score);
-        }
-        RetireShot(g, i, ShotErase::Block);
+    std::size_t a = 0;
+    while (a < NUM_BALLS && !(s.x[a] > -50 && sx - 10 <= s.x[a] && s.x[a] < sx + 19 && sy <= s.y[a] &&
+                              s.y[a] < sy + BALL_SIZE))
+        ++a;
+    if (a == NUM_BALLS)
+        return a;
+    s.ball_hit[a] -= 8;
+    if (s.ball_hit[a] == 0) {
+        // The dead ball stays on screen until the explosion covers it.
+        StartExplosion(g, s.x[a], s.y[a]);
+        s.x[a] = -100;
+    } else {
+        drawhitball(g, s.x[a], s.y[a]);
+    }
+    RetireShot(g, i, ShotErase::Block);
+    return a;
+}
+
+void BallShotTest(Game& g, int i)
+{
+    GameState& s = g.s;
+    const std::size_t a = ShootBall(g, i);
+    if (a == NUM_BALLS)
         return;
+    if (s.ball_hit[a] == 0) {
+        ++s.ant_balls_hit;
+        // Every kill after the third thins out the bombing.
+        if (s.ant_balls_hit > 3)
+            --s.MAX_BOMBS;
+        AddScore(g, s.kill_score);
+    } else {
+        AddScore(g, s.hurt_score);
     }
 }
 

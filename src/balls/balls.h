@@ -20,8 +20,11 @@ void drawhitball(Game& g, i16 x, i16 y);
 // Erases the ball drawn at (x, y).
 void _drawball(Game& g, i16 x, i16 y);
 
-// Ball a is live and inside the box of a shot at (sx, sy).
-bool ShotHitsBall(const GameState& s, std::size_t a, int sx, int sy);
+// Shot i against the balls: the first live one in slot order inside the
+// shot's box, no other, loses 8 of its strength; killed, it bursts and is
+// parked off screen, else it flashes white; the shot is retired. Returns the
+// ball's slot for the stage to count and score, NUM_BALLS when none was hit.
+std::size_t ShootBall(Game& g, int i);
 
 // Shot i against the balls.
 void BallShotTest(Game& g, int i);

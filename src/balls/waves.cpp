@@ -1,10 +1,8 @@
 #include "balls/waves.h"
 
 #include "balls/balls.h"
-#include "shared/explosions.h"
 #include "shared/levelend.h"
 #include "shared/score.h"
-#include "shared/shots.h"
 
 namespace kv {
 
@@ -28,30 +26,15 @@ bool LastWaveFlown(const GameState& s)
 void FormationShotTest(Game& g, int i)
 {
     GameState& s = g.s;
-    const std::size_t si = static_cast<std::size_t>(i);
-    const i16 sx = s.shotx[si];
-    const i16 sy = s.shoty[si];
-    for (std::size_t a = 0; a < NUM_BALLS; ++a) {
-        if (!ShotHitsBall(s, a, sx, sy))
-            continue;
-
-        s.ball_hit[a] -= 8;
-        if (s.ball_hit[a] == 0) {
-            // Shot down: it counts as done for the wave and for the bonus.
-            ++s.wcnt2;
-            ++s.bonus_hits;
-            StartExplosion(g, s.x[a], s.y[a]);
-            s.bpos[a] = -1;
-            s.x[a] = -100;
-            AddScore(g, WAVE_KILL_SCORE);
-        } else {
-            // The formation step redraws it in its colours at its next point.
-            drawhitball(g, s.x[a], s.y[a]);
-        }
-
-        RetireShot(g, i, ShotErase::Block);
+    // A ball only hurt is redrawn in its colours by the formation step at its next point.
+    const std::size_t a = ShootBall(g, i);
+    if (a == NUM_BALLS || s.ball_hit[a] != 0)
         return;
-    }
+    // Shot down: it counts as done for the wave and for the bonus.
+    ++s.wcnt2;
+    ++s.bonus_hits;
+    s.bpos[a] = -1;
+    AddScore(g, WAVE_KILL_SCORE);
 }
 
 void FormationStep(Game& g)

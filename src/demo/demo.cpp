@@ -118,41 +118,183 @@ std::string Hex(std::uint64_t value, int digits)
 }
 
 // A check: its frame, reads and whole-state hash, then `field:hash` for each
-// field whose hash differs from the check before (`before`; all fields for
-// the first check).
-void WriteCheck(std::ostream& out, const char* tag, const DemoCheck& check, std::vector<std::uint16_t>& before)
+// field it gives.
+void WriteCheck(std::ostream& out, const char* tag, const DemoCheck& check)
 {
     out << tag << ' ' << check.frame << ' ' << check.reads << ' ' << Hex(check.state, 16);
-    for (std::size_t i = 0; i < check.fieldHashes.size(); ++i)
-        if (i >= before.size() || before[i] != check.fieldHashes[i])
-            out << ' ' << i << ':' << Hex(check.fieldHashes[i], 4);
+    for (const FieldHash& given : check.changed)
+        out << ' ' << given.field << ':' << Hex(given.hash, 4);
     out << '\n';
-    before = check.fieldHashes;
 }
 
-bool ReadCheck(Words& line, std::size_t fields, DemoCheck& check, std::vector<std::uint16_t>& before)
+// A demo as it is read, line by line: each kind of line has its reader,
+// which gives the fault it finds, if any.
+struct Reading {
+    Demo demo;
+    Words words;
+    std::uint64_t lastRead = 0; // the index of the read before
+    bool checked = false;       // a check came: the first gives every field
+};
+
+using Fault = std::optional<std::string>;
+
+Fault ReadArgs(Reading& in)
 {
-    std::string frame, reads, state;
-    if (!line.next(frame) || !line.next(reads) || !line.next(state) || !Parse(frame, check.frame) || !Parse(reads, check.reads) ||
-        !Parse(state, check.state, 16))
-        return false;
-    bool first = before.empty();
-    before.resize(fields);
-    std::vector<bool> given(fields, !first);
     std::string word;
-    while (line.next(word)) {
-        std::size_t colon = word.find(':');
-        std::size_t field = 0;
-        std::uint16_t h = 0;
-        if (colon == std::string::npos || !Parse(word.substr(0, colon), field) || field >= fields ||
-            !Parse(word.substr(colon + 1), h, 16))
-            return false;
-        before[field] = h;
-        given[field] = true;
+    while (in.words.next(word)) {
+        auto arg = DecodeArg(word);
+        if (!arg)
+            return "bad argument " + word.substr(0, 40);
+        if (in.demo.args.size() == MAX_DEMO_ARGS || arg->size() > MAX_DEMO_ARG_BYTES)
+            return "too many or too long arguments: a demo carries at most " + std::to_string(MAX_DEMO_ARGS) +
+                   " of at most " + std::to_string(MAX_DEMO_ARG_BYTES) + " bytes";
+        in.demo.args.push_back(*arg);
     }
-    check.fieldHashes = before;
-    return std::find(given.begin(), given.end(), false) == given.end();
+    return std::nullopt;
 }
+
+Fault ReadSeed(Reading& in)
+{
+    std::string word;
+    if (!in.words.next(word) || !Parse(word, in.demo.seed))
+        return "bad seed";
+    return std::nullopt;
+}
+
+Fault ReadTable(Reading& in)
+{
+    std::string word;
+    if (!in.words.next(word))
+        return "bad table";
+    if (word == "none")
+        return std::nullopt;
+    in.demo.table.emplace();
+    if (word == "empty")
+        return std::nullopt;
+    if (word.size() % 2 != 0 || word.size() > 2 * HS_FILE_SIZE)
+        return "bad table";
+    for (std::size_t i = 0; i < word.size(); i += 2) {
+        std::uint8_t b = 0;
+        if (!Parse(word.substr(i, 2), b, 16))
+            return "bad table";
+        in.demo.table->push_back(b);
+    }
+    return std::nullopt;
+}
+
+Fault ReadEvery(Reading& in)
+{
+    std::string word;
+    if (!in.words.next(word) || !Parse(word, in.demo.every) || in.demo.every == 0)
+        return "bad check interval";
+    return std::nullopt;
+}
+
+Fault ReadFields(Reading& in)
+{
+    std::string word;
+    while (in.words.next(word)) {
+        if (in.demo.fields.size() == MAX_DEMO_FIELDS)
+            return "more than " + std::to_string(MAX_DEMO_FIELDS) + " fields";
+        in.demo.fields.push_back(word);
+    }
+    return std::nullopt;
+}
+
+Fault ReadReads(Reading& in)
+{
+    std::string frame, word;
+    DemoRead r;
+    if (!in.words.next(frame) || !Parse(frame, r.frame) || !in.words.next(word))
+        return "bad read";
+    do {
+        // <reads since the one before><kind><value>, as 3p57
+        std::size_t letter = word.find_first_not_of("0123456789");
+        std::uint64_t step = 0;
+        unsigned value = 0;
+        if (letter == std::string::npos || !Parse(word.substr(0, letter), step) || step == 0 ||
+            !KindOf(word.substr(letter, 1)) || !Parse(word.substr(letter + 1), value) || value > 255)
+            return "bad read " + word.substr(0, 40);
+        r.index = in.lastRead += step;
+        r.kind = *KindOf(word.substr(letter, 1));
+        r.value = static_cast<std::uint8_t>(value);
+        in.demo.reads.push_back(r);
+    } while (in.words.next(word));
+    return std::nullopt;
+}
+
+// A `c` or `end` line into `check`: the first check must give every field.
+Fault ReadCheckLine(Reading& in, DemoCheck& check)
+{
+    std::string frame, reads, state, word;
+    const std::size_t fields = in.demo.fields.size();
+    if (fields == 0 || !in.words.next(frame) || !in.words.next(reads) || !in.words.next(state) ||
+        !Parse(frame, check.frame) || !Parse(reads, check.reads) || !Parse(state, check.state, 16))
+        return "bad check";
+    while (in.words.next(word)) {
+        std::size_t colon = word.find(':');
+        FieldHash given;
+        if (colon == std::string::npos || !Parse(word.substr(0, colon), given.field) || given.field >= fields ||
+            !Parse(word.substr(colon + 1), given.hash, 16))
+            return "bad check";
+        check.changed.push_back(given);
+    }
+    if (!in.checked) {
+        std::vector<bool> given(fields, false);
+        for (const FieldHash& h : check.changed)
+            given[h.field] = true;
+        if (std::find(given.begin(), given.end(), false) != given.end())
+            return "bad check: the first check gives every field";
+    }
+    in.checked = true;
+    return std::nullopt;
+}
+
+Fault ReadCheck(Reading& in)
+{
+    DemoCheck check;
+    if (Fault fault = ReadCheckLine(in, check))
+        return fault;
+    // Frames count from 1: a check at frame 0 could never be compared.
+    if (check.frame == 0)
+        return "bad check: at frame 0";
+    if (!in.demo.checks.empty() && check.frame <= in.demo.checks.back().frame)
+        return "checks out of order";
+    in.demo.checks.push_back(std::move(check));
+    return std::nullopt;
+}
+
+Fault ReadEnd(Reading& in)
+{
+    DemoCheck check;
+    if (Fault fault = ReadCheckLine(in, check))
+        return fault;
+    in.demo.end = std::move(check);
+    return std::nullopt;
+}
+
+Fault ReadQuit(Reading& in)
+{
+    std::string word;
+    std::uint64_t wait = 0;
+    if (!in.words.next(word) || !Parse(word, wait))
+        return "bad quit";
+    in.demo.quitAtWait = wait;
+    return std::nullopt;
+}
+
+struct LineKind {
+    const char* tag;
+    Fault (*read)(Reading&);
+    bool header;   // comes once, before the reads and checks
+    bool required; // the header needs it
+};
+
+constexpr LineKind LINE_KINDS[] = {
+    {"args", ReadArgs, true, true},     {"seed", ReadSeed, true, true},   {"table", ReadTable, true, true},
+    {"every", ReadEvery, true, false},  {"fields", ReadFields, true, true}, {"r", ReadReads, false, false},
+    {"c", ReadCheck, false, false},     {"end", ReadEnd, false, false},   {"quit", ReadQuit, false, false},
+};
 
 } // namespace
 
@@ -179,11 +321,10 @@ std::string DemoText(const Demo& demo)
     // Reads and checks in the order they happened: a check at frame F comes
     // after the reads of the frames before it.
     std::size_t c = 0;
-    std::vector<std::uint16_t> before;
     std::uint64_t lastRead = 0;
     for (std::size_t i = 0; i < demo.reads.size();) {
         for (; c < demo.checks.size() && demo.checks[c].reads < demo.reads[i].index; ++c)
-            WriteCheck(out, "c", demo.checks[c], before);
+            WriteCheck(out, "c", demo.checks[c]);
         std::uint32_t frame = demo.reads[i].frame;
         out << "r " << frame;
         for (; i < demo.reads.size() && demo.reads[i].frame == frame; ++i) {
@@ -194,17 +335,17 @@ std::string DemoText(const Demo& demo)
         out << '\n';
     }
     for (; c < demo.checks.size(); ++c)
-        WriteCheck(out, "c", demo.checks[c], before);
+        WriteCheck(out, "c", demo.checks[c]);
     if (demo.quitAtWait)
         out << "quit " << *demo.quitAtWait << '\n';
     if (demo.end)
-        WriteCheck(out, "end", *demo.end, before);
+        WriteCheck(out, "end", *demo.end);
     return out.str();
 }
 
-std::optional<Demo> ParseDemo(const std::string& text, std::string& error)
+std::optional<Demo> ParseDemo(const std::string& source, std::string& error)
 {
-    std::istringstream in(text);
+    std::istringstream text(source);
     std::string line;
     int number = 0;
     auto fault = [&](const std::string& what) {
@@ -212,7 +353,7 @@ std::optional<Demo> ParseDemo(const std::string& text, std::string& error)
         return std::nullopt;
     };
 
-    std::getline(in, line);
+    std::getline(text, line);
     ++number;
     std::istringstream first(line);
     std::string magic, version;
@@ -228,108 +369,35 @@ std::optional<Demo> ParseDemo(const std::string& text, std::string& error)
         return std::nullopt;
     }
 
-    Demo demo;
-    bool seen[4] = {}; // args, seed, table, fields
+    Reading in;
     std::set<std::string> headerLines;
     bool inBody = false; // a read, check or quit line came
-    std::uint64_t lastRead = 0;
-    std::vector<std::uint16_t> before; // the field hashes of the check before
-    Words words;
-    while (std::getline(in, line)) {
+    while (std::getline(text, line)) {
         ++number;
-        words.start(line);
+        in.words.start(line);
         std::string tag;
-        if (!words.next(tag))
+        if (!in.words.next(tag))
             continue;
-        if (demo.end)
+        if (in.demo.end)
             return fault("after the end");
+        const LineKind* kind = std::find_if(std::begin(LINE_KINDS), std::end(LINE_KINDS),
+                                            [&tag](const LineKind& k) { return tag == k.tag; });
+        if (kind == std::end(LINE_KINDS))
+            return fault("unknown line " + tag.substr(0, 40));
         // The header comes once, before the reads and checks: the checks
         // hash as many fields as the fields line named when they were read.
-        const bool header =
-            tag == "args" || tag == "seed" || tag == "table" || tag == "every" || tag == "fields";
-        if (header && (inBody || !headerLines.insert(tag).second))
+        if (kind->header && (inBody || !headerLines.insert(tag).second))
             return fault(tag + " line out of place: the header comes once, before the reads and checks");
-        if (!header)
-            inBody = true;
-        std::string word;
-        if (tag == "args") {
-            seen[0] = true;
-            while (words.next(word)) {
-                auto arg = DecodeArg(word);
-                if (!arg)
-                    return fault("bad argument " + word);
-                demo.args.push_back(*arg);
-            }
-        } else if (tag == "seed") {
-            seen[1] = true;
-            if (!words.next(word) || !Parse(word, demo.seed))
-                return fault("bad seed");
-        } else if (tag == "table") {
-            seen[2] = true;
-            if (!words.next(word))
-                return fault("bad table");
-            if (word == "empty") {
-                demo.table.emplace();
-            } else if (word != "none") {
-                if (word.size() % 2 != 0 || word.size() > 2 * HS_FILE_SIZE)
-                    return fault("bad table");
-                demo.table.emplace();
-                for (std::size_t i = 0; i < word.size(); i += 2) {
-                    std::uint8_t b = 0;
-                    if (!Parse(word.substr(i, 2), b, 16))
-                        return fault("bad table");
-                    demo.table->push_back(b);
-                }
-            }
-        } else if (tag == "every") {
-            if (!words.next(word) || !Parse(word, demo.every) || demo.every == 0)
-                return fault("bad check interval");
-        } else if (tag == "fields") {
-            seen[3] = true;
-            while (words.next(word))
-                demo.fields.push_back(word);
-        } else if (tag == "r") {
-            std::string frame;
-            DemoRead r;
-            if (!words.next(frame) || !Parse(frame, r.frame) || !words.next(word))
-                return fault("bad read");
-            do {
-                // <reads since the one before><kind><value>, as 3p57
-                std::size_t letter = word.find_first_not_of("0123456789");
-                std::uint64_t step = 0;
-                unsigned value = 0;
-                if (letter == std::string::npos || !Parse(word.substr(0, letter), step) || step == 0 ||
-                    !KindOf(word.substr(letter, 1)) || !Parse(word.substr(letter + 1), value) || value > 255)
-                    return fault("bad read " + word);
-                r.index = lastRead += step;
-                r.kind = *KindOf(word.substr(letter, 1));
-                r.value = static_cast<std::uint8_t>(value);
-                demo.reads.push_back(r);
-            } while (words.next(word));
-        } else if (tag == "c" || tag == "end") {
-            DemoCheck check;
-            if (demo.fields.empty() || !ReadCheck(words, demo.fields.size(), check, before))
-                return fault("bad check");
-            if (tag == "end")
-                demo.end = check;
-            else if (!demo.checks.empty() && check.frame <= demo.checks.back().frame)
-                return fault("checks out of order");
-            else
-                demo.checks.push_back(check);
-        } else if (tag == "quit") {
-            std::uint64_t wait = 0;
-            if (!words.next(word) || !Parse(word, wait))
-                return fault("bad quit");
-            demo.quitAtWait = wait;
-        } else {
-            return fault("unknown line " + tag);
-        }
+        inBody = inBody || !kind->header;
+        if (Fault what = kind->read(in))
+            return fault(*what);
     }
-    if (!seen[0] || !seen[1] || !seen[2] || !seen[3])
-        return fault("the header is incomplete (args, seed, table and fields are needed)");
-    if (!demo.end)
+    for (const LineKind& kind : LINE_KINDS)
+        if (kind.required && !headerLines.count(kind.tag))
+            return fault("the header is incomplete (args, seed, table and fields are needed)");
+    if (!in.demo.end)
         return fault("no end line: the demo is cut short");
-    return demo;
+    return std::move(in.demo);
 }
 
 std::optional<Demo> LoadDemo(const std::filesystem::path& file, std::string& error)

@@ -48,11 +48,20 @@ struct DemoRead {
     std::uint8_t value = 0;
 };
 
+// One field's hash in a check: the field by its number in `fields`.
+struct FieldHash {
+    std::uint32_t field = 0;
+    std::uint16_t hash = 0;
+    bool operator==(const FieldHash&) const = default;
+};
+
 struct DemoCheck {
     std::uint32_t frame = 0;
     std::uint64_t reads = 0;      // reads made so far
     std::uint64_t state = 0;      // hash of every field together
-    std::vector<std::uint16_t> fieldHashes; // one per field, in the order of `fields`
+    // The hashes of the fields that changed since the check before (of every
+    // field in the first), in field order: a check holds only what it gives.
+    std::vector<FieldHash> changed;
 };
 
 struct Demo {
@@ -73,6 +82,12 @@ std::string DemoText(const Demo& demo);
 std::optional<Demo> ParseDemo(const std::string& text, std::string& error);
 // The longest demo file taken.
 constexpr std::size_t MAX_DEMO_BYTES = 64u << 20;
+// The most fields a demo may name (this build hashes a few hundred) and the
+// most game arguments it may carry, each of at most MAX_DEMO_ARG_BYTES: what
+// a demo holds in memory stays in proportion to its file.
+constexpr std::size_t MAX_DEMO_FIELDS = 4096;
+constexpr std::size_t MAX_DEMO_ARGS = 64;
+constexpr std::size_t MAX_DEMO_ARG_BYTES = 1024;
 
 // Reads a demo: a regular file of at most MAX_DEMO_BYTES (a FIFO or a device
 // is refused, never waited on); a fault in `error`, naming the file.

@@ -21,8 +21,8 @@ const char* KindName(InputTap::Read kind)
 
 // The fields whose hash in `want` differs from `got` (or that `got` does
 // not have).
-std::vector<std::string> DifferingFields(const std::vector<std::string>& fields, const DemoCheck& want,
-                                         const StateHashes& got)
+std::vector<std::string> DifferingFields(const std::vector<std::string>& fields,
+                                         const std::vector<std::uint16_t>& want, const StateHashes& got)
 {
     std::vector<std::string> differ;
     for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -30,7 +30,7 @@ std::vector<std::string> DifferingFields(const std::vector<std::string>& fields,
         auto at = i < got.fields.size() && got.fields[i] == fields[i]
                       ? got.fields.begin() + static_cast<std::ptrdiff_t>(i)
                       : std::find(got.fields.begin(), got.fields.end(), fields[i]);
-        if (at == got.fields.end() || got.hashes[static_cast<std::size_t>(at - got.fields.begin())] != want.fieldHashes[i])
+        if (at == got.fields.end() || got.hashes[static_cast<std::size_t>(at - got.fields.begin())] != want[i])
             differ.push_back(fields[i]);
     }
     return differ;
@@ -74,7 +74,12 @@ std::uint8_t DemoPlayer::read(Read kind, std::uint8_t)
 void DemoPlayer::Compare(const DemoCheck& want, const char* where)
 {
     StateHashes now = game ? HashState(*game, &memo) : StateHashes{};
-    std::vector<std::string> differ = DifferingFields(demo.fields, want, now);
+    // A check gives the hashes that changed since the one before.
+    expected.resize(demo.fields.size());
+    for (const FieldHash& given : want.changed)
+        if (given.field < expected.size())
+            expected[given.field] = given.hash;
+    std::vector<std::string> differ = DifferingFields(demo.fields, expected, now);
     // A build whose record has other fields checks the fields both know;
     // with the same fields the whole state must match as well.
     bool sameFields = now.fields == demo.fields;

@@ -55,6 +55,7 @@ private:
     std::uint32_t inSyncAt = 0; // the frame of the last check that matched
     std::uint64_t state = 0;    // and the hash of the state there
     std::array<std::uint8_t, 4> last{}; // what each kind of read gives now
+    std::vector<std::uint16_t> expected; // every field's hash as of the check compared last
     std::string fault;
     bool finished = false;
     bool stopped = false;

@@ -31,7 +31,12 @@ DemoCheck DemoRecorder::Check()
     StateHashes now = game ? HashState(*game, &memo) : StateHashes{};
     if (recorded.fields.empty())
         recorded.fields = now.fields;
-    return {frame, reads, now.state, now.hashes};
+    DemoCheck check{frame, reads, now.state, {}};
+    for (std::size_t i = 0; i < now.hashes.size(); ++i)
+        if (i >= lastHashes.size() || lastHashes[i] != now.hashes[i])
+            check.changed.push_back({static_cast<std::uint32_t>(i), now.hashes[i]});
+    lastHashes = now.hashes;
+    return check;
 }
 
 void DemoRecorder::frameBegins(std::uint32_t f)

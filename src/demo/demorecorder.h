@@ -42,6 +42,7 @@ private:
     std::uint64_t reads = 0;
     std::uint64_t waits = 0;
     std::array<std::uint8_t, 4> last{}; // the previous value of each kind of read
+    std::vector<std::uint16_t> lastHashes; // the field hashes of the check before
 };
 
 } // namespace kv

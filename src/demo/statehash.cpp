@@ -97,15 +97,12 @@ StateHashes HashState(const Game& g, StateHashMemo* memo)
         if (dumped == Dumped::Yes)
             h.field(name, field);
     });
-    h.field("STARTLEVEL", g.STARTLEVEL);
-    h.field("STARTSHOTS", g.STARTSHOTS);
-    h.field("startab", g.startab);
-    h.field("starcnt", g.starcnt);
-    h.field("oldstary", g.oldstary);
-    h.field("dac", g.m.dac);
-    h.field("rng", g.m.rng.state);
+    ForEachExtraField(g, [&h](const char* name, const auto& value, Hashed hashed) {
+        if (hashed == Hashed::Yes)
+            h.field(name, value);
+    });
     Fnv table;
-    for (const HSEntry* e = g.HSLIST.Lizt.get(); e; e = e->next.get()) {
+    for (const HSEntry* e : g.HSLIST.Entries()) {
         for (int i = 0; i < 3; ++i)
             table.add(static_cast<std::uint8_t>(e->init[static_cast<std::size_t>(i)]), 1);
         table.add(static_cast<std::uint32_t>(e->sc), 4);

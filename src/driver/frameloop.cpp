@@ -33,17 +33,17 @@ void DrainOneKey(Machine& m)
 void ShotCollision(Game& g, int i)
 {
     switch (g.s.stage) {
-    case 1:
+    case STAGE_BALLS:
         BallShotTest(g, i);
         PickupShotTest(g, i);
         break;
-    case 2:
+    case STAGE_FORTRESS:
         FortressShotTest(g, i);
         break;
-    case 3:
+    case STAGE_WALLS:
         DoorWallShotTest(g, i);
         break;
-    case 4:
+    case STAGE_WAVES:
         FormationShotTest(g, i);
         break;
     default:
@@ -55,16 +55,16 @@ void ShotCollision(Game& g, int i)
 void PlayField(Game& g)
 {
     switch (g.s.stage) {
-    case 1:
+    case STAGE_BALLS:
         BallStep(g);
         break;
-    case 2:
+    case STAGE_FORTRESS:
         FortressStep(g);
         break;
-    case 3:
+    case STAGE_WALLS:
         DoorWallStep(g);
         break;
-    case 4:
+    case STAGE_WAVES:
         FormationStep(g);
         break;
     default:
@@ -83,9 +83,9 @@ void ShipLossStep(Game& g)
         break;
     case ShipLoss::Respawned:
         ScheduleReset(g);
-        if (s.stage == 3)
+        if (s.stage == STAGE_WALLS)
             WallReset(g);
-        drawship(g, 0, 149, 150);
+        drawship(g, 0, SHIP_START_X, SHIP_Y);
         GetReady(g);
         break;
     case ShipLoss::Lost:
@@ -143,9 +143,9 @@ void RunFrame(Game& g)
 
     StarStep(g);
 
-    if (s.stage == 1 || s.stage == 2)
+    if (s.stage == STAGE_BALLS || s.stage == STAGE_FORTRESS)
         BombDrop(g);
-    if (s.stage < 3)
+    if (s.stage < STAGE_WALLS)
         BombStep(g);
 
     PickupStep(g);
@@ -153,11 +153,11 @@ void RunFrame(Game& g)
     if (s.SHIP_HIT) {
         ShipLossStep(g);
     } else {
-        if (s.stage == 1 || s.stage == 2)
+        if (s.stage == STAGE_BALLS || s.stage == STAGE_FORTRESS)
             BombHitTest(g);
-        else if (s.stage == 3 || s.stage == 4)
+        else if (s.stage == STAGE_WALLS || s.stage == STAGE_WAVES)
             WallHitTest(g);
-        if (s.stage == 1)
+        if (s.stage == STAGE_BALLS)
             PickupCatchTest(g);
     }
 

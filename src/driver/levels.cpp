@@ -31,7 +31,7 @@ void ExtraShot(Game& g)
 void EnterBonusLevel(Game& g)
 {
     GameState& s = g.s;
-    s.stage = 4;
+    s.stage = STAGE_WAVES;
     s.ball_hit.fill(16);
     s.x.fill(-100);
 }
@@ -46,7 +46,7 @@ void FortressSetUp(Game& g)
 {
     GameState& s = g.s;
     s.WAIT = s.s3;
-    s.stage = 2;
+    s.stage = STAGE_FORTRESS;
     s.MAXX = 264;
     s.MINX = 34;
     // The ship stands until a steering key goes down again.
@@ -65,12 +65,12 @@ void FortressSetUp(Game& g)
     SkullMessage(g, 0);
     g.m.holdInput(false);
 
-    drawbox(g, s.shipx, 150, 23, 22, 0);
+    drawbox(g, s.shipx, SHIP_Y, SHIP_W, SHIP_H, 0);
     DrawFortressPicture(g);
     for (std::size_t i = 0; i < NUM_SKULLS; ++i)
         drawskull(g, s.skullposx[i], s.skullposy);
-    s.shipx = 149;
-    drawship(g, 0, 149, 150);
+    s.shipx = SHIP_START_X;
+    drawship(g, 0, SHIP_START_X, SHIP_Y);
 }
 
 void DoorWallSetUp(Game& g)
@@ -79,9 +79,9 @@ void DoorWallSetUp(Game& g)
     s.WAIT = s.s4;
     // Rows 0..177 and 40 pixels of row 178: the fortress and its laser beams go.
     g.m.clear(0, 57000);
-    s.stage = 3;
+    s.stage = STAGE_WALLS;
     // The ship keeps the fortress's x and limits.
-    drawship(g, 0, s.shipx, 150);
+    drawship(g, 0, s.shipx, SHIP_Y);
 }
 
 // What entering each level sets up; levels 1 and above 16 have none.
@@ -109,7 +109,7 @@ void LevelSetUp(Game& g)
         break;
     case 7:
         PayBonus(g);
-        s.stage = 1;
+        s.stage = STAGE_BALLS;
         s.WAIT = s.s2;
         SetBallHits(s, 24, 32);
         ExtraShot(g);
@@ -144,7 +144,7 @@ void LevelSetUp(Game& g)
         EnterBonusLevel(g);
         break;
     case 14:
-        s.stage = 1;
+        s.stage = STAGE_BALLS;
         PayBonus(g);
         ExtraShot(g);
         s.bomb_delay = 0;

@@ -55,16 +55,16 @@ void StartOfPlay(Game& g)
 {
     GameState& s = g.s;
     g.m.clear(0, VRAM_SIZE);
-    drawship(g, 0, 149, 150);
+    drawship(g, 0, SHIP_START_X, SHIP_Y);
     s.ball_hit.fill(8);
     Score(g);
     g.m.gotoxy(12, 25);
     g.m.cprint(s.score);
     g.m.gotoxy(30, 25);
     g.m.cprint(s.level);
-    drawbitmap(g, s.sm_ship.data(), 9, 8, s.smshipx, 192);
-    s.smshipx -= 12;
-    drawbitmap(g, s.sm_ship.data(), 9, 8, s.smshipx, 192);
+    drawbitmap(g, s.sm_ship.data(), SMSHIP_W, SMSHIP_H, s.smshipx, SMSHIP_Y);
+    s.smshipx -= SMSHIP_STEP;
+    drawbitmap(g, s.sm_ship.data(), SMSHIP_W, SMSHIP_H, s.smshipx, SMSHIP_Y);
 }
 
 void Quit(Machine& m)
@@ -146,11 +146,12 @@ int RunSequence(Machine& m, const RunSettings& settings, HighScore& HSLIST)
 
 int GameMain(Machine& m, const RunSettings& settings)
 {
-    HighScore HSLIST(settings.hiscoreFile);
-    int status = RunSequence(m, settings, HSLIST);
+    std::unique_ptr<HighScore> HSLIST = settings.tableInMemory ? HighScore::InMemory(settings.tableBytes)
+                                                               : std::make_unique<HighScore>(settings.hiscoreFile);
+    int status = RunSequence(m, settings, *HSLIST);
     // Every way out writes the table; a table that could not be saved fails
     // a run that would otherwise have ended well.
-    if (!HSLIST.Save() && status == 0)
+    if (!HSLIST->Save() && status == 0)
         status = EXIT_TABLE_NOT_SAVED;
     return status;
 }

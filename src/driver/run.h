@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@ struct RunSettings {
     std::vector<std::string> args;                // the game's own arguments
     std::vector<std::filesystem::path> dataDirs;  // searched for the data files, in order
     std::filesystem::path hiscoreFile = "HI.TBL";
+    // A replay's table is kept in memory, from the demo's HI.TBL bytes (none:
+    // the demo's run found no table), and no file is read or written.
+    bool tableInMemory = false;
+    std::optional<std::vector<std::uint8_t>> tableBytes;
     // Called once the game is set up, just before the first title: a demo
     // or a test watches (and a test plays) the real run from here.
     std::function<void(Game&)> gameReady;
@@ -31,6 +36,7 @@ constexpr int EXIT_DUMP_FAILED = 3;     // a scripted dump could not be written
 constexpr int EXIT_DEMO_DRIFT = 4;      // a demo replay went out of sync
 constexpr int EXIT_TABLE_NOT_SAVED = 5; // HI.TBL could not be read or written; it is left as it was
 constexpr int EXIT_UNFINISHED = 6;      // script events never came due, or a headless run stalled
+constexpr int EXIT_FAILED = 7;          // an unexpected failure (memory, a system call), named on one line
 
 // The game's main program; returns the exit status. HI.TBL is written on
 // every way out.

@@ -1,5 +1,8 @@
 #include "driver/statedump.h"
 
+#include <string>
+#include <type_traits>
+
 #include <nlohmann/json.hpp>
 
 namespace kv {
@@ -17,17 +20,17 @@ std::string StateJson(Game& g)
             j[name] = field;
     });
 
-    j["STARTLEVEL"] = g.STARTLEVEL;
-    j["STARTSHOTS"] = g.STARTSHOTS;
-    j["startab"] = g.startab;
-    j["starcnt"] = g.starcnt;
-    j["oldstary"] = g.oldstary;
-    j["dac"] = g.m.dac;
-    j["rng"] = std::to_string(g.m.rng.state);
-    j["port"] = g.m.portByte();
+    ForEachExtraField(g, [&j](const char* name, const auto& value, Hashed) {
+        // The random state as a decimal string: JSON readers keep numbers
+        // as doubles, which cannot hold all 64 bits.
+        if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::uint64_t>)
+            j[name] = std::to_string(value);
+        else
+            j[name] = value;
+    });
 
     json table = json::array();
-    for (const HSEntry* e = g.HSLIST.Lizt.get(); e; e = e->next.get()) {
+    for (const HSEntry* e : g.HSLIST.Entries()) {
         // Initials bytes that are not printable ASCII come out as \u00XX.
         std::string init;
         for (int i = 0; i < 3; ++i) {

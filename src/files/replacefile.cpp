@@ -1,9 +1,6 @@
 #include "files/replacefile.h"
 
 #ifdef _WIN32
-#include <algorithm>
-#include <string>
-
 #include "files/winfile.h"
 #else
 #include <fcntl.h>
@@ -20,10 +17,6 @@ namespace kv {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// A link at `file` stands for the file it points to; a dangling link is
-// replaced by the file itself.
 fs::path LinkTarget(const fs::path& file)
 {
     std::error_code ec;
@@ -35,30 +28,26 @@ fs::path LinkTarget(const fs::path& file)
     return file;
 }
 
-} // namespace
+std::optional<std::string> ReplaceFile(const fs::path& file, const std::vector<std::uint8_t>& bytes)
+{
+    std::string error;
+    std::optional<NewFileBeside> made = NewFileBeside::Make(file, error);
+    if (!made)
+        return error;
+    if (auto failed = made->write(bytes))
+        return failed;
+    return made->replace();
+}
 
 #ifdef _WIN32
 
 namespace {
 
-bool WriteAll(HANDLE h, const std::vector<std::uint8_t>& bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
-        DWORD n = 0;
-        if (!WriteFile(h, bytes.data() + done, chunk, &n, nullptr) || n == 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
-
 // Moves the new file over the old one. Another program holding the old
-// file open without sharing it for deletion (a virus scanner, an editor, a
-// second run replacing it at the same moment) refuses the move for a
-// moment: it is tried again for about a second before it counts as failed.
-bool MoveOver(const std::wstring& from, const std::wstring& to)
+// file open without sharing it for deletion (a virus scanner, an editor)
+// refuses the move for a moment: it is tried again for about a second
+// before it counts as failed.
+bool MoveOver(const fs::path& from, const fs::path& to)
 {
     for (int tries = 0;; ++tries) {
         if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
@@ -72,39 +61,66 @@ bool MoveOver(const std::wstring& from, const std::wstring& to)
 
 } // namespace
 
-std::optional<std::string> ReplaceFile(const fs::path& file, const std::vector<std::uint8_t>& bytes)
+std::optional<NewFileBeside> NewFileBeside::Make(const fs::path& file, std::string& error)
 {
-    fs::path target = LinkTarget(file);
-    const std::string name = target.string();
-    DWORD attributes = GetFileAttributesW(target.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-        return name + " is not a regular file";
-
+    NewFileBeside made;
+    made.target = LinkTarget(file);
+    const std::string name = made.target.string();
+    DWORD attributes = GetFileAttributesW(made.target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        error = name + " is not a regular file";
+        return std::nullopt;
+    }
     // CREATE_NEW never opens what is already there: a name taken (by another
     // run's new file) moves on to the next.
-    std::wstring temp;
-    HANDLE created = INVALID_HANDLE_VALUE;
-    for (unsigned n = 0; created == INVALID_HANDLE_VALUE && n < 100; ++n) {
-        temp = target.native() + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(n);
-        created = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (created == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS)
+    for (unsigned n = 0; n < 100; ++n) {
+        made.temp = made.target;
+        made.temp += "." + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(n);
+        HANDLE h = CreateFileW(made.temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                               nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            made.handle = h;
+            return made;
+        }
+        if (GetLastError() != ERROR_FILE_EXISTS)
             break;
     }
-    WinHandle h(created);
-    if (!h.ok())
-        return "cannot create a new file beside " + name + ": " + WinError(GetLastError());
-    const std::string tempName = fs::path(temp).string();
-    std::optional<std::string> error;
-    if (!WriteAll(h.get(), bytes) || !FlushFileBuffers(h.get()))
-        error = "cannot write " + tempName + ": " + WinError(GetLastError());
-    if (!h.close() && !error)
-        error = "cannot write " + tempName + ": " + WinError(GetLastError());
-    if (!error && !MoveOver(temp, target.native()))
-        error = "cannot rename " + tempName + " to " + name + ": " + WinError(GetLastError());
-    if (error) {
+    error = "cannot create a new file beside " + name + ": " + WinError(GetLastError());
+    made.temp.clear();
+    return std::nullopt;
+}
+
+NewFileBeside::NewFileBeside(NewFileBeside&& other) noexcept
+    : handle(other.handle), temp(std::move(other.temp)), target(std::move(other.target))
+{
+    other.handle = nullptr;
+    other.temp.clear();
+}
+
+NewFileBeside::~NewFileBeside()
+{
+    if (handle)
+        CloseHandle(handle);
+    if (!temp.empty())
         DeleteFileW(temp.c_str());
-        return error;
-    }
+}
+
+std::optional<std::string> NewFileBeside::write(const std::vector<std::uint8_t>& bytes)
+{
+    if (!WriteWhole(handle, bytes))
+        return "cannot write " + temp.string() + ": " + WinError(GetLastError());
+    return std::nullopt;
+}
+
+std::optional<std::string> NewFileBeside::replace()
+{
+    WinHandle closing(handle);
+    handle = nullptr;
+    if (!FlushFileBuffers(closing.get()) || !closing.close())
+        return "cannot write " + temp.string() + ": " + WinError(GetLastError());
+    if (!MoveOver(temp, target))
+        return "cannot rename " + temp.string() + " to " + target.string() + ": " + WinError(GetLastError());
+    temp.clear();
     return std::nullopt;
 }
 
@@ -115,20 +131,6 @@ namespace {
 std::string Why(const std::string& what)
 {
     return what + ": " + std::strerror(errno);
-}
-
-bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 // Flushes the directory entry of a rename to the disk. The new file is in
@@ -145,16 +147,19 @@ void SyncDirectory(const fs::path& dir)
 
 } // namespace
 
-std::optional<std::string> ReplaceFile(const fs::path& file, const std::vector<std::uint8_t>& bytes)
+std::optional<NewFileBeside> NewFileBeside::Make(const fs::path& file, std::string& error)
 {
-    fs::path target = LinkTarget(file);
-    const std::string name = target.string();
+    NewFileBeside made;
+    made.target = LinkTarget(file);
+    const std::string name = made.target.string();
 
     struct stat old {};
     mode_t mode = 0;
     if (::stat(name.c_str(), &old) == 0) {
-        if (!S_ISREG(old.st_mode))
-            return name + " is not a regular file";
+        if (!S_ISREG(old.st_mode)) {
+            error = name + " is not a regular file";
+            return std::nullopt;
+        }
         mode = old.st_mode & 07777;
     } else {
         mode_t mask = ::umask(0);
@@ -164,21 +169,68 @@ std::optional<std::string> ReplaceFile(const fs::path& file, const std::vector<s
 
     // mkostemp creates the name with O_EXCL: it never opens what is already
     // there, a link included.
-    std::string temp = name + ".XXXXXX";
-    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return Why("cannot create a new file beside " + name);
-    std::optional<std::string> error;
-    if (::fchmod(fd, mode) != 0 || !WriteAll(fd, bytes) || ::fsync(fd) != 0)
-        error = Why("cannot write " + temp);
-    if (::close(fd) != 0 && !error)
-        error = Why("cannot write " + temp);
-    if (!error && ::rename(temp.c_str(), name.c_str()) != 0)
-        error = Why("cannot rename " + temp + " to " + name);
-    if (error) {
+    made.temp = name + ".XXXXXX";
+    made.fd = ::mkostemp(made.temp.data(), O_CLOEXEC);
+    if (made.fd < 0) {
+        error = Why("cannot create a new file beside " + name);
+        made.temp.clear();
+        return std::nullopt;
+    }
+    if (::fchmod(made.fd, mode) != 0) {
+        error = Why("cannot write " + made.temp);
+        return std::nullopt;
+    }
+    return made;
+}
+
+NewFileBeside::NewFileBeside(NewFileBeside&& other) noexcept
+    : fd(other.fd), temp(std::move(other.temp)), target(std::move(other.target))
+{
+    other.fd = -1;
+    other.temp.clear();
+}
+
+NewFileBeside::~NewFileBeside()
+{
+    if (fd >= 0)
+        ::close(fd);
+    if (!temp.empty())
         ::unlink(temp.c_str());
+}
+
+std::optional<std::string> NewFileBeside::write(const std::vector<std::uint8_t>& bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return Why("cannot write " + temp);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0)
+        return Why("cannot write " + temp);
+    return std::nullopt;
+}
+
+std::optional<std::string> NewFileBeside::replace()
+{
+    int closing = fd;
+    fd = -1;
+    if (::fsync(closing) != 0) {
+        std::string error = Why("cannot write " + temp);
+        ::close(closing);
         return error;
     }
+    if (::close(closing) != 0)
+        return Why("cannot write " + temp);
+    if (::rename(temp.c_str(), target.c_str()) != 0)
+        return Why("cannot rename " + temp + " to " + target.string());
+    temp.clear();
     SyncDirectory(target.parent_path());
     return std::nullopt;
 }

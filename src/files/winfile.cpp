@@ -2,6 +2,7 @@
 
 #ifdef _WIN32
 
+#include <algorithm>
 #include <filesystem>
 
 namespace kv {
@@ -20,6 +21,26 @@ std::string WinError(DWORD code)
         return "system error " + std::to_string(code);
     // A path's text is UTF-8 on the way out.
     return std::filesystem::path(message).string();
+}
+
+bool WriteWhole(HANDLE h, const std::vector<std::uint8_t>& bytes)
+{
+    LARGE_INTEGER start{};
+    if (!SetFilePointerEx(h, start, nullptr, FILE_BEGIN))
+        return false;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+        DWORD n = 0;
+        if (!WriteFile(h, bytes.data() + done, chunk, &n, nullptr))
+            return false;
+        if (n == 0) {
+            SetLastError(ERROR_DISK_FULL);
+            return false;
+        }
+        done += n;
+    }
+    return SetEndOfFile(h) != 0;
 }
 
 } // namespace kv

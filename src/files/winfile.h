@@ -9,7 +9,9 @@
 // kv::ReplaceFile.
 #undef ReplaceFile
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace kv {
 
@@ -36,6 +38,10 @@ private:
 
 // The message of a system error code, in UTF-8, without its final full stop.
 std::string WinError(DWORD code);
+
+// Makes `bytes` the whole of the open file `h`: written from its start, the
+// file cut after them. False with the system's error code set on failure.
+bool WriteWhole(HANDLE h, const std::vector<std::uint8_t>& bytes);
 
 } // namespace kv
 

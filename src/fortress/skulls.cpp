@@ -13,13 +13,13 @@ namespace {
 // The four doors' columns; each is rows 52..64.
 constexpr std::array<std::array<i16, 2>, 4> DOORS = {{{29, 78}, {102, 148}, {170, 218}, {240, 291}}};
 
-// Walks the 25 x 26 skull column by column; -1 cells are left alone, 0
+// Walks the skull column by column; -1 cells are left alone, 0
 // cells black, the others in `col`, or their own code when `col` is below 0.
 void DrawSkullMask(Game& g, i16 x, i16 y, int col)
 {
-    for (int c = 0; c < 25; ++c)
-        for (int r = 0; r < 26; ++r) {
-            i16 v = g.skull[static_cast<std::size_t>(r * 25 + c)];
+    for (int c = 0; c < SKULL_W; ++c)
+        for (int r = 0; r < SKULL_H; ++r) {
+            i16 v = g.skull[static_cast<std::size_t>(r * SKULL_W + c)];
             if (v == -1)
                 continue;
             u8 colour = v == 0 ? u8{0} : static_cast<u8>(col < 0 ? v & 0xFF : col);
@@ -76,7 +76,7 @@ void FortressShotTest(Game& g, int i)
         CannonShotTest(g, i);
     else if (s.shoty[n] == 65 && BarrierStops(s, s.shotx[n]))
         RetireShot(g, i, ShotErase::Streaks);
-    if (s.hits || s.shoty[n] >= s.skullposy + 26)
+    if (s.hits || s.shoty[n] >= s.skullposy + SKULL_H)
         return;
     for (std::size_t k = 0; k < NUM_SKULLS; ++k)
         if (s.skull_life[k] && s.shotx[n] + 19 >= s.skullposx[k] && s.shotx[n] <= s.skullposx[k] + 20) {

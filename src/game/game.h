@@ -46,4 +46,23 @@ struct Game {
     std::array<std::array<u8, 80>, 10> background{};
 };
 
+// Calls f(name, value, hashed) for every value of a run beside the record
+// that a player could tell apart, in the order the state dump writes them
+// (the high-score table follows them there). The demo checks hash those with
+// Hashed::Yes; the keyboard port is only dumped, since a replay feeds it
+// anew.
+enum class Hashed { No, Yes };
+template <class G, class F>
+void ForEachExtraField(G& g, F&& f)
+{
+    f("STARTLEVEL", g.STARTLEVEL, Hashed::Yes);
+    f("STARTSHOTS", g.STARTSHOTS, Hashed::Yes);
+    f("startab", g.startab, Hashed::Yes);
+    f("starcnt", g.starcnt, Hashed::Yes);
+    f("oldstary", g.oldstary, Hashed::Yes);
+    f("dac", g.m.dac, Hashed::Yes);
+    f("rng", g.m.rng.state, Hashed::Yes);
+    f("port", g.m.portByte(), Hashed::No);
+}
+
 } // namespace kv

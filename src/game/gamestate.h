@@ -2,7 +2,8 @@
 // The one record that holds all state of a game. Every step function of the
 // game reads and writes its fields directly. The initialisers below are the
 // start values: the new-game reset puts them back before every title
-// sequence (but for the few fields it says it keeps).
+// sequence (but for the few fields it says it keeps). A glossary of the
+// names stands above the record.
 
 #include <array>
 #include <cstdint>
@@ -13,6 +14,14 @@ using i8 = std::int8_t;
 using i16 = std::int16_t;
 using i32 = std::int32_t;
 using u8 = std::uint8_t;
+
+// The four kinds of play field, the values of `stage`; a level plays on one.
+enum Stage : i16 {
+    STAGE_BALLS = 1,    // bouncing balls
+    STAGE_FORTRESS = 2, // the skull fortress, its cannons and lasers
+    STAGE_WALLS = 3,    // the door walls
+    STAGE_WAVES = 4,    // balls in formation on the bonus levels
+};
 
 constexpr int NUM_BALLS = 10;
 constexpr int NUM_SHOTS = 7;
@@ -40,106 +49,140 @@ constexpr std::array<std::array<i16, 2>, 27> HXDOOR_START = {{
 constexpr std::array<i16, NUM_WAVES> END_START = {623, 384, 623, 384, 259, 469, 259, 469};
 constexpr std::array<i16, NUM_SKULLS> SKULLPOSX_START = {41, 113, 183, 254};
 
+// The words of the game's own language in its names:
+//   ant_     number of (ant_shots: shots in flight, ant_expl: explosions running)
+//   slutt    end (slutt: the frame loop ends; x1slutt: where a wall's gap ends)
+//   rekyl    recoil: the ship's kick when it fires (rek_cnt its frames)
+//   endret   changed (ship_pos_endret: the ship moved this frame)
+//   hinder   obstacle: a door wall (drawhinder, removehinder)
+//   SkrivUt  print out (the high-score table); Lizt: the table's list
+//   del      the frames the second wall waits before it starts
+//   lc       the lasers' colour, 9 or 10 by turns
+//   des      the working angle of the wave-path computation, radians
+//   wcnt     the wave flown (also its path); wcnt2 the balls done in it,
+//            wbcnt the balls launched, wdela the frames since a launch
+//   hyp      the row a wall is drawn at next
+//   cnt      a counter: of frames (rek_cnt, skull_cnt, a ball's cntx and
+//            cnty), of pictures (ship_expl_cnt), or a wall's row of the gap
+//            table (cntx1, cntx2)
+//   extr_    the extra-ship and extra-shot pickups
+//   sm_ship  the small ship: a reserve-ship icon in the status line
+//   s1..s4   the frame waits a speed gives (levels 1-6, 7-14, 15, 16)
+// Units: x and y are screen pixels (x 0..319 from the left, y 0..199 from
+// the top, a picture placed by its top-left corner); counters count frames
+// of the frame loop; waits are milliseconds. Flags are 0 or 1.
+//
+// The sections below name the folder whose rules own the fields; the others
+// read them. The record stays one flat struct, in the order of the design's
+// table, rather than nested structs per section: every stage reads its fields
+// under their own names (s.shipx, s.hyp1), the state dump and the demo
+// checks walk it in this order under these names, and some sections share
+// fields (the balls' slots serve the bouncing balls, the waves and the
+// bombs).
 struct GameState {
-    // Set once at start-up, never reset.
-    i16 MHz = 0;
-    i16 s1 = 0, s2 = 0, s3 = 0, s4 = 0;
-    std::array<std::array<u8, 12>, 256> explmaps{}; // [row*16 + column][frame]
-    std::array<std::array<u8, 2>, 529> ship{};      // [row*23 + column][frame]
-    std::array<u8, 63> shot{};
-    std::array<u8, 18> bomb_bmp{};
-    std::array<u8, 64> extr_ship{};
-    std::array<u8, 100> extr_shot{};
-    std::array<u8, 72> sm_ship{};
+    // --- Set once at start-up, never reset (driver/, display/, assets/).
+    i16 MHz = 0;                                    // the speed given on the command line, MHz
+    i16 s1 = 0, s2 = 0, s3 = 0, s4 = 0;             // frame waits of that speed, ms
+    std::array<std::array<u8, 12>, 256> explmaps{}; // explosion pictures, [row*16 + column][frame]
+    std::array<std::array<u8, 2>, 529> ship{};      // the ship, [row*23 + column][frame]: flying, recoil
+    std::array<u8, 63> shot{};                      // a shot, 21 x 3 colours
+    std::array<u8, 18> bomb_bmp{};                  // a bomb, 3 x 6 colours
+    std::array<u8, 64> extr_ship{};                 // the extra-ship pickup, 8 x 8
+    std::array<u8, 100> extr_shot{};                // the extra-shot pickup, 10 x 10
+    std::array<u8, 72> sm_ship{};                   // a reserve-ship icon, 9 x 8
 
-    // Run control.
-    i16 WAIT = 0;
-    i16 slutt = 0;
-    i16 CLEARED = 0;
-    i8 key = 1;
-    i16 page = 1;
+    // --- Run control (driver/, screens/).
+    i16 WAIT = 0;    // the wait at the end of every frame, ms (s1..s4 by level)
+    i16 slutt = 0;   // flag: the frame loop ends after this frame
+    i16 CLEARED = 0; // flag: the game was won; the ending follows
+    i8 key = 1;      // the keyboard event byte read this frame (make, or make + 128)
+    i16 page = 1;    // the title's next page: 1 the picture, 2 the high scores
 
-    // Level and score.
-    i16 level = 1;
-    i16 stage = 1;
-    i16 end_of_level = 0;
-    i32 score = 0;
-    i16 kill_score = 15;
-    i16 hurt_score = 5;
-    i16 bottom = 96;
+    // --- Level and score (driver/, shared/).
+    i16 level = 1;                 // the level played, 1..16
+    i16 stage = STAGE_BALLS;       // the kind of play field (enum Stage)
+    i16 end_of_level = 0;          // flag: the level is won; the level change is due
+    i32 score = 0;                 // points
+    i16 kill_score = 15;           // points for killing a ball
+    i16 hurt_score = 5;            // points for hitting one that lives on
+    i16 bottom = 96;               // the row below which a ball turns back up
 
-    // Player ship and shots.
-    i16 shipx = 149;
-    i16 MINX = 20, MAXX = 279;
-    i16 LEFT = 0, RIGHT = 0;
-    i16 shot_key_enable = 1;
-    i16 rekyl = 0, rek_cnt = 0;
-    i16 ship_pos_endret = 0;
-    i16 MAX_SHOTS = 3;
-    i16 ant_shots = 0;
-    std::array<i16, NUM_SHOTS> shotx{}, shoty{};
-    i16 hits = 0;
-    i16 SHIP_HIT = 0;
-    i16 SHIPS = 3;
-    i16 ship_expl_delay = 0, ship_expl_cnt = 0;
-    i16 smshipx = 310;
+    // --- Player ship and shots (player/).
+    i16 shipx = 149;               // the ship's left edge, x
+    i16 MINX = 20, MAXX = 279;     // the limits of shipx
+    i16 LEFT = 0, RIGHT = 0;       // flags: steering that way
+    i16 shot_key_enable = 1;       // flag: the fire key was let go since the last shot
+    i16 rekyl = 0, rek_cnt = 0;    // flag: a shot was fired, draw the recoil; frames the recoil has left
+    i16 ship_pos_endret = 0;       // flag: the ship moved this frame, draw it again
+    i16 MAX_SHOTS = 3;             // shots allowed in flight, up to 7
+    i16 ant_shots = 0;             // shots in flight
+    std::array<i16, NUM_SHOTS> shotx{}, shoty{}; // each shot's top-left corner; shotx 0: slot free
+    i16 hits = 0;                  // flag: the shot being tested was dealt with, do not move it
+    i16 SHIP_HIT = 0;              // flag: the ship is exploding
+    i16 SHIPS = 3;                 // ships left, the one in play included
+    i16 ship_expl_delay = 0, ship_expl_cnt = 0; // frames since the last explosion picture; the next picture, 0..11
+    i16 smshipx = 310;             // x of the leftmost reserve-ship icon
 
-    // Bouncing balls.
-    std::array<i16, NUM_BALLS> x{}, y{}, xp{}, yp{}, cntx{}, cnty{};
-    std::array<i16, NUM_BALLS> ball_hit{};
-    i16 ant_balls_hit = 0;
+    // --- Bouncing balls (balls/); the waves and the bombs use the slots too.
+    std::array<i16, NUM_BALLS> x{}, y{};        // each ball's top-left corner; x -100: dead, parked
+    std::array<i16, NUM_BALLS> xp{}, yp{};      // frames per pixel of sideways and up-down move, the sign its way
+    std::array<i16, NUM_BALLS> cntx{}, cnty{};  // frames since the last sideways and up-down move
+    std::array<i16, NUM_BALLS> ball_hit{};      // strength, 8 a hit (0 dead); also its colour band
+    i16 ant_balls_hit = 0;                      // balls killed in this level
 
-    // Bombs.
-    std::array<i16, NUM_BOMBS> bombs{}, bombx{}, bomby{};
-    i16 ant_bombs = 0;
-    i16 MAX_BOMBS = 10;
-    i16 bomb_delay = 0;
-    i16 ship_to_bomb = 0;
+    // --- Bombs (shared/bombs).
+    std::array<i16, NUM_BOMBS> bombs{}, bombx{}, bomby{}; // flag: slot holds a falling bomb; its top-left corner
+    i16 ant_bombs = 0;             // bombs counted in the air
+    i16 MAX_BOMBS = 10;            // no drop while ant_bombs reaches it
+    i16 bomb_delay = 0;            // frame counter: bombs fall every second frame
+    i16 ship_to_bomb = 0;          // the ball slot the search for the next dropper starts at
 
-    // Explosions.
-    std::array<i16, NUM_EXPL> explx{}, exply{}, explbmp{}, explcnt{};
-    i16 ant_expl = 0;
+    // --- Explosions (shared/explosions).
+    std::array<i16, NUM_EXPL> explx{}, exply{}; // each explosion's corner (shown one row below exply); explx 0: slot free
+    std::array<i16, NUM_EXPL> explbmp{};        // the next picture, 0..11
+    std::array<i16, NUM_EXPL> explcnt{};        // frames until that picture
+    i16 ant_expl = 0;                           // explosions running
 
-    // Extra-ship and extra-shot pickups.
-    i16 extr_shipx = 0, extr_shotx = 0;
-    i16 extr_shipy = 0, extr_shoty = 0;
-    i16 extr_ship_cnt = 0, extr_shot_cnt = 0;
+    // --- Extra-ship and extra-shot pickups (balls/pickups).
+    i16 extr_shipx = 0, extr_shotx = 0; // top-left x; 0: none falling
+    i16 extr_shipy = 0, extr_shoty = 0; // top-left y
+    i16 extr_ship_cnt = 0, extr_shot_cnt = 0; // frame counters: they fall every 9th and every 5th frame
 
-    // Starfield.
-    i16 starspeed = 0;
+    // --- Starfield (shared/stars).
+    i16 starspeed = 0;             // frame counter: the stars move every third frame
 
-    // Formation waves and bonus levels.
-    std::array<std::array<std::array<i16, 2>, WAVE_POINTS>, NUM_WAVES> wav{};
-    std::array<i16, NUM_WAVES> end = END_START;
-    std::array<i16, NUM_BALLS> bpos = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1}; // -1: not on a path
-    float des = 0.0f;
-    i16 wcnt = 0, wcnt2 = 0, wbcnt = 0, wdela = 0;
-    i16 bonus_hits = 0;
+    // --- Formation waves and bonus levels (balls/waves, balls/wavepaths).
+    std::array<std::array<std::array<i16, 2>, WAVE_POINTS>, NUM_WAVES> wav{}; // the eight paths' (x, y) points
+    std::array<i16, NUM_WAVES> end = END_START;  // the step at which a ball leaves each path
+    std::array<i16, NUM_BALLS> bpos = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1}; // each ball's step on the path; -1: not on a path
+    float des = 0.0f;              // the path computation's working angle, radians
+    i16 wcnt = 0, wcnt2 = 0, wbcnt = 0, wdela = 0; // the wave (its path); balls done; balls launched; frames since a launch
+    i16 bonus_hits = 0;            // balls shot down on the bonus level, paid at the next level
 
-    // Skull fortress, cannons and lasers.
-    i16 ant_skulls = 4;
-    std::array<i16, NUM_SKULLS> skullposx = SKULLPOSX_START;
-    i16 skullposy = 18;
-    std::array<i16, NUM_SKULLS> skull_life = {40, 40, 40, 40};
-    i16 skull_yadd = 1;
-    i16 skull_cnt = 0;
-    i16 stage2cnt = 1;
-    i16 open_doors = 0, doors_cnt = 0;
-    i16 doors_yp = 52;
-    i16 cannon_hit = 0, cannon_count = 0;
-    i16 cannonp = 13;
-    std::array<i8, 3> lazer = {14, 14, 14};
-    i8 lc = 10;
-    std::array<i8, 3> old_cannons{};
-    std::array<std::array<i8, 3>, 14> lfire = LFIRE_START;
+    // --- Skull fortress, cannons and lasers (fortress/skulls, fortress/cannons).
+    i16 ant_skulls = 4;            // skulls alive
+    std::array<i16, NUM_SKULLS> skullposx = SKULLPOSX_START; // each skull's left edge
+    i16 skullposy = 18;            // the skulls' top row
+    std::array<i16, NUM_SKULLS> skull_life = {40, 40, 40, 40}; // strength, 2 a hit (0 gone)
+    i16 skull_yadd = 1;            // the skulls' step up or down, +1 or -1
+    i16 skull_cnt = 0;             // frame counter of the skulls' move
+    i16 stage2cnt = 1;             // door timer: counts while shut, 2000 on while opening, 0 once open
+    i16 open_doors = 0, doors_cnt = 0; // flag: the doors are opening; frames since the last door row
+    i16 doors_yp = 52;             // the next door row to open, 52..65
+    i16 cannon_hit = 0, cannon_count = 0; // the cannon destroyed this frame (1..3, 0 none); frames since the schedule stepped
+    i16 cannonp = 13;              // the laser schedule's row, 0..13
+    std::array<i8, 3> lazer = {14, 14, 14}; // each cannon's strength, 0 destroyed
+    i8 lc = 10;                    // the beams' colour, 9 or 10 by turns
+    std::array<i8, 3> old_cannons{};          // the schedule row before the last step
+    std::array<std::array<i8, 3>, 14> lfire = LFIRE_START; // the laser schedule: which cannons fire in each row
 
-    // Door walls.
-    std::array<std::array<i16, 2>, 27> hxdoor = HXDOOR_START;
-    i16 hyp1 = 2, hyp2 = 2;
-    i16 cntx1 = 0, cntx2 = 1;
-    i16 x1start = 3, x2start = 3;
-    i16 x1slutt = 316, x2slutt = 316;
-    i16 del = 85;
+    // --- Door walls (fortress/doorwalls).
+    std::array<std::array<i16, 2>, 27> hxdoor = HXDOOR_START; // the gap table: each row's left and right edge
+    i16 hyp1 = 2, hyp2 = 2;        // the row each wall is drawn at next
+    i16 cntx1 = 0, cntx2 = 1;      // each wall's row of the gap table
+    i16 x1start = 3, x2start = 3;  // the left edge of each wall's gap as drawn
+    i16 x1slutt = 316, x2slutt = 316; // the right edge of each wall's gap as drawn
+    i16 del = 85;                  // frames the second wall waits before it starts
 };
 
 // Whether the state dump shows a field: the sprite banks are pictures read

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "files/regularfile.h"
-#include "files/replacefile.h"
+#include "files/sharedfile.h"
 
 namespace kv {
 
@@ -36,8 +36,6 @@ std::array<std::uint8_t, HS_FILE_SIZE> DefaultHighScoreFile()
 
 HighScore::HighScore(fs::path file_) : file(std::move(file_))
 {
-    // Records the file holds replace those of the default table, front to back.
-    std::array<std::uint8_t, HS_FILE_SIZE> bytes = DefaultHighScoreFile();
     FileRead read = ReadRegularFile(file, HS_FILE_SIZE);
     if (read.status == FileRead::Status::Refused) {
         // A table that is there but cannot be read is not ours to overwrite.
@@ -46,8 +44,23 @@ HighScore::HighScore(fs::path file_) : file(std::move(file_))
                   << "); the default table is shown and " << file.string()
                   << " is left as it is\n";
     }
-    std::size_t whole = (read.bytes.size() / HS_RECORD) * HS_RECORD;
-    std::copy_n(read.bytes.begin(), whole, bytes.begin());
+    Load(read.bytes);
+}
+
+std::unique_ptr<HighScore> HighScore::InMemory(const std::optional<std::vector<std::uint8_t>>& bytes)
+{
+    std::unique_ptr<HighScore> table(new HighScore());
+    table->inMemory = true;
+    table->Load(bytes ? *bytes : std::vector<std::uint8_t>());
+    return table;
+}
+
+void HighScore::Load(const std::vector<std::uint8_t>& read)
+{
+    // Records the file holds replace those of the default table, front to back.
+    std::array<std::uint8_t, HS_FILE_SIZE> bytes = DefaultHighScoreFile();
+    std::size_t whole = std::min<std::size_t>(read.size() / HS_RECORD * HS_RECORD, HS_FILE_SIZE);
+    std::copy_n(read.begin(), whole, bytes.begin());
 
     std::unique_ptr<HSEntry>* link = &Lizt;
     for (int n = 0; n < HS_ENTRIES; ++n) {
@@ -71,6 +84,14 @@ HighScore::~HighScore()
         Save();
 }
 
+std::vector<const HSEntry*> HighScore::Entries() const
+{
+    std::vector<const HSEntry*> entries;
+    for (const HSEntry* e = Lizt.get(); e; e = e->next.get())
+        entries.push_back(e);
+    return entries;
+}
+
 std::int32_t HighScore::GetLowestScore() const
 {
     const HSEntry* e = Lizt.get();
@@ -83,6 +104,15 @@ int HighScore::Insert(std::int32_t s, const char* i)
 {
     if (s <= GetLowestScore())
         return 0;
+    Place(s, i);
+    NewEntry entry{s, {i[0], i[1], i[2], 0}};
+    newEntries.push_back(entry);
+    unsaved = true;
+    return 1;
+}
+
+void HighScore::Place(std::int32_t s, const char* i)
+{
     auto entry = std::make_unique<HSEntry>(s, i);
     if (s > Lizt->sc) {
         entry->next = std::move(Lizt);
@@ -100,8 +130,6 @@ int HighScore::Insert(std::int32_t s, const char* i)
     while (last->next->next)
         last = last->next.get();
     last->next.reset();
-    unsaved = changed = true;
-    return 1;
 }
 
 void HighScore::SkrivUt() const
@@ -113,15 +141,45 @@ void HighScore::SkrivUt() const
 bool HighScore::Save()
 {
     unsaved = false;
+    if (inMemory)
+        return true;
     if (unreadable) {
         std::cerr << "kveltrim: the high-score table " << file.string()
                   << " could not be read at start, so it is left as it is and this run's scores are not saved\n";
         return false;
     }
+    std::string error;
+    std::optional<SharedFileLock> lock = SharedFileLock::Take(file, lockWaitMs, error);
+    if (!lock) {
+        std::cerr << "kveltrim: could not save the high-score table (" << error << "); "
+                  << file.string() << " is left as it was, and the save is tried again as the game ends\n";
+        return false;
+    }
+    if (whileLocked)
+        whileLocked();
+    FileRead read = ReadRegularFile(file, HS_FILE_SIZE);
+    if (read.status == FileRead::Status::Refused) {
+        std::cerr << "kveltrim: could not save the high-score table (" << read.error << "); "
+                  << file.string() << " is left as it was\n";
+        return false;
+    }
+    // What other runs saved meanwhile, with this run's new entries put in
+    // by the table's rule: an entry that no longer beats the lowest drops out.
+    Load(read.bytes);
+    for (const NewEntry& entry : newEntries)
+        if (entry.sc > GetLowestScore())
+            Place(entry.sc, entry.init.data());
     // A run that entered no score leaves a whole table as it finds it, so a
     // run beside it that did enter one keeps its entry.
-    if (!changed && ReadRegularFile(file, HS_FILE_SIZE).bytes.size() == HS_FILE_SIZE)
+    if (newEntries.empty() && read.bytes.size() == HS_FILE_SIZE)
         return true;
+    if (ReadOnlyFile(file)) {
+        if (!readOnlySaid)
+            std::cerr << "kveltrim: the high-score table " << file.string()
+                      << " is read-only, so it is left as it is and this run's scores are kept only until it ends\n";
+        readOnlySaid = true;
+        return false;
+    }
     std::vector<std::uint8_t> bytes;
     for (const HSEntry* e = Lizt.get(); e && bytes.size() < HS_FILE_SIZE; e = e->next.get()) {
         for (int i = 0; i < 3; ++i)
@@ -129,12 +187,12 @@ bool HighScore::Save()
         for (int i = 0; i < 4; ++i)
             bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(e->sc) >> (8 * i)));
     }
-    if (auto error = ReplaceFile(file, bytes)) {
-        std::cerr << "kveltrim: could not save the high-score table (" << *error << "); "
+    if (auto failed = WriteSharedFile(file, bytes)) {
+        std::cerr << "kveltrim: could not save the high-score table (" << *failed << "); "
                   << file.string() << " is left as it was\n";
         return false;
     }
-    changed = false;
+    newEntries.clear();
     return true;
 }
 

@@ -8,7 +8,10 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace kv {
 
@@ -35,6 +38,9 @@ public:
     // is there but cannot be read (no permission, not a regular file) is
     // reported and gives the default table, and the file is never written.
     explicit HighScore(std::filesystem::path file);
+    // A table kept in memory only, from these bytes (none: the default
+    // table), that no file holds: a demo's replay plays with it.
+    static std::unique_ptr<HighScore> InMemory(const std::optional<std::vector<std::uint8_t>>& bytes);
     // Writes the table back to the file, unless it was saved since it last changed.
     ~HighScore();
     HighScore(const HighScore&) = delete;
@@ -47,19 +53,45 @@ public:
     // The table on standard output: newline, initials, five spaces, score.
     void SkrivUt() const;
 
-    // Saves the table now. HI.TBL is written through a new file renamed over
-    // the old one, so a failed write or a kill leaves the old table whole;
-    // false (with a message on standard error) when the table was not saved.
-    // Without a new entry a whole table already there is not written again.
+    // Saves the table now, merged with what other runs saved meanwhile:
+    // under the file's lock HI.TBL is read again and this run's new entries
+    // go into it by the table's own rule, and that table is written and
+    // becomes this one. HI.TBL is written through a new file renamed over the
+    // old one, so a failed write or a kill leaves the old table whole (in
+    // place where no new file can be made, or other links share it); false
+    // (with a message on standard error) when the table was not saved, its
+    // new entries then kept for the next Save. Without a new entry a whole
+    // table already there is not written again, and is taken as it stands.
+    // A table the player may not write is never replaced (said once).
     bool Save();
+
+    // The entries in the table's order, best first.
+    std::vector<const HSEntry*> Entries() const;
 
     std::unique_ptr<HSEntry> Lizt;
 
+    // How long a save waits for another run to let go of the file's lock.
+    int lockWaitMs = 5000;
+    // Called while a save holds the lock, before it reads the table again: a
+    // test makes another run save exactly then.
+    std::function<void()> whileLocked;
+
 private:
+    struct NewEntry {
+        std::int32_t sc;
+        std::array<char, 4> init;
+    };
+    HighScore() = default;
+    // The table from the first records of `bytes`, the rest from the default table.
+    void Load(const std::vector<std::uint8_t>& bytes);
+    void Place(std::int32_t s, const char* i);
+
     std::filesystem::path file;
+    bool inMemory = false;   // no file holds this table
     bool unreadable = false; // the file is there but could not be read: never write it
+    bool readOnlySaid = false; // the file is read-only, and was reported so
     bool unsaved = true;     // changed, or never saved, since the last Save
-    bool changed = false;    // a score was entered since the table was last written
+    std::vector<NewEntry> newEntries; // entered since the table was last written, in order
 };
 
 // The table written when HI.TBL is missing.

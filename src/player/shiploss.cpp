@@ -12,10 +12,10 @@ namespace {
 void DrawShipExplosion(Game& g, std::size_t f)
 {
     const i16 sx = g.s.shipx;
-    for (int r = 0; r < 16; ++r)
-        for (int c = 0; c < 16; ++c) {
-            const u8 colour = g.s.explmaps[static_cast<std::size_t>(r * 16 + c)][f];
-            drawbox(g, sx + 2 * c, 146 + 2 * r, 2, 2, colour);
+    for (int r = 0; r < EXPL_H; ++r)
+        for (int c = 0; c < EXPL_W; ++c) {
+            const u8 colour = g.s.explmaps[static_cast<std::size_t>(r * EXPL_W + c)][f];
+            drawbox(g, sx + 2 * c, SHIP_Y - 4 + 2 * r, 2, 2, colour);
         }
 }
 
@@ -26,11 +26,11 @@ void Respawn(Game& g)
     s.MAX_SHOTS = g.STARTSHOTS;
     s.shotx.fill(0);
     // The leftmost reserve icon becomes the ship in play.
-    drawbox(g, s.smshipx, 192, 9, 8, 0);
-    s.smshipx += 12;
+    drawbox(g, s.smshipx, SMSHIP_Y, SMSHIP_W, SMSHIP_H, 0);
+    s.smshipx += SMSHIP_STEP;
     s.ship_expl_cnt = 0;
     s.SHIP_HIT = 0;
-    s.shipx = 149;
+    s.shipx = SHIP_START_X;
     setpalcol(g.m, 0, 0, 0, 0);
     s.ant_bombs = 0;
     ClearBombs(g);

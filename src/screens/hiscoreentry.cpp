@@ -91,13 +91,14 @@ void Update_HighScores(Game& g, i32 score)
 
 void SkrivUt_HighScores(Game& g)
 {
-    const HSEntry* entry = g.HSLIST.Lizt.get();
-    for (int n = 1; n <= HS_ENTRIES && entry != nullptr; ++n) {
+    int n = 0;
+    for (const HSEntry* entry : g.HSLIST.Entries()) {
+        if (++n > HS_ENTRIES)
+            break;
         g.m.gotoxy(15, 9 + n);
         g.m.cputs(std::string_view(entry->init.data(), strnlen(entry->init.data(), 3)));
         g.m.gotoxy(21, 9 + n);
         g.m.cprint(entry->sc);
-        entry = entry->next.get();
     }
 }
 

@@ -5,6 +5,7 @@
 #include "display/video.h"
 #include "screens/hiscoreentry.h"
 #include "screens/messages.h"
+#include "screens/titletext.h"
 #include "shared/stars.h"
 
 namespace kv {
@@ -42,15 +43,10 @@ void ChangePage(Game& g)
 void titletext(Game& g, const u8* xshot, const u8* xship)
 {
     Machine& m = g.m;
-    Print(m, 7, 14, "<SPACE>  FIRE");
-    Print(m, 10, 15, ",     LEFT");
-    Print(m, 10, 16, ".     RIGHT");
-    Print(m, 10, 17, "P     PAUSE");
-    Print(m, 8, 18, "<ESC>   QUIT");
-    Print(m, 28, 15, "Weapon");
-    Print(m, 28, 17, "Life");
-    drawbitmap(g, xshot, 10, 10, 185, 110);
-    drawbitmap(g, xship, 8, 8, 186, 128);
+    for (const TitleLine& line : TITLE_TEXT)
+        Print(m, line.col, line.row, line.text);
+    drawbitmap(g, xshot, XSHOT_SIZE, XSHOT_SIZE, TITLE_XSHOT_X, TITLE_XSHOT_Y);
+    drawbitmap(g, xship, XSHIP_SIZE, XSHIP_SIZE, TITLE_XSHIP_X, TITLE_XSHIP_Y);
 }
 
 u8 TitleSequence(Game& g)

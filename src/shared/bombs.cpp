@@ -42,7 +42,7 @@ void BallBombDrop(Game& g)
     const std::size_t k = DroppingBall(s);
     s.bombs[i] = 1;
     s.bombx[i] = s.x[k] + 5;
-    s.bomby[i] = s.y[k] + 14;
+    s.bomby[i] = s.y[k] + BALL_SIZE;
     // The search moves on by one per drop, whichever ball dropped.
     ++s.ship_to_bomb;
     if (s.ship_to_bomb > 9)
@@ -78,9 +78,9 @@ void SkullBombDrop(Game& g)
 
 void BombDrop(Game& g)
 {
-    if (g.s.stage == 1)
+    if (g.s.stage == STAGE_BALLS)
         BallBombDrop(g);
-    else if (g.s.stage == 2)
+    else if (g.s.stage == STAGE_FORTRESS)
         SkullBombDrop(g);
 }
 
@@ -97,12 +97,12 @@ void BombStep(Game& g)
         if (s.bombs[i] != 1)
             continue;
         // Colours 50..127 stand in front of a bomb; it is drawn over the rest.
-        for (int a = 0; a < 6; ++a)
-            for (int b = 0; b < 3; ++b) {
+        for (int a = 0; a < BOMB_H; ++a)
+            for (int b = 0; b < BOMB_W; ++b) {
                 const int px = s.bombx[i] + b;
                 const int py = s.bomby[i] + a;
                 if (static_cast<i8>(g.m.get(px, py)) < 50)
-                    g.m.put(px, py, s.bomb_bmp[static_cast<std::size_t>(a * 3 + b)]);
+                    g.m.put(px, py, s.bomb_bmp[static_cast<std::size_t>(a * BOMB_W + b)]);
             }
         // Never erased while falling: the next picture, one row lower, covers it.
         ++s.bomby[i];
@@ -118,13 +118,13 @@ void BombHitTest(Game& g)
 {
     GameState& s = g.s;
     for (std::size_t i = 0; i < NUM_BOMBS; ++i) {
-        if (!(s.bombs[i] == 1 && s.bomby[i] >= 150 && s.bomby[i] < 172 && s.shipx - 1 <= s.bombx[i] &&
+        if (!(s.bombs[i] == 1 && s.bomby[i] >= SHIP_Y && s.bomby[i] < SHIP_Y + SHIP_H && s.shipx - 1 <= s.bombx[i] &&
               s.bombx[i] <= s.shipx + 21))
             continue;
         // A bomb on the ship is freed without counting it down; the respawn
         // and the level change start the count again from 0.
         s.bombs[i] = 0;
-        drawbox(g, s.bombx[i], s.bomby[i], 3, 6, 0);
+        drawbox(g, s.bombx[i], s.bomby[i], BOMB_W, BOMB_H, 0);
         // A second bomb in the same frame costs no second ship.
         HitShip(g, ShipHit::Bomb);
     }
@@ -135,7 +135,7 @@ void ClearBombs(Game& g)
     GameState& s = g.s;
     for (std::size_t i = 0; i < NUM_BOMBS; ++i)
         if (s.bombs[i] != 0) {
-            drawbox(g, s.bombx[i], s.bomby[i], 3, 6, 0);
+            drawbox(g, s.bombx[i], s.bomby[i], BOMB_W, BOMB_H, 0);
             s.bombs[i] = 0;
         }
 }

@@ -10,7 +10,7 @@ void EraseShot(Game& g, std::size_t slot, ShotErase erase)
 {
     const GameState& s = g.s;
     if (erase == ShotErase::Block) {
-        drawbox(g, s.shotx[slot], s.shoty[slot] + 1, 21, 3, 0);
+        drawbox(g, s.shotx[slot], s.shoty[slot] + 1, SHOT_W, SHOT_H, 0);
         return;
     }
     for (int a = 0; a < 3; ++a) {

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "machine/machine.h"
@@ -66,6 +69,122 @@ TEST(WindowPicture, MatchesPlainNearestNeighbourScaling)
         }
         EXPECT_EQ(wrong, 0);
         EXPECT_EQ(padding, 0);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A frame whose neighbouring pixels differ, with a palette whose channels
+// differ from index to index.
+struct Source {
+    std::vector<std::uint8_t> indices = std::vector<std::uint8_t>(kv::VRAM_SIZE);
+    std::array<std::uint32_t, 256> colours{};
+    Source()
+    {
+        for (int y = 0; y < kv::SCREEN_H; ++y)
+            for (int x = 0; x < kv::SCREEN_W; ++x)
+                indices[static_cast<std::size_t>(y * kv::SCREEN_W + x)] = static_cast<std::uint8_t>(x * 37 + y * 91);
+        for (std::size_t i = 0; i < colours.size(); ++i)
+            colours[i] = 0xFF000000u | static_cast<std::uint32_t>((i * 73 % 256) << 16 | (i * 151 % 256) << 8 | i);
+    }
+    std::uint32_t at(int x, int y) const
+    {
+        return colours[indices[static_cast<std::size_t>(y * kv::SCREEN_W + x)]];
+    }
+};
+
+// One axis of the smooth fit of the picture scaled up k times, worked out
+// as the well-known sharp-bilinear filter does it: within the middle of a
+// source pixel its own colour, towards its edges a blend with the next
+// pixel over the width of one output pixel.
+struct Tap {
+    int first;
+    double weight;
+};
+Tap SharpTap(int i, int out, int source)
+{
+    int k = std::max(out / source, 1);
+    double texel = (i + 0.5) * source / out;
+    double floored = std::floor(texel);
+    double centre = texel - floored - 0.5;
+    double region = 0.5 - 0.5 / k;
+    double f = (centre - std::clamp(centre, -region, region)) * k + 0.5;
+    double p = floored + f - 0.5;
+    int first = static_cast<int>(std::floor(p));
+    double weight = p - first;
+    if (first < 0)
+        return {0, 0};
+    if (first >= source - 1)
+        return {source - 1, 0};
+    return {first, weight};
+}
+
+std::uint32_t Channel(std::uint32_t c, int shift) { return (c >> shift) & 0xFF; }
+
+struct ModeCase {
+    kv::Scaling scaling;
+    bool aspect;
+    int width, height;
+    kv::PictureRect fit;
+};
+
+TEST(WindowPicture, EachScalingModeAgainstItsReferenceAt1920x1080And1280x1024)
+{
+    using kv::Scaling;
+    const ModeCase cases[] = {
+        {Scaling::Sharp, true, 1920, 1080, {240, 0, 1440, 1080}},
+        {Scaling::Sharp, true, 1280, 1024, {0, 32, 1280, 960}},
+        {Scaling::Sharp, false, 1920, 1080, {96, 0, 1728, 1080}},
+        // Whole multiples: 4 x 5 pixels for each, as near 4:3 as they go.
+        {Scaling::Integer, true, 1920, 1080, {320, 40, 1280, 1000}},
+        {Scaling::Integer, true, 1280, 1024, {0, 12, 1280, 1000}},
+        {Scaling::Integer, false, 1920, 1080, {160, 40, 1600, 1000}},
+        {Scaling::Nearest, true, 1920, 1080, {240, 0, 1440, 1080}},
+        {Scaling::Nearest, true, 1280, 1024, {0, 32, 1280, 960}},
+    };
+    Source src;
+    for (const ModeCase& c : cases) {
+        std::string name = std::string(kv::ScalingName(c.scaling)) + (c.aspect ? " 4:3 " : " square ") +
+                           std::to_string(c.width) + "x" + std::to_string(c.height);
+        SCOPED_TRACE(name);
+        kv::PictureRect fit = kv::PictureFit(c.scaling, c.aspect, c.width, c.height);
+        EXPECT_EQ(std::vector<int>({fit.x, fit.y, fit.w, fit.h}),
+                  std::vector<int>({c.fit.x, c.fit.y, c.fit.w, c.fit.h}));
+        std::vector<std::uint32_t> frame(static_cast<std::size_t>(c.width) * c.height, 0x12345678u);
+        kv::DrawPicture(src.indices.data(), src.colours, reinterpret_cast<std::uint8_t*>(frame.data()),
+                        c.width * 4, c.width, c.height, fit, c.scaling);
+        int wrong = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                std::uint32_t got = frame[static_cast<std::size_t>(y) * c.width + x];
+                int px = x - fit.x, py = y - fit.y;
+                if (px < 0 || px >= fit.w || py < 0 || py >= fit.h) {
+                    wrong += got != 0;
+                    continue;
+                }
+                if (c.scaling != Scaling::Sharp) {
+                    // Nearest neighbour; for whole multiples each source
+                    // pixel is a block of exactly that many pixels.
+                    wrong += got != src.at(px * kv::SCREEN_W / fit.w, py * kv::SCREEN_H / fit.h);
+                    continue;
+                }
+                Tap across = SharpTap(px, fit.w, kv::SCREEN_W), down = SharpTap(py, fit.h, kv::SCREEN_H);
+                int x1 = std::min(across.first + 1, kv::SCREEN_W - 1), y1 = std::min(down.first + 1, kv::SCREEN_H - 1);
+                for (int shift : {0, 8, 16}) {
+                    auto mix = [&](int sy) {
+                        return Channel(src.at(across.first, sy), shift) * (1 - across.weight) +
+                               Channel(src.at(x1, sy), shift) * across.weight;
+                    };
+                    double want = mix(down.first) * (1 - down.weight) + mix(y1) * down.weight;
+                    if (std::abs(static_cast<double>(Channel(got, shift)) - want) > 2.0) {
+                        ++wrong;
+                        break;
+                    }
+                }
+            }
+        EXPECT_EQ(wrong, 0);
     }
 }
 

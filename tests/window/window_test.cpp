@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -133,6 +138,65 @@ TEST(Window, PlaysOnTheDummyDriverTakesATapInOnePumpAndQuitsWithTheTable)
     EXPECT_EQ(step, Step::Resumed) << "paused and played on after the second tap";
     EXPECT_EQ(fs::file_size(dir / "HI.TBL"), 70u);
     fs::remove_all(dir);
+}
+
+TEST(Window, AScreenshotWhereTheDirectoryCannotBeSearchedIsReportedNotAnAbort)
+{
+    // F12 once aborted the game ("filesystem error: status: Permission
+    // denied"). Root searches every directory, so the child plays as
+    // another user, in a directory it then takes its own rights from.
+    Dummy dummy;
+    fs::path dir = fs::temp_directory_path() / ("kvwindow-shot-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(dir.c_str(), 65534, 65534), 0);
+    }
+    int err[2];
+    ASSERT_EQ(::pipe(err), 0);
+    std::fflush(nullptr);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(err[1], 2);
+        if ((::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) || ::chdir(dir.c_str()) != 0 ||
+            ::chmod(dir.c_str(), 0) != 0)
+            ::_exit(20);
+        int presses = 0;
+        PlayedWindow host([&](PlayedWindow& w) {
+            if (w.presents() == 0 || w.nowUs() < 300'000)
+                return;
+            if (presses++ == 0) {
+                PushTap(SDL_SCANCODE_F12);
+            } else {
+                SDL_Event quit{};
+                quit.type = SDL_QUIT;
+                SDL_PushEvent(&quit);
+            }
+        });
+        std::string error;
+        if (!host.ok(error))
+            ::_exit(21);
+        kv::Machine m(host, 1);
+        kv::RunSettings settings;
+        settings.args = {"100"};
+        settings.dataDirs = {KV_DATA_DIR};
+        std::fflush(nullptr);
+        ::_exit(kv::GameMain(m, settings));
+    }
+    ::close(err[1]);
+    std::string messages;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(err[0], buffer, sizeof buffer)) > 0;)
+        messages.append(buffer, static_cast<std::size_t>(n));
+    ::close(err[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    fs::permissions(dir, fs::perms::owner_all);
+    fs::remove_all(dir);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << ": " << messages;
+    // The table cannot be written there either: that is its own status.
+    EXPECT_EQ(WEXITSTATUS(status), kv::EXIT_TABLE_NOT_SAVED) << messages;
+    EXPECT_NE(messages.find("kveltrim-1.png"), std::string::npos) << messages;
+    EXPECT_NE(messages.find("Permission denied"), std::string::npos) << messages;
 }
 
 // Pad events as the keys they stand for, read through the key feed.

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <set>
 
+#include "assets/spritelayout.h"
 #include "game/datafiles.h"
 #include "machine/cellfont.h"
 #include "icon.h"
@@ -47,17 +48,17 @@ TEST(Files, SpriteFileHoldsEachBankAtItsOffset)
     const std::vector<std::uint8_t> dat = sprites_dat(sprites());
     const Sprites& s = sprites();
     // Explosion frame 3, row 7, column 8 (frame, then row, then column).
-    EXPECT_EQ(dat[3 * 256 + 7 * 16 + 8], s.explosion[3].at(8, 7));
-    EXPECT_EQ(dat[2816 + 529 + 10 * 23 + 11], s.ship[1].at(11, 10));
-    EXPECT_EQ(dat[3828 + 19], s.shot.at(19, 0));
-    EXPECT_EQ(dat[3973 + 5 * 10 + 5], s.extra_shot.at(5, 5));
+    EXPECT_EQ(dat[kv::EXPL_AT + 3 * 256 + 7 * 16 + 8], s.explosion[3].at(8, 7));
+    EXPECT_EQ(dat[kv::SHIP_AT + 506 + 10 * 23 + 11], s.ship[1].at(11, 10));
+    EXPECT_EQ(dat[kv::SHOT_AT + 19], s.shot.at(19, 0));
+    EXPECT_EQ(dat[kv::XSHOT_AT + 5 * 10 + 5], s.extra_shot.at(5, 5));
     // Skull and ball codes are little-endian int16: -1 is FF FF.
-    EXPECT_EQ(dat[4073], 0xFF);
-    EXPECT_EQ(dat[4074], 0xFF);
-    const int ball_centre = 5373 + (7 * 14 + 7) * 2;
-    EXPECT_EQ(dat[static_cast<std::size_t>(ball_centre)], s.ball.at(7, 7));
-    EXPECT_EQ(dat[static_cast<std::size_t>(ball_centre + 1)], 0);
-    EXPECT_EQ(dat[5765 + 71], s.reserve_ship.at(8, 7));
+    EXPECT_EQ(dat[kv::SKULL_AT], 0xFF);
+    EXPECT_EQ(dat[kv::SKULL_AT + 1], 0xFF);
+    const std::size_t ball_centre = kv::BALL_AT + (7 * 14 + 7) * 2;
+    EXPECT_EQ(dat[ball_centre], s.ball.at(7, 7));
+    EXPECT_EQ(dat[ball_centre + 1], 0);
+    EXPECT_EQ(dat[kv::SMSHIP_AT + 71], s.reserve_ship.at(8, 7));
 }
 
 TEST(Files, BombBytesAreStoredTwoBelowTheColourShown)
@@ -65,7 +66,7 @@ TEST(Files, BombBytesAreStoredTwoBelowTheColourShown)
     const std::vector<std::uint8_t> dat = sprites_dat(sprites());
     for (int i = 0; i < 18; ++i) {
         const int shown = sprites().bomb.pixels[static_cast<std::size_t>(i)];
-        const int stored = dat[static_cast<std::size_t>(3891 + i)];
+        const int stored = dat[kv::BOMB_AT + static_cast<std::size_t>(i)];
         EXPECT_EQ(stored == 0 ? 0 : (stored + 2) % 256, shown) << "bomb byte " << i;
     }
 }

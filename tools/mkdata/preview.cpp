@@ -6,6 +6,7 @@
 #include "machine/cellfont.h"
 #include "letters.h"
 #include "pngfile.h"
+#include "screens/titletext.h"
 
 namespace mkdata {
 namespace {
@@ -128,15 +129,10 @@ Image title_as_shown(const Artwork& art)
     for (int y = 170; y < SCREEN_H; ++y)
         for (int x = 0; x < SCREEN_W; ++x)
             screen.put(x, y, 0);
-    print_at(screen, 7, 14, "<SPACE>  FIRE");
-    print_at(screen, 10, 15, ",     LEFT");
-    print_at(screen, 10, 16, ".     RIGHT");
-    print_at(screen, 10, 17, "P     PAUSE");
-    print_at(screen, 8, 18, "<ESC>   QUIT");
-    print_at(screen, 28, 15, "Weapon");
-    print_at(screen, 28, 17, "Life");
-    stamp(screen, art.sprites.extra_shot, 185, 110);
-    stamp(screen, art.sprites.extra_ship, 186, 128);
+    for (const kv::TitleLine& line : kv::TITLE_TEXT)
+        print_at(screen, line.col, line.row, line.text);
+    stamp(screen, art.sprites.extra_shot, kv::TITLE_XSHOT_X, kv::TITLE_XSHOT_Y);
+    stamp(screen, art.sprites.extra_ship, kv::TITLE_XSHIP_X, kv::TITLE_XSHIP_Y);
     caption(screen, "INSERT", 110, 180, 80);
     caption(screen, "COIN", 170, 180, 80);
     return screen;

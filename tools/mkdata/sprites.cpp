@@ -1,6 +1,7 @@
 #include "sprites.h"
 
 #include "art.h"
+#include "assets/spritelayout.h"
 #include "palette.h"
 
 namespace mkdata {
@@ -422,18 +423,21 @@ constexpr const char* ball_art = R"(
 // Bomb bytes are stored two lower than the colour they show: the loader adds 2.
 std::uint8_t stored_bomb_byte(std::int16_t shown) { return static_cast<std::uint8_t>(shown == 0 ? 0 : shown - 2); }
 
-void append_bytes(std::vector<std::uint8_t>& out, const Image& image)
+// Writes the image's pixels as bytes from `at` on; returns where they end.
+std::size_t put_bytes(std::vector<std::uint8_t>& out, std::size_t at, const Image& image)
 {
     for (std::int16_t v : image.pixels)
-        out.push_back(static_cast<std::uint8_t>(v));
+        out.at(at++) = static_cast<std::uint8_t>(v);
+    return at;
 }
 
-void append_codes(std::vector<std::uint8_t>& out, const Image& image)
+// The image's codes as little-endian int16 from `at` on.
+void put_codes(std::vector<std::uint8_t>& out, std::size_t at, const Image& image)
 {
     for (std::int16_t v : image.pixels) {
         const auto u = static_cast<std::uint16_t>(v);
-        out.push_back(static_cast<std::uint8_t>(u & 0xFF));
-        out.push_back(static_cast<std::uint8_t>(u >> 8));
+        out.at(at++) = static_cast<std::uint8_t>(u & 0xFF);
+        out.at(at++) = static_cast<std::uint8_t>(u >> 8);
     }
 }
 
@@ -442,34 +446,37 @@ void append_codes(std::vector<std::uint8_t>& out, const Image& image)
 Sprites make_sprites()
 {
     Sprites s;
-    s.explosion = parse_frames(explosion_art, explosion_ink, 16, 16, 11, "explosion");
-    const std::vector<Image> ship = parse_frames(ship_art, ship_ink, 23, 22, 2, "ship");
+    s.explosion = parse_frames(explosion_art, explosion_ink, kv::EXPL_W, kv::EXPL_H, kv::EXPL_FRAMES_IN_FILE, "explosion");
+    const std::vector<Image> ship = parse_frames(ship_art, ship_ink, kv::SHIP_W, kv::SHIP_H, kv::SHIP_FRAMES, "ship");
     s.ship = {ship[0], ship[1]};
-    s.shot = parse_art(shot_art, shot_ink, 21, 3, "shot");
-    s.bomb = parse_art(bomb_art, bomb_ink, 3, 6, "bomb");
-    s.extra_ship = parse_art(extra_ship_art, extra_ship_ink, 8, 8, "extra-ship pickup");
-    s.extra_shot = parse_art(extra_shot_art, extra_shot_ink, 10, 10, "extra-shot pickup");
-    s.skull = parse_art(skull_art, skull_ink, 25, 26, "skull");
-    s.ball = parse_art(ball_art, ball_ink, 14, 14, "ball");
-    s.reserve_ship = parse_art(reserve_ship_art, ship_ink, 9, 8, "reserve ship");
+    s.shot = parse_art(shot_art, shot_ink, kv::SHOT_W, kv::SHOT_H, "shot");
+    s.bomb = parse_art(bomb_art, bomb_ink, kv::BOMB_W, kv::BOMB_H, "bomb");
+    s.extra_ship = parse_art(extra_ship_art, extra_ship_ink, kv::XSHIP_SIZE, kv::XSHIP_SIZE, "extra-ship pickup");
+    s.extra_shot = parse_art(extra_shot_art, extra_shot_ink, kv::XSHOT_SIZE, kv::XSHOT_SIZE, "extra-shot pickup");
+    s.skull = parse_art(skull_art, skull_ink, kv::SKULL_W, kv::SKULL_H, "skull");
+    s.ball = parse_art(ball_art, ball_ink, kv::BALL_SIZE, kv::BALL_SIZE, "ball");
+    s.reserve_ship = parse_art(reserve_ship_art, ship_ink, kv::SMSHIP_W, kv::SMSHIP_H, "reserve ship");
     return s;
 }
 
 std::vector<std::uint8_t> sprites_dat(const Sprites& s)
 {
-    std::vector<std::uint8_t> out;
+    std::vector<std::uint8_t> out(kv::SPRITES_SIZE);
+    std::size_t at = kv::EXPL_AT;
     for (const Image& frame : s.explosion)
-        append_bytes(out, frame);
+        at = put_bytes(out, at, frame);
+    at = kv::SHIP_AT;
     for (const Image& frame : s.ship)
-        append_bytes(out, frame);
-    append_bytes(out, s.shot);
+        at = put_bytes(out, at, frame);
+    put_bytes(out, kv::SHOT_AT, s.shot);
+    at = kv::BOMB_AT;
     for (std::int16_t v : s.bomb.pixels)
-        out.push_back(stored_bomb_byte(v));
-    append_bytes(out, s.extra_ship);
-    append_bytes(out, s.extra_shot);
-    append_codes(out, s.skull);
-    append_codes(out, s.ball);
-    append_bytes(out, s.reserve_ship);
+        out.at(at++) = stored_bomb_byte(v);
+    put_bytes(out, kv::XSHIP_AT, s.extra_ship);
+    put_bytes(out, kv::XSHOT_AT, s.extra_shot);
+    put_codes(out, kv::SKULL_AT, s.skull);
+    put_codes(out, kv::BALL_AT, s.ball);
+    put_bytes(out, kv::SMSHIP_AT, s.reserve_ship);
     return out;
 }
 

@@ -1,0 +1,52 @@
+#pragma once
+// A file that several runs of the game share and change (HI.TBL in one
+// directory, two windows open on it): each change is made under one
+// exclusive lock, so a run reads what the one before it wrote and adds to
+// it instead of writing its own old copy over it. The operating system's
+// side of it (the lock, the permission test, the write in place) lives here
+// alone.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kv {
+
+// Held while a shared file is read and written back; released with the
+// object, and by the system if the run dies holding it.
+class SharedFileLock {
+public:
+    // Takes the lock for `file`, trying for at most `waitMs` milliseconds;
+    // none, with `error` saying why, when another run holds it all that time.
+    static std::optional<SharedFileLock> Take(const std::filesystem::path& file, int waitMs, std::string& error);
+
+    SharedFileLock(SharedFileLock&& other) noexcept;
+    SharedFileLock& operator=(SharedFileLock&&) = delete;
+    SharedFileLock(const SharedFileLock&) = delete;
+    ~SharedFileLock();
+
+private:
+#ifdef _WIN32
+    explicit SharedFileLock(void* mutex_) : mutex(mutex_) {}
+    void* mutex = nullptr; // the folder's mutex HANDLE, held; none: nothing to lock by
+#else
+    explicit SharedFileLock(int fd_) : fd(fd_) {}
+    int fd = -1; // -1: there was nothing to lock by (see Take)
+#endif
+};
+
+// The file is there but this player may not write it (its permission bits
+// say so, whoever runs the game, or the system refuses): it is never
+// replaced.
+bool ReadOnlyFile(const std::filesystem::path& file);
+
+// Writes the whole of `file`. Through a new file renamed over the old one
+// where it can (see ReplaceFile), which a kill never leaves in part; in place
+// (written whole over the old bytes and flushed) when no new file can be
+// made in its directory, or when other hard links share the file, so that
+// each of them sees the new bytes. The message naming the file on failure.
+std::optional<std::string> WriteSharedFile(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes);
+
+} // namespace kv

@@ -1,0 +1,120 @@
+// The launcher around the game, as a player runs it: replays that must run
+// to the demo's end whatever the demo waits for and wherever TMPDIR points,
+// a recording's file refused before the game instead of lost after it, the
+// exit status when several faults meet, and --user-dir's messages. Each
+// case here once stopped a replay early, aborted, lost a recording or said
+// the wrong thing.
+
+#include "program.h"
+
+#include "driver/run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using kvtest::Result;
+using kvtest::RunProgram;
+using kvtest::TempDir;
+using kvtest::WriteBytes;
+using kvtest::Has;
+using kvtest::WriteText;
+
+// Ten entries of -1, so a game that scores nothing still ends at the initials.
+void WriteLowTable(const fs::path& file)
+{
+    std::vector<std::uint8_t> table;
+    for (int n = 0; n < 10; ++n)
+        table.insert(table.end(), {'L', 'O', 'W', 0xFF, 0xFF, 0xFF, 0xFF});
+    WriteBytes(file, table);
+}
+
+TEST(Launcher, ReplaysRunToTheDemosEndHoweverLongItWaits)
+{
+    // More than the ten minutes without a frame that stop a scripted run:
+    // idle at the title, and idle at the initials entry after a lost game.
+    struct Case { const char* what; const char* script; };
+    for (Case c : {Case{"the title", "t660000 quit\n"},
+                   Case{"the initials entry", "t100 press SPACE\nt700000 type ABC\nt720000 press ESC\n"}}) {
+        TempDir dir;
+        WriteLowTable(dir / "HI.TBL");
+        WriteText(dir / "script.txt", c.script);
+        Result made = RunProgram(dir, "--seed=1 --script=script.txt --record=idle.dem 33");
+        ASSERT_EQ(made.status, 0) << c.what << ": " << made.out;
+        for (const char* how : {"--play=idle.dem", "--timedemo=idle.dem"}) {
+            Result r = RunProgram(dir, how);
+            EXPECT_EQ(r.status, 0) << c.what << ", " << how << ": " << r.out;
+            EXPECT_FALSE(Has(r.out, "before the demo's end")) << c.what << ", " << how << ": " << r.out;
+        }
+    }
+}
+
+TEST(Launcher, ReplaysNeedNoTemporaryDirectoryAndLeaveNothing)
+{
+    TempDir dir;
+    WriteText(dir / "script.txt", "t100 press SPACE\nt3000 quit\n");
+    ASSERT_EQ(RunProgram(dir, "--seed=1 --script=script.txt --record=run.dem 33").status, 0);
+    WriteText(dir / "a-file", "");
+    fs::create_directory(dir / "tmp");
+    for (const std::string& tmp : std::vector<std::string>{"/nonexistent", "", "relative", (dir / "a-file").string(),
+                                                          (dir / "tmp").string()}) {
+        Result r = RunProgram(dir, "--play=run.dem", "TMPDIR='" + tmp + "'");
+        EXPECT_EQ(r.status, 0) << "TMPDIR=" << tmp << ": " << r.out;
+        EXPECT_TRUE(Has(r.out, "in sync to the end")) << "TMPDIR=" << tmp << ": " << r.out;
+    }
+    // Nothing is made there, so a replay killed at any moment leaves nothing.
+    EXPECT_TRUE(fs::is_empty(dir / "tmp"));
+}
+
+TEST(Launcher, ARecordingThatCannotBeWrittenIsRefusedBeforeTheGame)
+{
+    // Each once played the whole game and then lost its demo (status 3).
+    struct Case { const char* what; std::string target; const char* before; const char* says; };
+    const std::string longName = std::string(246, 'a') + ".dem"; // 250 characters: the new file's is 257
+    for (const Case& c : {Case{"a directory", "adir", "", "not a regular file"},
+                          Case{"a FIFO", "fifo", "", "not a regular file"},
+                          Case{"a device", "/dev/null", "", "not a regular file"},
+                          Case{"a name too long beside its new file", longName, "", "File name too long"},
+                          Case{"a full disk", "full.dem", "ulimit -f 0 &&", "cannot write"}}) {
+        TempDir dir;
+        fs::create_directory(dir / "adir");
+        ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+        WriteText(dir / "script.txt", "t100 press SPACE\nt3000 quit\n");
+        Result r = RunProgram(dir, "--script=script.txt --record='" + c.target + "' 33", c.before);
+        EXPECT_EQ(r.status, kv::EXIT_BAD_INPUT) << c.what << ": " << r.out;
+        EXPECT_TRUE(Has(r.out, "cannot record a demo") && Has(r.out, c.says)) << c.what << ": " << r.out;
+        EXPECT_FALSE(fs::exists(dir / "HI.TBL")) << c.what << ": the game ran";
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 3) << c.what;
+    }
+}
+
+TEST(Launcher, TheLowestStatusWins)
+{
+    // A demo that fills the disk at its end (3) and a table that cannot be
+    // read or saved (5): once 5.
+    TempDir dir;
+    fs::create_directory(dir / "HI.TBL");
+    WriteText(dir / "script.txt", "t100 press SPACE\nt3000 quit\n");
+    // 1,536 bytes: the demo's header goes in as the run starts, the whole demo not.
+    Result r = RunProgram(dir, "--script=script.txt --record=run.dem 33", "ulimit -f 3 &&");
+    EXPECT_EQ(r.status, kv::EXIT_DUMP_FAILED) << r.out;
+    EXPECT_TRUE(Has(r.out, "cannot write demo") && Has(r.out, "left as it is")) << r.out;
+    EXPECT_FALSE(fs::exists(dir / "run.dem"));
+}
+
+TEST(Launcher, UserDirNamesALinkThatLeadsNowhereOrLoops)
+{
+    // Both once said "File exists" or the system's bare words.
+    TempDir dir;
+    fs::create_symlink("nowhere", dir / "dangling");
+    fs::create_symlink("loop", dir / "loop");
+    struct Case { const char* link; const char* says; };
+    for (Case c : {Case{"dangling", "dangling is a symbolic link to nowhere, which does not exist"},
+                   Case{"loop", "loop is a symbolic link that loops"}}) {
+        Result r = RunProgram(dir, "--user-dir 33", "XDG_DATA_HOME='" + (dir / c.link).string() + "'");
+        EXPECT_EQ(r.status, kv::EXIT_BAD_INPUT) << r.out;
+        EXPECT_TRUE(Has(r.out, c.says)) << r.out;
+    }
+}
+
+} // namespace

@@ -74,6 +74,74 @@ function median(values) {
   return sorted[Math.floor(sorted.length / 2)];
 }
 
+// The display's refreshes a second, counted by animation frames of our own
+// over two seconds (before the CPU is measured, which they would add to).
+async function refreshRate(page) {
+  return page.evaluate(() => new Promise((done) => {
+    let count = 0;
+    let first;
+    function counted(t) {
+      if (first === undefined) first = t;
+      if (t - first >= 2000) return done(count * 1000 / (t - first));
+      ++count;
+      requestAnimationFrame(counted);
+    }
+    requestAnimationFrame(counted);
+  }));
+}
+
+// 30 s of the game as it stands: frames of its clock, pictures shown against
+// the display's refreshes, and the CPU of every browser process.
+async function measure(page, pid, what) {
+  const fromTicks = treeTicks(pid);
+  const fromMs = performance.now();
+  const from = await gameState(page);
+  const shown = () => page.evaluate(() => [Module.kvPictures ?? 0, ...(Module.kvPictureGaps ?? [0, 0, 0, 0])]);
+  const fromShown = await shown();
+  await page.waitForTimeout(PLAY_MS);
+  const spentMs = performance.now() - fromMs;
+  const cpuMs = (treeTicks(pid) - fromTicks) * 10;
+  const to = await gameState(page);
+  const toShown = await shown();
+  const [pictures, , oneRefresh, twoRefreshes, longer] = toShown.map((n, i) => n - fromShown[i]);
+  const restarts = await page.evaluate(() => Module._kv_schedule_restarts());
+  const seconds = spentMs / 1000;
+  console.log(`${what}: ${to.frame - from.frame} frames and ${((to.time_ms - from.time_ms) / 1000).toFixed(1)} s ` +
+              `of the game's clock (${restarts} restarts of its schedule) in ${seconds.toFixed(1)} s; ` +
+              `${(pictures / seconds).toFixed(1)} pictures/s, after the last one by one refresh ${oneRefresh}, ` +
+              `two ${twoRefreshes}, more ${longer}; browser CPU ` +
+              `${(cpuMs / 1000).toFixed(1)} s, ${(100 * cpuMs / spentMs).toFixed(1)} % of one core`);
+}
+
+// What the browser itself spends on a page that shows a 320 x 200 canvas
+// 4:3 at 960 x 720: animation frames that draw nothing, and a new picture
+// drawn on each: the floor under any page that shows a picture every refresh.
+async function browserFloor(browser, pid) {
+  for (const draws of [false, true]) {
+    const page = await browser.newPage();
+    await page.setContent(`<canvas width="320" height="200" style="width:960px;height:720px;image-rendering:pixelated">
+      </canvas><script>
+      const context = document.querySelector('canvas').getContext('2d', { alpha: false });
+      const image = context.createImageData(320, 200);
+      let n = 0;
+      function refresh() {
+        requestAnimationFrame(refresh);
+        if (!${draws}) return;
+        image.data.fill(++n & 255);
+        context.putImageData(image, 0, 0);
+      }
+      requestAnimationFrame(refresh);
+      </script>`);
+    const fromTicks = treeTicks(pid);
+    const fromMs = performance.now();
+    await page.waitForTimeout(PLAY_MS / 3);
+    const cpuMs = (treeTicks(pid) - fromTicks) * 10;
+    console.log(`a bare page, ${draws ? 'a new picture each refresh' : 'animation frames drawing nothing'}: ` +
+                `browser CPU ${(100 * cpuMs / (performance.now() - fromMs)).toFixed(1)} % of one core`);
+    await page.close();
+  }
+}
+
 buildSize();
 const served = await openSite();
 try {
@@ -93,19 +161,15 @@ try {
 
   await page.keyboard.press('Space');
   await waitForState(page, (s) => s.frame > 0, 'play to begin');
+  console.log(`display: ${(await refreshRate(page)).toFixed(1)} refreshes/s`);
   const pid = browserPid();
-  const fromTicks = treeTicks(pid);
-  const fromMs = performance.now();
-  const from = await gameState(page);
-  await page.waitForTimeout(PLAY_MS);
-  const spentMs = performance.now() - fromMs;
-  const cpuMs = (treeTicks(pid) - fromTicks) * 10;
-  const to = await gameState(page);
-  const restarts = await page.evaluate(() => Module._kv_schedule_restarts());
-  console.log(`play: ${to.frame - from.frame} frames and ${((to.time_ms - from.time_ms) / 1000).toFixed(1)} s ` +
-              `of the game's clock (${restarts} restarts of its schedule) in ` +
-              `${(spentMs / 1000).toFixed(1)} s; browser CPU ` +
-              `${(cpuMs / 1000).toFixed(1)} s, ${(100 * cpuMs / spentMs).toFixed(1)} % of one core`);
+  await measure(page, pid, 'play');
+  // The game's own pause, then the same span standing still.
+  await page.keyboard.press('p');
+  await waitForState(page, (s) => s.port === 0x19 + 0x80, 'the pause');
+  await measure(page, pid, 'paused');
+  await context.close();
+  await browserFloor(served.browser, pid);
 } finally {
   await served.close();
 }

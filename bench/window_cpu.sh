@@ -5,17 +5,19 @@
 # SECONDS of wall time after the start key. The share is the process's user
 # and system time over that wall time, read from /proc; --stats prints its
 # own figures for the whole run as well.
-# usage: bench/window_cpu.sh BINARY [SECONDS]   (DISPLAY set; xdotool installed)
+# Further arguments go to the game before its speed (--fullscreen, say).
+# usage: bench/window_cpu.sh BINARY [SECONDS [OPTION...]]   (DISPLAY set; xdotool installed)
 set -euo pipefail
 . "$(dirname "$0")/window_common.sh"
 bin=$(realpath "$1")
 seconds=${2:-60}
+shift $(($# < 2 ? $# : 2))
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 cd "$dir"
 
 env -u SDL_RENDER_DRIVER -u SDL_FRAMEBUFFER_ACCELERATION -u SDL_VIDEODRIVER \
-  "$bin" --no-config --seed=1 --stats 33 2>"$dir/stats" &
+  "$bin" --no-config --seed=1 --stats "$@" 33 2>"$dir/stats" &
 pid=$!
 wid=$(window_of "$pid")
 

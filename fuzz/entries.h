@@ -35,5 +35,8 @@ Problem Options(const std::uint8_t* data, std::size_t size);
 Problem GameArgs(const std::uint8_t* data, std::size_t size);
 // The bytes as a demo file: read, written back and read again.
 Problem Demo(const std::uint8_t* data, std::size_t size);
+// The bytes as a demo file, replayed against the game for at most a thousand
+// frames.
+Problem Replay(const std::uint8_t* data, std::size_t size);
 
 } // namespace kvfuzz

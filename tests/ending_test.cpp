@@ -124,7 +124,7 @@ TEST(Ending, PictureMessageWaitsAndInitials)
     EXPECT_TRUE(w.typed);
     EXPECT_TRUE(w.promptSeen);
     bool entered = false;
-    for (const kv::HSEntry* e = g.HSLIST.Lizt.get(); e; e = e->next.get())
+    for (const kv::HSEntry* e : g.HSLIST.Entries())
         entered |= e->sc == 5000 && std::string(e->init.data()) == "KVX";
     EXPECT_TRUE(entered);
 
@@ -143,7 +143,7 @@ TEST(Ending, AScoreOffTheTableAsksForNoInitials)
     EXPECT_TRUE(w.messageSeen);
     EXPECT_FALSE(w.promptSeen);
     int entries = 0;
-    for (const kv::HSEntry* e = g.HSLIST.Lizt.get(); e; e = e->next.get())
+    for (const kv::HSEntry* e : g.HSLIST.Entries())
         entries += std::string(e->init.data()) == "KVX";
     EXPECT_EQ(entries, 0);
     EXPECT_EQ(g.s.CLEARED, 0);

@@ -58,7 +58,7 @@ TEST(WonGame, FromLevel14ToTheEndingTheInitialsAndANewTitle)
     // The initials went into the table with the game's score.
     EXPECT_TRUE(promptSeen);
     bool entered = false;
-    for (const kv::HSEntry* e = g.HSLIST.Lizt.get(); e; e = e->next.get())
+    for (const kv::HSEntry* e : g.HSLIST.Entries())
         entered |= e->sc == finalScore && std::string(e->init.data()) == "WON";
     EXPECT_TRUE(entered);
 

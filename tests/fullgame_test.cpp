@@ -224,7 +224,7 @@ TEST(WholeGame, FromLevel1ThroughAllSixteenLevelsToTheEndingAndTheNextTitle)
     // The initials went into the table with the game's score.
     EXPECT_TRUE(game.promptSeen);
     bool entered = false;
-    for (const kv::HSEntry* e = g.HSLIST.Lizt.get(); e; e = e->next.get())
+    for (const kv::HSEntry* e : g.HSLIST.Entries())
         entered |= e->sc == game.finalScore && std::string(e->init.data()) == "WON";
     EXPECT_TRUE(entered);
 

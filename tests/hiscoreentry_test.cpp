@@ -23,7 +23,7 @@ struct Row {
 std::vector<Row> Rows(const kv::HighScore& hs)
 {
     std::vector<Row> rows;
-    for (const kv::HSEntry* e = hs.Lizt.get(); e; e = e->next.get())
+    for (const kv::HSEntry* e : hs.Entries())
         rows.push_back({std::string(e->init.data(), 3), e->sc});
     return rows;
 }

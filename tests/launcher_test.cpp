@@ -118,3 +118,24 @@ TEST(Launcher, UserDirNamesALinkThatLeadsNowhereOrLoops)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Headless, APressIsATapTheGameSees)
+{
+    // Down and up at one moment: the frame loop, which reads the port once a
+    // frame, once saw only the release, so a scripted P never paused the
+    // game; through the key feed it sees the key down first, as a window does.
+    TempDir dir;
+    WriteText(dir / "script.txt", "t100 press SPACE\nf100 press P\nt20000 state a.json\nt25000 state b.json\n"
+                                  "t26000 press P\nt30000 state c.json\n");
+    Result r = RunProgram(dir, "--seed=1 --script=script.txt 33");
+    ASSERT_EQ(r.status, 0) << r.out;
+    const auto a = kvtest::ReadJson(dir / "a.json"), b = kvtest::ReadJson(dir / "b.json"),
+               c = kvtest::ReadJson(dir / "c.json");
+    EXPECT_EQ(a["frame"], 100) << "paused in the frame that read P";
+    EXPECT_EQ(b["frame"], 100) << "still paused";
+    EXPECT_GT(c["frame"].get<int>(), 100) << "the second tap ends the pause";
+}
+
+} // namespace

@@ -39,4 +39,23 @@ TEST(Places, PlayerDirFollowsXdgDataHome)
                                                         << (c.home ? c.home : "unset");
 }
 
+TEST(Places, ConfigAndPicturesFollowTheXdgFolders)
+{
+    EXPECT_EQ(kv::ConfigDir("/x/config", "/home/p"), fs::path("/x/config/kveltrim"));
+    EXPECT_EQ(kv::ConfigDir("relative", "/home/p"), fs::path("/home/p/.config/kveltrim"));
+    EXPECT_EQ(kv::ConfigDir(nullptr, nullptr), std::nullopt);
+
+    TempDir dir;
+    std::string home = dir.path.string();
+    EXPECT_EQ(kv::PicturesDir("/x/pics", nullptr, home.c_str()), fs::path("/x/pics/kveltrim"));
+    EXPECT_EQ(kv::PicturesDir(nullptr, nullptr, home.c_str()), dir / "Pictures" / "kveltrim");
+    // The desktop's own name for the folder, as user-dirs.dirs gives it.
+    fs::create_directories(dir / ".config");
+    std::ofstream(dir / ".config" / "user-dirs.dirs") << "# written by xdg-user-dirs-update\n"
+                                                         "XDG_DESKTOP_DIR=\"$HOME/Skrivebord\"\n"
+                                                         "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+    EXPECT_EQ(kv::PicturesDir(nullptr, nullptr, home.c_str()), dir / "Bilder" / "kveltrim");
+    EXPECT_EQ(kv::PicturesDir(nullptr, nullptr, nullptr), std::nullopt);
+}
+
 } // namespace

@@ -2,10 +2,51 @@
 // respawn and its resets, the reserve icons, and the end of the game.
 
 #include "play_rig.h"
+#include "shared/shiphit.h"
 
 namespace {
 
 using namespace playtest;
+
+// Every hazard's hit in one table: one ship at most a frame and never
+// below 0, the grey background of a bomb or a wall, the bomb's shove, the
+// beam's 25 ms hold while a ship is counted off.
+TEST(ShipHit, EachHazardCostsOneShipAtMostAndLeavesItsOwnMark)
+{
+    using kv::ShipHit;
+    const struct {
+        ShipHit how;
+        kv::i16 ships;
+        bool hitThisFrame;
+        kv::i16 shipsAfter;
+        bool grey;
+        int shove;
+        std::int64_t heldUs;
+    } cases[] = {
+        {ShipHit::Bomb, 2, false, 1, true, 5, 0},
+        {ShipHit::Bomb, 2, true, 2, true, 5, 0},
+        {ShipHit::Bomb, 0, false, 0, true, 5, 0},
+        {ShipHit::Laser, 2, false, 1, false, 0, 25'000},
+        {ShipHit::Laser, 0, false, 0, false, 0, 0},
+        {ShipHit::Wall, 2, false, 1, true, 0, 0},
+        {ShipHit::Wall, 0, false, 0, true, 0, 0},
+    };
+    for (const auto& c : cases) {
+        Rig rig;
+        kv::GameState& s = rig.g->s;
+        s.SHIPS = c.ships;
+        s.SHIP_HIT = c.hitThisFrame ? 1 : 0;
+        const std::int64_t before = rig.m.nowUs();
+        kv::HitShip(*rig.g, c.how);
+        const std::string at = "case " + std::to_string(&c - cases);
+        EXPECT_EQ(s.SHIP_HIT, 1) << at;
+        EXPECT_EQ(s.SHIPS, c.shipsAfter) << at;
+        EXPECT_EQ(s.shipx, 149 - c.shove) << at;
+        EXPECT_EQ(rig.m.dac[0], c.grey ? (std::array<std::uint8_t, 3>{60, 60, 60}) : (std::array<std::uint8_t, 3>{0, 0, 0}))
+            << at;
+        EXPECT_EQ(rig.m.nowUs() - before, c.heldUs) << at;
+    }
+}
 
 // The play screen as a game starts it: ship, two reserve icons at 298 and 310.
 void StartOfPlay(Rig& rig)
@@ -178,7 +219,7 @@ TEST(ShipLoss, EscDuringTheExplosionEndsTheGameAtOnce)
     EXPECT_EQ(s.ship_expl_delay, 14);
     // No initials were asked for: the table is as it was, and the caption
     // is still on the screen the entry would have cleared.
-    for (const kv::HSEntry* e = rig.hs.Lizt.get(); e; e = e->next.get())
+    for (const kv::HSEntry* e : rig.hs.Entries())
         EXPECT_NE(e->sc, 99999);
     EXPECT_GT(CountColour(rig.m, 120, 80, 76, 8, 82), 0);
 }
@@ -217,7 +258,7 @@ TEST(ShipLoss, TheLastLossShowsGameOverThenAsksForInitials)
             EXPECT_STREQ(rig.hs.Lizt->init.data(), "ABC");
         } else {
             EXPECT_LT(rig.m.nowUs(), 60'000'000);
-            for (const kv::HSEntry* e = rig.hs.Lizt.get(); e; e = e->next.get())
+            for (const kv::HSEntry* e : rig.hs.Entries())
                 EXPECT_NE(e->sc, c.score);
         }
     }

@@ -61,6 +61,19 @@ TEST(CommandLine, TheLaunchersOwnMessages)
     }
 }
 
+TEST(CommandLine, TheWindowSaysWhenItsScaleIsReducedAndWhenNoFramesWerePlayed)
+{
+    // SDL's dummy display is 1024 x 768: scale 3 at the most. The run ends
+    // at the title, before any frame of play.
+    TempDir dir;
+    Result r = kvtest::RunShell("cd '" + dir.path.string() + "' && SDL_VIDEODRIVER=dummy '" KV_BINARY
+                                "' --no-config --scale=16 --stats --max-ms=300 33");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("kveltrim: scale 16 is reduced to 3 to fit the display (1024 x 768)"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("kveltrim: no frames were played"), std::string::npos) << r.out;
+}
+
 TEST(CommandLine, ADisplayThatCannotBeOpenedIsNamed)
 {
     TempDir dir;

@@ -69,8 +69,9 @@ Bytes LowTable()
     return table;
 }
 
-// Starts the built program headless in `dir`: a game with no keys pressed,
-// lost within 25 s of virtual time, then the initials entry, where the state
+// Starts the built program headless in `dir`: a game started by a tap of Space
+// (which the first frame also sees, and fires) and no key after it, lost within
+// 25 s of virtual time, then the initials entry, where the state
 // is dumped to entry.json at 30 s, and quit there at ten minutes, which puts
 // the score in the table.
 pid_t StartGame(const TempDir& dir)
@@ -227,10 +228,11 @@ TEST(TableSurvives, TwelveGamesInOneDirectoryNeitherEmptyNorReplaceIt)
             if (c.table == saved) {
                 EXPECT_EQ(after, saved) << c.what;
             } else {
-                // Twelve entries of 0 beat the ten of -1: ten of them fill the table.
+                // Twelve entries of the same game beat the ten of -1: ten of them fill the table.
+                EXPECT_GE(ScoreAt(after, 0), 0) << c.what;
                 for (int n = 0; n < kv::HS_ENTRIES; ++n) {
                     EXPECT_EQ(std::string(after.begin() + 7 * n, after.begin() + 7 * n + 3), "   ") << n;
-                    EXPECT_EQ(ScoreAt(after, n), 0) << c.what << ", round " << round << ", entry " << n;
+                    EXPECT_EQ(ScoreAt(after, n), ScoreAt(after, 0)) << c.what << ", round " << round << ", entry " << n;
                 }
             }
         }

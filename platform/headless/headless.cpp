@@ -24,6 +24,12 @@ HeadlessHost::HeadlessHost(std::vector<ScriptEvent> script, RunLimits limits_)
         quit = true;
 }
 
+void HeadlessHost::showKeys()
+{
+    if (m)
+        feed.apply(*m, clockUs);
+}
+
 bool HeadlessHost::quitRequested()
 {
     return quit || QuitSignalled();
@@ -41,12 +47,16 @@ void HeadlessHost::sleepUntil(std::int64_t us)
         us = *limits.maxMs * 1000;
         quit = limitReached = true;
     }
+    // The game has read the port since it last waited, maybe: the feed's
+    // next event goes on it now.
+    showKeys();
     while (nextTimeEvent < timeEvents.size() && timeEvents[nextTimeEvent].at * 1000 <= us) {
         const ScriptEvent& event = timeEvents[nextTimeEvent++];
         clockUs = std::max(clockUs, event.at * 1000);
         lastProgressUs = clockUs;
         apply(event);
         eventDone();
+        showKeys();
     }
     if (stallStop && !limits.maxMs && !quit && nextTimeEvent == timeEvents.size() &&
         us - lastProgressUs >= STALL_US) {
@@ -54,6 +64,7 @@ void HeadlessHost::sleepUntil(std::int64_t us)
         quit = stalled = true;
     }
     clockUs = std::max(clockUs, us);
+    showKeys();
 }
 
 void HeadlessHost::frameBegins(std::uint32_t frame)
@@ -63,10 +74,12 @@ void HeadlessHost::frameBegins(std::uint32_t frame)
         quit = limitReached = true;
         return;
     }
+    feed.frameBegins(frame, clockUs);
     while (nextFrameEvent < frameEvents.size() && frameEvents[nextFrameEvent].at == frame) {
         apply(frameEvents[nextFrameEvent++]);
         eventDone();
     }
+    showKeys();
 }
 
 bool HeadlessHost::unfinished(std::ostream& err) const
@@ -94,21 +107,23 @@ bool HeadlessHost::unfinished(std::ostream& err) const
 void HeadlessHost::apply(const ScriptEvent& event)
 {
     switch (event.action) {
+    // Keys go through the same feed as a window's and a page's, so a press
+    // is a tap the game sees, as a player's quick finger gives it.
     case ScriptEvent::Action::Down:
-        m->keyDown(event.make, static_cast<std::uint8_t>(scan::charOf(event.make)));
+        feed.down(*m, event.make, static_cast<std::uint8_t>(scan::charOf(event.make)));
         break;
     case ScriptEvent::Action::Up:
-        m->keyUp(event.make);
+        feed.up(event.make);
         break;
     case ScriptEvent::Action::Press:
-        m->keyDown(event.make, static_cast<std::uint8_t>(scan::charOf(event.make)));
-        m->keyUp(event.make);
+        feed.down(*m, event.make, static_cast<std::uint8_t>(scan::charOf(event.make)));
+        feed.up(event.make);
         break;
     case ScriptEvent::Action::Type:
         for (char c : event.text) {
             std::uint8_t make = *scan::forChar(c);
-            m->keyDown(make, static_cast<std::uint8_t>(c));
-            m->keyUp(make);
+            feed.down(*m, make, static_cast<std::uint8_t>(c));
+            feed.up(make);
         }
         break;
     case ScriptEvent::Action::State: {

@@ -10,6 +10,7 @@
 
 #include "machine/host.h"
 #include "platform/headless/script.h"
+#include "platform/keyfeed.h"
 #include "platform/runlimits.h"
 
 namespace kv {
@@ -46,9 +47,12 @@ public:
 
 private:
     void apply(const ScriptEvent& event);
+    // The key feed's next events onto the port, as far as the game has read it.
+    void showKeys();
     void eventDone();
 
     Machine* m = nullptr;
+    KeyFeed feed;
     std::int64_t clockUs = 0;
     std::vector<ScriptEvent> frameEvents; // in frame order, file order within a frame
     std::vector<ScriptEvent> timeEvents;  // in time order, file order within a moment

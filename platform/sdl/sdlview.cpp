@@ -289,10 +289,15 @@ void SdlView::windowChanged()
     if (!window || options.fullscreen || !shown)
         return;
     SDL_GetWindowSize(window, &options.width, &options.height);
-    int x = 0, y = 0;
+    // The place of the window's frame, which is where a window manager
+    // puts a new window asked for there: the window itself lies inside
+    // the frame's borders.
+    int x = 0, y = 0, top = 0, left = 0;
     SDL_GetWindowPosition(window, &x, &y);
-    options.x = x;
-    options.y = y;
+    if (SDL_GetWindowBordersSize(window, &top, &left, nullptr, nullptr) != 0)
+        top = left = 0;
+    options.x = x - left;
+    options.y = y - top;
 }
 
 void SdlView::setFullscreen(bool on)

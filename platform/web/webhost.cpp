@@ -16,12 +16,17 @@ namespace {
 
 // Ahead of real time by at least this much, the host sleeps it off.
 constexpr std::int64_t SLEEP_LEAD_US = 1000;
+// A poll's short wait lets the clock run further ahead before the host
+// sleeps: a polling loop (the pause, the initials) then wakes some 80 times a
+// second instead of at every browser timer, and a frame's own polls never
+// stop it half drawn.
+constexpr std::int64_t POLL_WAIT_US = 1000;
+constexpr std::int64_t POLL_SLEEP_LEAD_US = 12'000;
 // Running behind, the page still gets a turn this often.
 constexpr std::int64_t BUSY_YIELD_US = 16'000;
 // Behind by more than this (a hidden tab, a stall), the schedule starts afresh
 // rather than racing to catch up.
 constexpr std::int64_t MAX_LAG_US = 250'000;
-constexpr std::int64_t PRESENT_PERIOD_US = 1'000'000 / 60;
 constexpr std::int64_t TABLE_CHECK_US = 250'000;
 constexpr std::size_t MAX_LOGGED_KEYS = 10'000;
 
@@ -72,22 +77,22 @@ void WebHost::sleepUntil(std::int64_t us)
             }
         }
         std::int64_t now = realUs();
-        if (graphics && !frozen && now >= nextPresentUs) {
-            present(false);
-            nextPresentUs = now + PRESENT_PERIOD_US;
-        }
         if (now >= nextTableCheckUs) {
             checkTable();
             nextTableCheckUs = now + TABLE_CHECK_US;
         }
         std::int64_t lead = clockUs - now;
-        if (lead >= SLEEP_LEAD_US) {
-            emscripten_sleep(static_cast<unsigned>(lead / 1000));
-        } else if (now - lastYieldUs >= BUSY_YIELD_US) {
-            emscripten_sleep(0);
-        } else {
+        bool poll = clockUs - from <= POLL_WAIT_US;
+        bool sleeps = lead >= (poll ? POLL_SLEEP_LEAD_US : SLEEP_LEAD_US);
+        if (!sleeps && now - lastYieldUs < BUSY_YIELD_US)
             return;
+        // The page is about to run: a new picture waits for its next
+        // animation frame.
+        if (graphics && !frozen && !pictureAsked && pictureChanged()) {
+            pictureAsked = true;
+            kv_page_want_picture();
         }
+        emscripten_sleep(sleeps ? static_cast<unsigned>(lead / 1000) : 0);
         lastYieldUs = realUs();
     }
 }
@@ -140,13 +145,24 @@ void WebHost::logPort()
         applied.push_back({clockUs / 1000, static_cast<std::uint8_t>(port & 0x7F), port < 0x80});
 }
 
-void WebHost::present(bool force)
+bool WebHost::showNewest()
+{
+    pictureAsked = false;
+    return graphics && !frozen && present(false);
+}
+
+bool WebHost::pictureChanged() const
+{
+    return m && (!shown || m->vram != shownVram || m->dac != shownDac);
+}
+
+bool WebHost::present(bool force)
 {
     if (!m)
-        return;
+        return false;
     // An unchanged picture is not drawn again: a still screen costs nothing.
-    if (!force && shown && m->vram == shownVram && m->dac == shownDac)
-        return;
+    if (!force && !pictureChanged())
+        return false;
     shown = true;
     shownVram = m->vram;
     shownDac = m->dac;
@@ -165,6 +181,7 @@ void WebHost::present(bool force)
         lit = lit || colour[0] || colour[1] || colour[2];
     }
     kv_page_present(rgba.data(), lit ? 1 : 0);
+    return true;
 }
 
 void WebHost::keepTable(std::filesystem::path file)

@@ -1,7 +1,9 @@
 #pragma once
 // The browser host: the screen on the page's <canvas>, the keyboard from the
 // page's key events, and the game's waits as asynchronous sleeps, between
-// which the browser runs the page.
+// which the browser runs the page. Pictures go out at the display's refresh:
+// before the page runs, a changed picture asks for an animation frame, which
+// shows the newest picture of that moment.
 //
 // Its clock is the game's own schedule: it moves on by exactly the waits the
 // game asks for, and the host sleeps whenever that schedule is ahead of real
@@ -41,6 +43,11 @@ public:
     // The page lost the focus: every key still down is let go.
     void releaseAll();
 
+    // The page's animation frame: the newest picture goes on the canvas if
+    // it changed since the last one shown, whatever the game is doing (a
+    // frame, a wait, a blocking screen); true when one was drawn.
+    bool showNewest();
+
     // The high-score table file: whenever the game has written it anew, its
     // bytes are copied to the browser's storage.
     void keepTable(std::filesystem::path file);
@@ -76,13 +83,13 @@ private:
     std::int64_t realUs() const;
     void applyKeys();
     void logPort();
-    void present(bool force);
+    bool pictureChanged() const;
+    bool present(bool force);
 
     Machine* m = nullptr;
     double startMs;
     std::int64_t clockUs = 0;
     std::int64_t lastYieldUs = 0;
-    std::int64_t nextPresentUs = 0;
     int scheduleRestarts = 0;
     bool graphics = false;
 
@@ -98,6 +105,7 @@ private:
     std::string frozenStateJson;
 
     bool shown = false;
+    bool pictureAsked = false;                // an animation frame is on its way
     std::array<std::uint8_t, 64000> shownVram{};
     std::array<std::array<std::uint8_t, 3>, 256> shownDac{};
     std::array<std::uint8_t, 64000 * 4> rgba{};

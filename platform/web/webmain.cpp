@@ -45,6 +45,11 @@ EMSCRIPTEN_KEEPALIVE void kv_release_all()
         pageHost->releaseAll();
 }
 
+EMSCRIPTEN_KEEPALIVE int kv_show()
+{
+    return pageHost && pageHost->showNewest() ? 1 : 0;
+}
+
 EMSCRIPTEN_KEEPALIVE void kv_freeze()
 {
     if (pageHost)

@@ -7,6 +7,9 @@ extern "C" {
 
 // Draws 320 x 200 RGBA pixels on the canvas; `lit` when any is not black.
 void kv_page_present(const std::uint8_t* rgba, int lit);
+// The picture changed: at the next animation frame the page calls the
+// exported kv_show, which draws the newest one.
+void kv_page_want_picture();
 // The game entered (1) or left (0) its graphics screen.
 void kv_page_graphics(int on);
 // The high-score table kept in the browser's storage: its bytes (up to

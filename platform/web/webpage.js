@@ -72,6 +72,23 @@ mergeInto(LibraryManager.library, {
     window.addEventListener('blur', function() { _kv_release_all(); });
   },
 
+  // Each animation frame asked for shows the game's newest picture, whatever
+  // the game is doing by then; a still screen asks for none. The counts are
+  // the browser benchmark's.
+  kv_page_want_picture__deps: ['$KvPage'],
+  kv_page_want_picture: function() {
+    window.requestAnimationFrame(function(now) {
+      if (!_kv_show()) return;
+      // The time since the last picture in refreshes of 60 Hz: 1, 2, or 3
+      // for anything longer.
+      var gaps = Module.kvPictureGaps = Module.kvPictureGaps || [0, 0, 0, 0];
+      if (KvPage.lastPictureAt !== undefined)
+        ++gaps[Math.min(3, Math.max(1, Math.round((now - KvPage.lastPictureAt) * 60 / 1000)))];
+      KvPage.lastPictureAt = now;
+      Module.kvPictures = (Module.kvPictures || 0) + 1;
+    });
+  },
+
   kv_page_present__deps: ['$KvPage'],
   kv_page_present: function(rgba, lit) {
     if (!KvPage.context) {

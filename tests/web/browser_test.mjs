@@ -24,7 +24,8 @@ const STORAGE_KEY = 'kveltrim.HI.TBL';
 
 // Make codes the headless scripts can name.
 const KEY_NAMES = { 0x39: 'SPACE', 0x33: 'COMMA', 0x34: 'PERIOD', 0x19: 'P', 0x01: 'ESC',
-                    0x1C: 'ENTER', 0x0E: 'BACKSPACE' };
+                    0x1C: 'ENTER', 0x0E: 'BACKSPACE', 0x1E: 'A', 0x30: 'B', 0x2E: 'C', 0x11: 'W',
+                    0x17: 'I', 0x31: 'N' };
 
 let served;
 let browser;
@@ -50,14 +51,30 @@ async function freeze(page, name) {
   await page.waitForFunction(() => Module._kv_frozen_at_ms() >= 0, null, { timeout: WAIT_MS });
   const ms = await page.evaluate(() => Module._kv_frozen_at_ms());
   const state = JSON.parse(await page.evaluate(() => Module.UTF8ToString(Module._kv_frozen_state())));
-  // The canvas may sit at a fraction of a pixel: the shot is taken of its
-  // box rounded to whole pixels, where the middle of each scaled pixel lies.
+  const shot = await canvasShot(page, name);
+  await page.evaluate(() => Module._kv_thaw());
+  return { ms, state, shot };
+}
+
+// The page's picture of the canvas. The canvas may sit at a fraction of a
+// pixel: the shot is taken of its box rounded to whole pixels, where the
+// middle of each scaled pixel lies.
+async function canvasShot(page, name) {
   const box = await page.locator('#game').boundingBox();
   const clip = { x: Math.round(box.x), y: Math.round(box.y),
                  width: Math.round(box.width), height: Math.round(box.height) };
-  const shot = await page.screenshot({ path: join(OUT, name + '.png'), clip });
-  await page.evaluate(() => Module._kv_thaw());
-  return { ms, state, shot };
+  return page.screenshot({ path: join(OUT, name + '.png'), clip });
+}
+
+// The picture the browser shows of itself, with no hook stopping the game:
+// the game's state, two animation frames (so the newest picture is on the
+// canvas), the shot, and the state once more.
+async function shownPicture(page, name) {
+  const before = await gameState(page);
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  const shot = await canvasShot(page, name);
+  const after = await gameState(page);
+  return { before, after, shot };
 }
 
 async function keysApplied(page) {
@@ -126,14 +143,40 @@ async function mismatchedPixels(shotPng, referencePng) {
 
 // The frozen picture and state against the headless run at the same moment.
 async function assertSameAsHeadless(page, frozen, name, table) {
+  const reference = await assertPictureAsHeadless(page, frozen.shot, frozen.ms, name, table);
+  assert.deepEqual(frozen.state, reference.state);
+}
+
+// A picture of the page against the headless one at millisecond `ms`.
+async function assertPictureAsHeadless(page, shot, ms, name, table) {
   const restarts = await page.evaluate(() => Module._kv_schedule_restarts());
   assert.equal(restarts, 0, 'the page fell far behind real time, so its clock no longer matches headless');
-  const reference = headlessAt(await keysApplied(page), frozen.ms, name, table);
-  const result = await mismatchedPixels(frozen.shot, reference.shot);
+  const reference = headlessAt(await keysApplied(page), ms, name, table);
+  const result = await mismatchedPixels(shot, reference.shot);
   assert.equal(result.error, undefined, result.error);
   assert.deepEqual(result.size, [960, 720], 'the canvas is shown 4:3 at 960 x 720');
   assert.equal(result.count, 0, `${result.count} pixels differ from headless, first ${JSON.stringify(result.first)}`);
-  assert.deepEqual(frozen.state, reference.state);
+  return reference;
+}
+
+// Taps a key once the last key's release has stood 100 ms of the game's
+// clock, and waits until the port shows the press: the key then reaches the
+// port as its character is queued, even in a screen that never reads the port.
+async function tapOnFreePort(page, key) {
+  const deadline = Date.now() + WAIT_MS;
+  let keys;
+  for (;;) {
+    keys = await keysApplied(page);
+    const last = keys[keys.length - 1];
+    if (!last.down && (await gameState(page)).time_ms >= last.ms + 100) break;
+    assert.ok(Date.now() < deadline, 'the port to be free');
+    await page.waitForTimeout(20);
+  }
+  await page.keyboard.press(key);
+  while ((await keysApplied(page)).length === keys.length) {
+    assert.ok(Date.now() < deadline, `${key} to reach the port`);
+    await page.waitForTimeout(20);
+  }
 }
 
 async function storedTable(page) {
@@ -240,7 +283,7 @@ test('a refused storage is reported on the page and the table stays in the game'
   await context.close();
 });
 
-test('a high score played in the page survives a reload', async () => {
+test('READY after a lost ship and the initials after a high score are in the page\'s own pictures, and the score survives a reload', async () => {
   const context = await browser.newContext();
   // A table whose last record any game beats, kept before the page loads.
   const table = Buffer.from(defaultTable());
@@ -250,19 +293,40 @@ test('a high score played in the page survives a reload', async () => {
   }, [STORAGE_KEY, table.toString('base64')]);
   const page = await openGame(context);
   await page.keyboard.press('Space');
-  // Left alone, the ship is lost; after GAME OVER the entry asks for initials.
+  const start = await waitForState(page, (s) => s.frame > 0, 'play to begin');
+
+  // Left alone, the ship is lost; READY stands 1.8 s over the new ship, the
+  // frame loop waiting (the game's clock already at the wait's end): its
+  // picture is the one the page shows meanwhile.
+  let last = { frame: start.frame, at: Date.now() };
+  const ready = await waitForState(page, (s) => {
+    const still = s.SHIPS < start.SHIPS && s.SHIPS > 0 && s.frame === last.frame && Date.now() - last.at >= 300;
+    if (s.frame !== last.frame) last = { frame: s.frame, at: Date.now() };
+    return still;
+  }, 'the READY wait');
+  const readyShot = await shownPicture(page, 'ready');
+  assert.equal(readyShot.after.frame, ready.frame, 'READY still stands');
+  await assertPictureAsHeadless(page, readyShot.shot, ready.time_ms - 900, 'ready', table);
+
+  // After GAME OVER the entry asks for initials; the third stays a second
+  // in sight before the entry is in the table. Each key is tapped once the
+  // last one's release has stood a while, so that it reaches the port as its
+  // character is queued, and the keys applied replay the same game headless.
   const over = await waitForState(page, (s) => s.SHIPS === 0, 'the last ship to be lost');
   await waitForState(page, (s) => s.time_ms >= over.time_ms + 8000, 'the initials entry');
-  await page.keyboard.type('WIN', { delay: 150 });
-  const entered = await waitForState(page, (s) => s.HSLIST[9].init === 'WIN', 'the initials in the table');
-  assert.deepEqual(entered.HSLIST[9], { init: 'WIN', sc: 0 });
+  for (const letter of 'ABC') await tapOnFreePort(page, letter);
+  const initialsShot = await shownPicture(page, 'initials');
+  assert.notEqual(initialsShot.after.HSLIST[9].init, 'ABC', 'the second of ABC in sight is not over');
+  await assertPictureAsHeadless(page, initialsShot.shot, initialsShot.before.time_ms - 500, 'initials', table);
+  const entered = await waitForState(page, (s) => s.HSLIST[9].init === 'ABC', 'the initials in the table');
+  assert.deepEqual(entered.HSLIST[9], { init: 'ABC', sc: 0 });
 
   // The table is written as soon as the initials are in, and the page keeps
   // its bytes: a reload in the middle of the run loses nothing.
-  await page.waitForFunction((key) => atob(localStorage.getItem(key)).slice(63, 66) === 'WIN', STORAGE_KEY,
+  await page.waitForFunction((key) => atob(localStorage.getItem(key)).slice(63, 66) === 'ABC', STORAGE_KEY,
                              { timeout: WAIT_MS });
   await page.reload();
   await waitForPicture(page);
-  assert.deepEqual((await gameState(page)).HSLIST[9], { init: 'WIN', sc: 0 });
+  assert.deepEqual((await gameState(page)).HSLIST[9], { init: 'ABC', sc: 0 });
   await context.close();
 });

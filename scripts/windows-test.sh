@@ -82,16 +82,15 @@ for demo in tests/demos/*.dem; do
   esac
 done
 
-# The table. A game that scores, ended with Esc, its initials typed; each
-# run starts from a table of ten empty entries, so every game enters it.
+# The table. A game of seed 1 that scores 150 in 15 s of shooting, then
+# loses its ships by 36 s, its initials typed; each run starts from a table
+# of ten empty entries, so every game enters it.
 game() { # INITIALS: a script that plays one game into the table
   echo "t1000 press SPACE"
   for t in $(seq 5000 150 20000); do echo "t$t down SPACE"; echo "t$((t + 60)) up SPACE"; done
-  echo "t30000 press ESC"
-  echo "t38000 type $1"
-  echo "t39000 press ENTER"
-  echo "t41000 state stand-$1-ö.json"
-  echo "t42000 quit"
+  echo "t45000 type $1"
+  echo "t48000 state stand-$1-ö.json"
+  echo "t49000 quit"
 }
 entries() { # HI.TBL: its initials with a score, one per line
   python3 -c 'import sys

@@ -555,7 +555,10 @@ TEST(HighScoreMerge, NewEntriesGoIntoTheTableOnDiskByTheTablesRule)
             disk.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(sc) >> (8 * i)));
     }
     WriteBytes(dir / "HI.TBL", disk);
+    const std::vector<std::uint8_t> merged = kv::MergeTable(disk, mine.NewEntries());
     ASSERT_TRUE(mine.Save());
+    EXPECT_EQ(ReadBytes(dir / "HI.TBL"), merged);
+    EXPECT_TRUE(mine.NewEntries().empty());
     std::vector<std::string> order;
     for (const Row& row : Rows(kv::HighScore(dir / "HI.TBL")))
         order.push_back(row.init + " " + std::to_string(row.sc));

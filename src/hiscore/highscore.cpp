@@ -105,8 +105,7 @@ int HighScore::Insert(std::int32_t s, const char* i)
     if (s <= GetLowestScore())
         return 0;
     Place(s, i);
-    NewEntry entry{s, {i[0], i[1], i[2], 0}};
-    newEntries.push_back(entry);
+    newEntries.push_back({s, {i[0], i[1], i[2], 0}});
     unsaved = true;
     return 1;
 }
@@ -138,6 +137,26 @@ void HighScore::SkrivUt() const
         std::printf("\n%.3s     %d", e->init.data(), static_cast<int>(e->sc));
 }
 
+std::vector<std::uint8_t> HighScore::Bytes() const
+{
+    std::vector<std::uint8_t> bytes;
+    for (const HSEntry* e = Lizt.get(); e && bytes.size() < HS_FILE_SIZE; e = e->next.get()) {
+        for (int i = 0; i < 3; ++i)
+            bytes.push_back(static_cast<std::uint8_t>(e->init[i]));
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(e->sc) >> (8 * i)));
+    }
+    return bytes;
+}
+
+std::vector<std::uint8_t> MergeTable(const std::vector<std::uint8_t>& saved, const std::vector<HSNewEntry>& entries)
+{
+    std::unique_ptr<HighScore> table = HighScore::InMemory(saved);
+    for (const HSNewEntry& entry : entries)
+        table->Insert(entry.sc, entry.init.data());
+    return table->Bytes();
+}
+
 bool HighScore::Save()
 {
     unsaved = false;
@@ -163,29 +182,21 @@ bool HighScore::Save()
                   << file.string() << " is left as it was\n";
         return false;
     }
-    // What other runs saved meanwhile, with this run's new entries put in
-    // by the table's rule: an entry that no longer beats the lowest drops out.
-    Load(read.bytes);
-    for (const NewEntry& entry : newEntries)
-        if (entry.sc > GetLowestScore())
-            Place(entry.sc, entry.init.data());
     // A run that entered no score leaves a whole table as it finds it, so a
     // run beside it that did enter one keeps its entry.
-    if (newEntries.empty() && read.bytes.size() == HS_FILE_SIZE)
+    if (newEntries.empty() && read.bytes.size() == HS_FILE_SIZE) {
+        Load(read.bytes);
         return true;
+    }
+    // What other runs saved meanwhile, with this run's new entries in it.
+    const std::vector<std::uint8_t> bytes = MergeTable(read.bytes, newEntries);
+    Load(bytes);
     if (ReadOnlyFile(file)) {
         if (!readOnlySaid)
             std::cerr << "kveltrim: the high-score table " << file.string()
                       << " is read-only, so it is left as it is and this run's scores are kept only until it ends\n";
         readOnlySaid = true;
         return false;
-    }
-    std::vector<std::uint8_t> bytes;
-    for (const HSEntry* e = Lizt.get(); e && bytes.size() < HS_FILE_SIZE; e = e->next.get()) {
-        for (int i = 0; i < 3; ++i)
-            bytes.push_back(static_cast<std::uint8_t>(e->init[i]));
-        for (int i = 0; i < 4; ++i)
-            bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(e->sc) >> (8 * i)));
     }
     if (auto failed = WriteSharedFile(file, bytes)) {
         std::cerr << "kveltrim: could not save the high-score table (" << *failed << "); "

@@ -30,6 +30,12 @@ struct HSEntry {
     std::unique_ptr<HSEntry> next;
 };
 
+// A score entered in this run, kept until the table holding it is saved.
+struct HSNewEntry {
+    std::int32_t sc = 0;
+    std::array<char, 4> init{}; // three initials and a terminating zero
+};
+
 // The table: a list of exactly ten entries in non-increasing order of score.
 class HighScore {
 public:
@@ -52,6 +58,10 @@ public:
     int Insert(std::int32_t s, const char* i);
     // The table on standard output: newline, initials, five spaces, score.
     void SkrivUt() const;
+    // The table as HI.TBL holds it: ten records, best first.
+    std::vector<std::uint8_t> Bytes() const;
+    // The scores entered since the table was last saved, in order.
+    const std::vector<HSNewEntry>& NewEntries() const { return newEntries; }
 
     // Saves the table now, merged with what other runs saved meanwhile:
     // under the file's lock HI.TBL is read again and this run's new entries
@@ -77,10 +87,6 @@ public:
     std::function<void()> whileLocked;
 
 private:
-    struct NewEntry {
-        std::int32_t sc;
-        std::array<char, 4> init;
-    };
     HighScore() = default;
     // The table from the first records of `bytes`, the rest from the default table.
     void Load(const std::vector<std::uint8_t>& bytes);
@@ -91,8 +97,14 @@ private:
     bool unreadable = false; // the file is there but could not be read: never write it
     bool readOnlySaid = false; // the file is read-only, and was reported so
     bool unsaved = true;     // changed, or never saved, since the last Save
-    std::vector<NewEntry> newEntries; // entered since the table was last written, in order
+    std::vector<HSNewEntry> newEntries; // entered since the table was last written, in order
 };
+
+// Another run's table (`saved`, the bytes of its HI.TBL, read as HI.TBL is
+// read) with `entries` put into it in order by the table's own rule (an
+// entry that no longer beats the lowest score drops out), as HI.TBL's bytes:
+// how a save keeps what other runs saved meanwhile.
+std::vector<std::uint8_t> MergeTable(const std::vector<std::uint8_t>& saved, const std::vector<HSNewEntry>& entries);
 
 // The table written when HI.TBL is missing.
 std::array<std::uint8_t, HS_FILE_SIZE> DefaultHighScoreFile();

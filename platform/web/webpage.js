@@ -28,12 +28,13 @@ mergeInto(LibraryManager.library, {
       IntlBackslash: 0x56, F11: 0x57, F12: 0x58,
       NumpadEnter: 0x1C, ControlRight: 0x1D, NumpadDivide: 0x35,
       AltRight: 0x38, Home: 0x47, ArrowUp: 0x48, PageUp: 0x49,
-      ArrowLeft: 0x4B, ArrowRight: 0x4D, End: 0x4F, ArrowDown: 0x50,
+      // The arrows steer, as in the window: they give comma and full stop.
+      ArrowLeft: 0x33, ArrowRight: 0x34, End: 0x4F, ArrowDown: 0x50,
       PageDown: 0x51, Insert: 0x52, Delete: 0x53,
     },
     // Characters of the keys that type one though their KeyboardEvent.key
-    // is a name.
-    controlChars: { Escape: 27, Backspace: 8, Enter: 13, Tab: 9 },
+    // is a name; an arrow types what the key it steers as types.
+    controlChars: { Escape: 27, Backspace: 8, Enter: 13, Tab: 9, ArrowLeft: 44, ArrowRight: 46 },
     storageKey: 'kveltrim.HI.TBL',
     context: null,
     image: null,
@@ -68,8 +69,17 @@ mergeInto(LibraryManager.library, {
   kv_page_listen: function() {
     window.addEventListener('keydown', function(e) { KvPage.onKey(e, 1); }, true);
     window.addEventListener('keyup', function(e) { KvPage.onKey(e, 0); }, true);
-    // Keys held when the page loses the focus never send their release.
-    window.addEventListener('blur', function() { _kv_release_all(); });
+    // Keys held when the page loses the focus never send their release; a
+    // page left in play pauses (the game's own pause), unless ?nopause.
+    // Back before the game saw it, nothing happens.
+    var pauses = !new URLSearchParams(window.location.search).has('nopause');
+    function away(left) {
+      if (left) _kv_release_all();
+      if (pauses) _kv_page_away(left);
+    }
+    window.addEventListener('blur', function() { away(1); });
+    window.addEventListener('focus', function() { away(0); });
+    document.addEventListener('visibilitychange', function() { away(document.hidden ? 1 : 0); });
   },
 
   // Each animation frame asked for shows the game's newest picture, whatever

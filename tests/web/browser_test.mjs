@@ -142,19 +142,20 @@ async function mismatchedPixels(shotPng, referencePng) {
 }
 
 // The frozen picture and state against the headless run at the same moment.
-async function assertSameAsHeadless(page, frozen, name, table) {
-  const reference = await assertPictureAsHeadless(page, frozen.shot, frozen.ms, name, table);
+async function assertSameAsHeadless(page, frozen, name, table, size) {
+  const reference = await assertPictureAsHeadless(page, frozen.shot, frozen.ms, name, table, size);
   assert.deepEqual(frozen.state, reference.state);
 }
 
-// A picture of the page against the headless one at millisecond `ms`.
-async function assertPictureAsHeadless(page, shot, ms, name, table) {
+// A picture of the page against the headless one at millisecond `ms`; the
+// page shows it at `size` (the picture at 1366 x 768).
+async function assertPictureAsHeadless(page, shot, ms, name, table, size = [960, 720]) {
   const restarts = await page.evaluate(() => Module._kv_schedule_restarts());
   assert.equal(restarts, 0, 'the page fell far behind real time, so its clock no longer matches headless');
   const reference = headlessAt(await keysApplied(page), ms, name, table);
   const result = await mismatchedPixels(shot, reference.shot);
   assert.equal(result.error, undefined, result.error);
-  assert.deepEqual(result.size, [960, 720], 'the canvas is shown 4:3 at 960 x 720');
+  assert.deepEqual(result.size, size, `the canvas is shown at ${size.join(' x ')}`);
   assert.equal(result.count, 0, `${result.count} pixels differ from headless, first ${JSON.stringify(result.first)}`);
   return reference;
 }
@@ -219,6 +220,83 @@ test('the title, then a key starts play and a quick P tap pauses it, as headless
   await context.close();
 });
 
+test('the arrows steer as comma and full stop, and a page left in play pauses unless ?nopause', async () => {
+  const context = await browser.newContext();
+  const page = await openGame(context);
+  await page.keyboard.press('Space');
+  let ship = await waitForState(page, (s) => s.frame >= 60, 'play to begin');
+  for (const [key, make, moved] of [['ArrowLeft', 0x33, (x, from) => x < from],
+                                    ['ArrowRight', 0x34, (x, from) => x > from]]) {
+    await page.keyboard.down(key);
+    const from = ship.shipx;
+    ship = await waitForState(page, (s) => moved(s.shipx, from), `${key} to move the ship`);
+    await page.keyboard.up(key);
+    assert.ok((await keysApplied(page)).some((k) => k.make === make && k.down), `${key} gives make code ${make}`);
+  }
+
+  // Another window takes the focus: the game's own pause, as a tap of P.
+  await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+  const paused = await waitForState(page, (s) => s.port === 0x19 + 0x80, 'the pause');
+  const pause = await freeze(page, 'left-pause');
+  assert.equal(pause.state.frame, paused.frame, 'the game is paused');
+  await assertSameAsHeadless(page, pause, 'left-pause');
+
+  const onward = await openGameAt(context, `${served.baseUrl}?seed=${SEED}&nopause`);
+  await onward.keyboard.press('Space');
+  const before = await waitForState(onward, (s) => s.frame >= 60, 'play to begin');
+  await onward.evaluate(() => window.dispatchEvent(new Event('blur')));
+  await waitForState(onward, (s) => s.frame >= before.frame + 250, 'play to go on');
+  assert.ok(!(await keysApplied(onward)).some((k) => k.make === 0x19), 'no P with ?nopause');
+  await context.close();
+});
+
+test('the picture fits each screen whole, at the largest sharp size, as headless', async () => {
+  const context = await browser.newContext();
+  const page = await openGame(context);
+  // The viewport, the picture's size in it, and whether the key help is
+  // beside it (else under it).
+  const screens = [
+    [1366, 768, [960, 720], true],      // a laptop: three times
+    [1280, 720, [912, 684], true],      // 720p: the largest 4:3 fit
+    [1920, 1080, [1280, 960], true],    // 1080p: four times
+    [390, 844, [372, 279], false],      // a phone upright
+    [844, 390, [472, 354], true],       // a phone on its side
+  ];
+  for (const [width, height, size, beside] of screens) {
+    await page.setViewportSize({ width, height });
+    const name = `page-${width}x${height}`;
+    const title = await freeze(page, name + '-title');
+    await page.screenshot({ path: join(OUT, name + '.png') });
+    const box = await page.locator('#game').boundingBox();
+    assert.ok(box.x >= 0 && box.y >= 0 && box.x + box.width <= width && box.y + box.height <= height,
+              `the whole picture in view at ${width} x ${height}: ${JSON.stringify(box)}`);
+    const help = await page.locator('aside').boundingBox();
+    assert.equal(help.x >= box.x + box.width, beside, `the key help ${beside ? 'beside' : 'under'} the picture`);
+    await assertSameAsHeadless(page, title, name, undefined, size);
+  }
+
+  // F11 gives the game the screen, Alt+Enter gives it back; the game sees
+  // neither F11 nor Enter.
+  await page.setViewportSize({ width: 1366, height: 768 });
+  await page.keyboard.press('F11');
+  await page.waitForFunction(() => document.fullscreenElement?.id === 'screen', null, { timeout: WAIT_MS });
+  await page.screenshot({ path: join(OUT, 'page-fullscreen.png') });
+  const full = await page.locator('#game').boundingBox();
+  const screenSize = await page.evaluate(() => [window.innerWidth, window.innerHeight]);
+  assert.ok(full.x >= 0 && full.y >= 0 && full.x + full.width <= screenSize[0] && full.y + full.height <= screenSize[1],
+            `the whole picture on the screen: ${JSON.stringify(full)} in ${screenSize}`);
+  await page.keyboard.press('Alt+Enter');
+  await page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: WAIT_MS });
+  assert.ok(!(await keysApplied(page)).some((k) => k.make === 0x57 || k.make === 0x1C), 'the game saw neither');
+
+  // The notice after Esc stands over the picture, in view.
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => document.getElementById('notice').textContent.includes('play again'));
+  const notice = await page.locator('#notice').boundingBox();
+  assert.ok(notice.y >= 0 && notice.y + notice.height <= 768, `the notice in view: ${JSON.stringify(notice)}`);
+  await context.close();
+});
+
 test('a save reaches local storage and a kept table survives a reload', async () => {
   const context = await browser.newContext();
   const page = await openGame(context);
@@ -270,7 +348,7 @@ test('a refused storage is reported on the page and the table stays in the game'
   const page = await openGame(context);
   assert.deepEqual((await gameState(page)).HSLIST[0], { init: 'OWN', sc: 54321 });
   await page.keyboard.press('Escape');
-  await page.waitForFunction(() => document.getElementById('storage').textContent.includes('QuotaExceededError'),
+  await page.waitForFunction(() => document.getElementById('status').textContent.includes('QuotaExceededError'),
                              null, { timeout: WAIT_MS });
   await page.waitForFunction(() => document.getElementById('notice').textContent.includes('play again'));
   // The next run goes on with the table the game wrote in the page's files.

@@ -18,6 +18,7 @@
 #include "demo/demorecorder.h"
 #include "driver/run.h"
 #include "machine/machine.h"
+#include "platform/console.h"
 #include "platform/demorun.h"
 #include "platform/headless/headless.h"
 #include "platform/options.h"
@@ -35,9 +36,10 @@ namespace fs = std::filesystem;
 // game. File names given on the command line still mean what they did.
 bool EnterPlayerDir(kv::Options& options)
 {
-    std::optional<fs::path> dir = kv::PlayerDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    std::string why;
+    std::optional<fs::path> dir = kv::SystemPlayerDir(why);
     if (!dir) {
-        std::cerr << "kveltrim: --user-dir needs XDG_DATA_HOME or HOME to be an absolute path\n";
+        std::cerr << "kveltrim: --user-dir needs " << why << "\n";
         return false;
     }
     std::error_code ec;
@@ -66,7 +68,7 @@ kv::SettingsFile OpenSettingsFile(const kv::Options& options)
         return {};
     std::optional<fs::path> file = options.config;
     if (!file)
-        if (std::optional<fs::path> dir = kv::ConfigDir(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")))
+        if (std::optional<fs::path> dir = kv::SystemConfigDir())
             file = *dir / "kveltrim.cfg";
     if (!file)
         return {};
@@ -157,9 +159,15 @@ namespace {
 
 int Run(int argc, char** argv)
 {
+    std::vector<std::string> args = kv::RunArguments(argc, argv);
+    std::vector<const char*> argp;
+    for (const std::string& arg : args)
+        argp.push_back(arg.c_str());
     kv::Options options;
-    if (std::optional<int> status = kv::ParseOptions(argc, argv, options, std::cout, std::cerr))
+    if (std::optional<int> status =
+            kv::ParseOptions(static_cast<int>(argp.size()), argp.data(), options, std::cout, std::cerr))
         return *status;
+    kv::PrepareConsole(!options.headless);
 
     if (std::optional<std::string> refused = kv::SpeedOutOfRange(options.gameArgs)) {
         std::cerr << *refused;
@@ -177,8 +185,7 @@ int Run(int argc, char** argv)
         std::error_code ec;
         // Screenshots where a player looks for them: beside the game started
         // from a shell, in the pictures folder when started from the menu.
-        std::optional<fs::path> pictures =
-            kv::PicturesDir(std::getenv("XDG_PICTURES_DIR"), std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+        std::optional<fs::path> pictures = kv::SystemPicturesDir();
         windowSettings.window.screenshotDir = options.userDir && pictures ? *pictures : fs::current_path(ec);
         if (options.gameArgs.empty() && !options.play && windowSettings.speed)
             options.gameArgs = {std::to_string(*windowSettings.speed)};
@@ -192,9 +199,11 @@ int Run(int argc, char** argv)
     settings.dataDirs = kv::DataDirs(options.dataDir, kv::ProgramDir());
     std::uint64_t seed = options.seed ? *options.seed : ClockSeed();
     kv::InstallQuitSignals();
+#ifdef SIGXFSZ
     // Past a file-size limit a write then fails and is reported (the table
     // kept as it was) instead of the signal ending the run on the spot.
     std::signal(SIGXFSZ, SIG_IGN);
+#endif
 
     std::optional<kv::Demo> demo;
     if (options.play) {

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <ostream>
 
+#include "files/utf8path.h"
+#include "platform/places.h"
+
 #ifndef KVELTRIM_VERSION
 #define KVELTRIM_VERSION "0"
 #endif
@@ -23,7 +26,9 @@ constexpr const char* kUsage =
     "                  or nearest (nearest neighbour to the whole window)\n"
     "  --no-aspect, --aspect  square pixels, or the 4:3 picture of a VGA monitor\n"
     "  --no-focus-pause, --focus-pause  play on, or pause, when the window loses focus\n"
-    "  --config=FILE   the settings file to use instead of $XDG_CONFIG_HOME/kveltrim/kveltrim.cfg\n"
+    "  --config=FILE   the settings file to use instead of ";
+constexpr const char* kUsageMiddle =
+    "\n"
     "  --no-config     read and write no settings file\n"
     "  --stats         at exit, print the frames' pace, the pictures sent and the CPU used\n"
     "other options:\n"
@@ -34,12 +39,13 @@ constexpr const char* kUsage =
     "  --play=FILE     replay a demo at normal speed (headless too, with --headless)\n"
     "  --timedemo=FILE replay a demo headless as fast as possible and time it\n"
     "  --data=DIR      read the data files from DIR only\n"
-    "  --user-dir      run in $XDG_DATA_HOME/kveltrim (made when missing), so HI.TBL is kept there\n"
+    "  --user-dir      run in ";
+constexpr const char* kUsageEnd =
+    " (made when missing), so HI.TBL is kept there\n"
     "  --max-frames=N  end the run after N frames\n"
     "  --max-ms=N      end the run after N ms\n"
     "  -h, --help      this text\n"
     "  -V, --version   the program's version\n";
-
 
 // The options that take no value.
 constexpr const char* kFlags[] = {"--help", "--version", "--headless", "--fullscreen", "--windowed",
@@ -63,6 +69,11 @@ bool IsFlag(const std::string& name)
         if (name == flag)
             return true;
     return false;
+}
+
+void PrintUsage(std::ostream& out)
+{
+    out << kUsage << SETTINGS_FILE_NAME << kUsageMiddle << PLAYER_DIR_NAME << kUsageEnd;
 }
 
 template <typename Number>
@@ -101,7 +112,7 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
         if (const char* setting = WindowSetting(name))
             options.windowGiven.push_back(setting);
         if (name == "--help") {
-            out << kUsage;
+            PrintUsage(out);
             return 0;
         } else if (name == "--version") {
             out << "kveltrim " KVELTRIM_VERSION "\n";
@@ -132,7 +143,7 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
             options.window.scaling = *scaling;
         } else if (name == "--config") {
             good = !value.empty();
-            options.config = value;
+            options.config = Utf8Path(value);
         } else if (name == "--no-config") {
             options.noConfig = true;
         } else if (name == "--seed") {
@@ -141,18 +152,18 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
             options.seed = seed;
         } else if (name == "--script") {
             good = !value.empty();
-            options.script = value;
+            options.script = Utf8Path(value);
         } else if (name == "--record") {
             good = !value.empty();
-            options.record = value;
+            options.record = Utf8Path(value);
         } else if (name == "--play" || name == "--timedemo") {
             good = !value.empty() && !options.play;
-            options.play = value;
+            options.play = Utf8Path(value);
             options.timedemo = name == "--timedemo";
             options.headless |= options.timedemo;
         } else if (name == "--data") {
             good = !value.empty();
-            options.dataDir = value;
+            options.dataDir = Utf8Path(value);
         } else if (name == "--user-dir") {
             options.userDir = true;
         } else if (name == "--max-frames" || name == "--max-ms") {
@@ -160,17 +171,19 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
             std::int64_t most = name == "--max-frames" ? MAX_FRAME_NUMBER : MAX_RUN_MS;
             good = ParseValue(value, limit) && limit >= 0 && limit <= most;
             if (!good) {
-                err << "kveltrim: bad value in " << arg << " (a whole number from 0 to " << most << ")\n"
-                    << kUsage;
+                err << "kveltrim: bad value in " << arg << " (a whole number from 0 to " << most << ")\n";
+                PrintUsage(err);
                 return 2;
             }
             (name == "--max-frames" ? options.limits.maxFrames : options.limits.maxMs) = limit;
         } else {
-            err << "kveltrim: unknown option " << arg << "\n" << kUsage;
+            err << "kveltrim: unknown option " << arg << "\n";
+            PrintUsage(err);
             return 2;
         }
         if (!good) {
-            err << "kveltrim: bad value in " << arg << "\n" << kUsage;
+            err << "kveltrim: bad value in " << arg << "\n";
+            PrintUsage(err);
             return 2;
         }
     }

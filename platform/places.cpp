@@ -1,8 +1,14 @@
 #include "platform/places.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <system_error>
+
+#ifdef _WIN32
+#include <windows.h>
+#include <shlobj.h>
+#endif
 
 #include "machine/dosfile.h"
 
@@ -70,11 +76,23 @@ std::vector<fs::path> DataDirs(const std::optional<fs::path>& named,
 
 std::optional<fs::path> ProgramDir()
 {
+#ifdef _WIN32
+    std::wstring exe(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD n = GetModuleFileNameW(nullptr, exe.data(), static_cast<DWORD>(exe.size()));
+        if (n == 0)
+            return std::nullopt;
+        if (n < exe.size())
+            return fs::path(exe.substr(0, n)).parent_path();
+        exe.resize(exe.size() * 2); // cut short: a longer name
+    }
+#else
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (ec)
         return std::nullopt;
     return exe.parent_path();
+#endif
 }
 
 std::optional<fs::path> PlayerDir(const char* xdgDataHome, const char* home)
@@ -129,5 +147,74 @@ std::optional<fs::path> PicturesDir(const char* xdgPicturesDir, const char* xdgC
         return fs::path(home) / "Pictures" / "kveltrim";
     return std::nullopt;
 }
+
+#ifdef _WIN32
+
+namespace {
+
+// %APPDATA%\kveltrim: the roaming application data folder, where Windows
+// programs keep their players' files. The variable is read in UTF-16, so any
+// name serves.
+std::optional<fs::path> AppDataDir()
+{
+    const wchar_t* appData = _wgetenv(L"APPDATA");
+    if (appData && fs::path(appData).is_absolute())
+        return fs::path(appData) / "kveltrim";
+    return std::nullopt;
+}
+
+} // namespace
+
+const char* const PLAYER_DIR_NAME = "%APPDATA%\\kveltrim";
+const char* const SETTINGS_FILE_NAME = "%APPDATA%\\kveltrim\\kveltrim.cfg";
+
+std::optional<fs::path> SystemPlayerDir(std::string& why)
+{
+    std::optional<fs::path> dir = AppDataDir();
+    if (!dir)
+        why = "APPDATA to be an absolute path";
+    return dir;
+}
+
+std::optional<fs::path> SystemConfigDir()
+{
+    return AppDataDir();
+}
+
+std::optional<fs::path> SystemPicturesDir()
+{
+    // The player's Pictures folder wherever it was moved, as Explorer shows it.
+    wchar_t* pictures = nullptr;
+    std::optional<fs::path> dir;
+    if (SHGetKnownFolderPath(FOLDERID_Pictures, 0, nullptr, &pictures) == S_OK)
+        dir = fs::path(pictures) / "kveltrim";
+    CoTaskMemFree(pictures);
+    return dir;
+}
+
+#else
+
+const char* const PLAYER_DIR_NAME = "$XDG_DATA_HOME/kveltrim";
+const char* const SETTINGS_FILE_NAME = "$XDG_CONFIG_HOME/kveltrim/kveltrim.cfg";
+
+std::optional<fs::path> SystemPlayerDir(std::string& why)
+{
+    std::optional<fs::path> dir = PlayerDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    if (!dir)
+        why = "XDG_DATA_HOME or HOME to be an absolute path";
+    return dir;
+}
+
+std::optional<fs::path> SystemConfigDir()
+{
+    return ConfigDir(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+}
+
+std::optional<fs::path> SystemPicturesDir()
+{
+    return PicturesDir(std::getenv("XDG_PICTURES_DIR"), std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+}
+
+#endif
 
 } // namespace kv

@@ -42,4 +42,16 @@ std::optional<std::filesystem::path> ConfigDir(const char* xdgConfigHome, const 
 std::optional<std::filesystem::path> PicturesDir(const char* xdgPicturesDir, const char* xdgConfigHome,
                                                  const char* home);
 
+// The same folders on this system, from its environment: the functions
+// above, or on Windows the player's and the settings' folder
+// %APPDATA%\kveltrim and the screenshots' Pictures\kveltrim. None for the
+// player's directory comes with `why` saying what is needed.
+std::optional<std::filesystem::path> SystemPlayerDir(std::string& why);
+std::optional<std::filesystem::path> SystemConfigDir();
+std::optional<std::filesystem::path> SystemPicturesDir();
+
+// How the help names the player's directory and the settings file.
+extern const char* const PLAYER_DIR_NAME;
+extern const char* const SETTINGS_FILE_NAME;
+
 } // namespace kv

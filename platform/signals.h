@@ -1,5 +1,6 @@
 #pragma once
-// SIGINT, SIGTERM and SIGHUP end the run as a window close does.
+// SIGINT, SIGTERM and SIGHUP end the run as a window close does; on Windows,
+// Ctrl+C, Ctrl+Break and the console window closing.
 
 namespace kv {
 

@@ -76,9 +76,12 @@ TEST(CommandLine, TheWindowSaysWhenItsScaleIsReducedAndWhenNoFramesWerePlayed)
 
 TEST(CommandLine, ADisplayThatCannotBeOpenedIsNamed)
 {
+    // SDL leaves its D-Bus connection open when no X display answers, which
+    // the sanitizer build would report as a leak of this run's.
     TempDir dir;
     Result r = kvtest::RunShell("cd '" + dir.path.string() + "' && env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:999 "
-                                "XDG_CONFIG_HOME='" + dir.path.string() + "' '" KV_BINARY "' 33");
+                                "ASAN_OPTIONS=detect_leaks=0 XDG_CONFIG_HOME='" + dir.path.string() + "' '" KV_BINARY
+                                "' 33");
     EXPECT_EQ(r.status, kv::EXIT_BAD_INPUT);
     EXPECT_NE(r.out.find("cannot start the display: cannot open the display :999"), std::string::npos) << r.out;
     EXPECT_FALSE(fs::exists(dir / "kveltrim")) << "no settings file without a window";

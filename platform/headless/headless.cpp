@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "files/replacefile.h"
+#include "files/utf8path.h"
 #include "machine/machine.h"
 #include "platform/pngwrite.h"
 #include "platform/signals.h"
@@ -127,7 +128,7 @@ void HeadlessHost::apply(const ScriptEvent& event)
         break;
     case ScriptEvent::Action::State: {
         std::string json = m->stateSource ? m->stateSource() : std::string("{}\n");
-        if (auto error = ReplaceFile(event.text, std::vector<std::uint8_t>(json.begin(), json.end()))) {
+        if (auto error = ReplaceFile(Utf8Path(event.text), std::vector<std::uint8_t>(json.begin(), json.end()))) {
             std::cerr << "kveltrim: cannot write state dump: " << *error << "\n";
             dumpFailed = true;
         }
@@ -135,7 +136,7 @@ void HeadlessHost::apply(const ScriptEvent& event)
     }
     case ScriptEvent::Action::Shot: {
         std::string error;
-        if (!WriteIndexedPng(event.text, m->vram.data(), SCREEN_W, SCREEN_H, m->dac, error)) {
+        if (!WriteIndexedPng(Utf8Path(event.text), m->vram.data(), SCREEN_W, SCREEN_H, m->dac, error)) {
             std::cerr << "kveltrim: cannot write screen dump: " << error << "\n";
             dumpFailed = true;
         }

@@ -7,6 +7,17 @@
 
 namespace kv {
 
+#ifdef _WIN32
+
+// Windows has no X display: a window closed from outside comes as SDL's
+// quit event like any other close, and the desktop always carries out a
+// request for fullscreen.
+inline void CatchDisplayErrors() {}
+inline bool DisplayLost() { return false; }
+inline bool WindowManagerRuns(SDL_Window*) { return true; }
+
+#else
+
 // Installs the handlers when SDL drives an X11 display; does nothing else.
 void CatchDisplayErrors();
 
@@ -16,5 +27,7 @@ bool DisplayLost();
 // False only on an X display that no window manager runs on: there nobody
 // carries out a request for fullscreen, and the window must size itself.
 bool WindowManagerRuns(SDL_Window* window);
+
+#endif
 
 } // namespace kv

@@ -7,6 +7,7 @@
 
 #include "hiscore/highscore.h"
 #include "machine/machine.h"
+#include "machine/scancodes.h"
 #include "platform/pngwrite.h"
 #include "platform/web/webpage.h"
 
@@ -50,6 +51,8 @@ std::int64_t WebHost::realUs() const
 
 void WebHost::sleepUntil(std::int64_t us)
 {
+    while (stopped)
+        emscripten_sleep(60'000);
     std::int64_t from = clockUs;
     if (us > clockUs)
         clockUs = us;
@@ -94,6 +97,20 @@ void WebHost::sleepUntil(std::int64_t us)
         }
         emscripten_sleep(sleeps ? static_cast<unsigned>(lead / 1000) : 0);
         lastYieldUs = realUs();
+    }
+}
+
+void WebHost::frameBegins(std::uint32_t frame)
+{
+    feed.frameBegins(frame, clockUs);
+    if (pauseDue && m) {
+        // The game's own pause, as if P had been tapped; shown when the
+        // player comes back.
+        pauseDue = false;
+        feed.down(*m, scan::P, static_cast<std::uint8_t>(scan::charOf(scan::P)));
+        feed.up(scan::P);
+        feed.apply(*m, clockUs);
+        logPort();
     }
 }
 
@@ -148,7 +165,7 @@ void WebHost::logPort()
 bool WebHost::showNewest()
 {
     pictureAsked = false;
-    return graphics && !frozen && present(false);
+    return graphics && !frozen && !stopped && present(false);
 }
 
 bool WebHost::pictureChanged() const

@@ -33,7 +33,7 @@ public:
     void attach(Machine& machine) override;
     std::int64_t nowUs() override { return clockUs; }
     void sleepUntil(std::int64_t us) override;
-    void frameBegins(std::uint32_t frame) override { feed.frameBegins(frame, clockUs); }
+    void frameBegins(std::uint32_t frame) override;
     void graphicsMode(bool on) override;
     // A page is never closed from inside; the browser just stops it.
     bool quitRequested() override { return false; }
@@ -42,11 +42,20 @@ public:
     void keyEvent(std::uint8_t make, std::uint8_t ch, bool down);
     // The page lost the focus: every key still down is let go.
     void releaseAll();
+    // The player left the page (another window, a hidden tab) or came back:
+    // left in play, the next pass of the frame loop pauses the game, as a
+    // tap of P would.
+    void pageAway(bool left) { pauseDue = left; }
 
     // The page's animation frame: the newest picture goes on the canvas if
     // it changed since the last one shown, whatever the game is doing (a
     // frame, a wait, a blocking screen); true when one was drawn.
     bool showNewest();
+
+    // The page met an error it cannot go on from and says so: the game
+    // stops in its next wait and shows no more pictures (a saved table is
+    // already in the browser's storage).
+    void stop() { stopped = true; }
 
     // The high-score table file: whenever the game has written it anew, its
     // bytes are copied to the browser's storage.
@@ -95,6 +104,8 @@ private:
 
     std::deque<KeyEvent> pending;             // from the page, not yet fed
     KeyFeed feed;
+    bool pauseDue = false;
+    bool stopped = false;
     std::array<bool, 128> pageDown{};         // as the page last told
     std::uint8_t loggedPort = 0;
     std::vector<AppliedKey> applied;          // the port's changes, with their moments

@@ -45,6 +45,18 @@ EMSCRIPTEN_KEEPALIVE void kv_release_all()
         pageHost->releaseAll();
 }
 
+EMSCRIPTEN_KEEPALIVE void kv_page_away(int left)
+{
+    if (pageHost)
+        pageHost->pageAway(left != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void kv_stop()
+{
+    if (pageHost)
+        pageHost->stop();
+}
+
 EMSCRIPTEN_KEEPALIVE int kv_show()
 {
     return pageHost && pageHost->showNewest() ? 1 : 0;

@@ -1,5 +1,8 @@
 #include "files/replacefile.h"
 
+#ifdef _WIN32
+#include "files/winfile.h"
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,11 +10,121 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#endif
 #include <system_error>
 
 namespace kv {
 
 namespace fs = std::filesystem;
+
+fs::path LinkTarget(const fs::path& file)
+{
+    std::error_code ec;
+    if (fs::is_symlink(fs::symlink_status(file, ec))) {
+        fs::path resolved = fs::canonical(file, ec);
+        if (!ec)
+            return resolved;
+    }
+    return file;
+}
+
+std::optional<std::string> ReplaceFile(const fs::path& file, const std::vector<std::uint8_t>& bytes)
+{
+    std::string error;
+    std::optional<NewFileBeside> made = NewFileBeside::Make(file, error);
+    if (!made)
+        return error;
+    if (auto failed = made->write(bytes))
+        return failed;
+    return made->replace();
+}
+
+#ifdef _WIN32
+
+namespace {
+
+// Moves the new file over the old one. Another program holding the old
+// file open without sharing it for deletion (a virus scanner, an editor)
+// refuses the move for a moment: it is tried again for about a second
+// before it counts as failed.
+bool MoveOver(const fs::path& from, const fs::path& to)
+{
+    for (int tries = 0;; ++tries) {
+        if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return true;
+        DWORD err = GetLastError();
+        if ((err != ERROR_ACCESS_DENIED && err != ERROR_SHARING_VIOLATION) || tries == 50)
+            return false;
+        Sleep(20);
+    }
+}
+
+} // namespace
+
+std::optional<NewFileBeside> NewFileBeside::Make(const fs::path& file, std::string& error)
+{
+    NewFileBeside made;
+    made.target = LinkTarget(file);
+    const std::string name = made.target.string();
+    DWORD attributes = GetFileAttributesW(made.target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        error = name + " is not a regular file";
+        return std::nullopt;
+    }
+    // CREATE_NEW never opens what is already there: a name taken (by another
+    // run's new file) moves on to the next.
+    for (unsigned n = 0; n < 100; ++n) {
+        made.temp = made.target;
+        made.temp += "." + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(n);
+        HANDLE h = CreateFileW(made.temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                               nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            made.handle = h;
+            return made;
+        }
+        if (GetLastError() != ERROR_FILE_EXISTS)
+            break;
+    }
+    error = "cannot create a new file beside " + name + ": " + WinError(GetLastError());
+    made.temp.clear();
+    return std::nullopt;
+}
+
+NewFileBeside::NewFileBeside(NewFileBeside&& other) noexcept
+    : handle(other.handle), temp(std::move(other.temp)), target(std::move(other.target))
+{
+    other.handle = nullptr;
+    other.temp.clear();
+}
+
+NewFileBeside::~NewFileBeside()
+{
+    if (handle)
+        CloseHandle(handle);
+    if (!temp.empty())
+        DeleteFileW(temp.c_str());
+}
+
+std::optional<std::string> NewFileBeside::write(const std::vector<std::uint8_t>& bytes)
+{
+    if (!WriteWhole(handle, bytes))
+        return "cannot write " + temp.string() + ": " + WinError(GetLastError());
+    return std::nullopt;
+}
+
+std::optional<std::string> NewFileBeside::replace()
+{
+    WinHandle closing(handle);
+    handle = nullptr;
+    if (!FlushFileBuffers(closing.get()) || !closing.close())
+        return "cannot write " + temp.string() + ": " + WinError(GetLastError());
+    if (!MoveOver(temp, target))
+        return "cannot rename " + temp.string() + " to " + target.string() + ": " + WinError(GetLastError());
+    temp.clear();
+    return std::nullopt;
+}
+
+#else
 
 namespace {
 
@@ -36,14 +149,8 @@ void SyncDirectory(const fs::path& dir)
 
 std::optional<NewFileBeside> NewFileBeside::Make(const fs::path& file, std::string& error)
 {
-    std::error_code ec;
     NewFileBeside made;
-    made.target = file;
-    if (fs::is_symlink(fs::symlink_status(file, ec))) {
-        fs::path resolved = fs::canonical(file, ec);
-        if (!ec)
-            made.target = resolved; // a dangling link is replaced by the file itself
-    }
+    made.target = LinkTarget(file);
     const std::string name = made.target.string();
 
     struct stat old {};
@@ -128,15 +235,6 @@ std::optional<std::string> NewFileBeside::replace()
     return std::nullopt;
 }
 
-std::optional<std::string> ReplaceFile(const fs::path& file, const std::vector<std::uint8_t>& bytes)
-{
-    std::string error;
-    std::optional<NewFileBeside> made = NewFileBeside::Make(file, error);
-    if (!made)
-        return error;
-    if (auto failed = made->write(bytes))
-        return failed;
-    return made->replace();
-}
+#endif
 
 } // namespace kv

@@ -15,7 +15,7 @@ namespace kv {
 // The new file beside `file`, made before its bytes are known (a demo made
 // as its run starts), so that a name that cannot be written is told then.
 // It keeps the old file's permission bits (a new file gets the usual ones of
-// the umask). A link at `file` is written through: the file it points to is
+// the umask; on Windows, the folder's). A link at `file` is written through: the file it points to is
 // replaced and the link stays. Removed again unless it replaced the old one.
 class NewFileBeside {
 public:
@@ -35,10 +35,19 @@ public:
 
 private:
     NewFileBeside() = default;
+#ifdef _WIN32
+    void* handle = nullptr;       // the new file's HANDLE while it is open
+    std::filesystem::path temp;   // the new file's name, until it is moved
+#else
     int fd = -1;
     std::string temp;             // the new file's name, until it is renamed
+#endif
     std::filesystem::path target; // the file it replaces
 };
+
+// The file a name stands for: a link is followed to the file it points to; a
+// dangling link stands for itself (and is replaced by the file).
+std::filesystem::path LinkTarget(const std::filesystem::path& file);
 
 // Replaces `file` with `bytes` through a NewFileBeside. Refuses a name that
 // holds something other than a regular file. On failure the old file is left

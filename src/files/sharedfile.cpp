@@ -1,5 +1,8 @@
 #include "files/sharedfile.h"
 
+#ifdef _WIN32
+#include "files/winfile.h"
+#else
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -8,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#endif
 
 #include "files/replacefile.h"
 
@@ -17,24 +21,111 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The file a name stands for: a link is followed, as ReplaceFile does.
-fs::path Target(const fs::path& file)
+fs::path Folder(const fs::path& target)
 {
-    std::error_code ec;
-    if (fs::is_symlink(fs::symlink_status(file, ec))) {
-        fs::path resolved = fs::canonical(file, ec);
-        if (!ec)
-            return resolved;
-    }
-    return file;
-}
-
-std::string Directory(const fs::path& target)
-{
-    return target.parent_path().empty() ? std::string(".") : target.parent_path().string();
+    return target.parent_path().empty() ? fs::path(".") : target.parent_path();
 }
 
 } // namespace
+
+#ifdef _WIN32
+
+std::optional<SharedFileLock> SharedFileLock::Take(const fs::path& file, int waitMs, std::string& error)
+{
+    // The lock is a mutex named for the file's folder. LockFileEx locks bytes
+    // of a file, not a folder, and the table itself is replaced by a new file
+    // on every save, which a lock on the old one would not follow. The name
+    // comes from the folder's identity on its volume, so every spelling of
+    // the folder (its case, a relative path, a link) finds the same mutex;
+    // the system lets go of it when a run dies holding it.
+    const fs::path target = LinkTarget(file);
+    WinHandle dir(CreateFileW(Folder(target).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION id{};
+    if (!dir.ok() || !GetFileInformationByHandle(dir.get(), &id))
+        return SharedFileLock(nullptr); // nothing there to lock by: nothing can be written either
+    std::wstring name = L"Local\\kveltrim-table-" + std::to_wstring(id.dwVolumeSerialNumber) + L"-" +
+                        std::to_wstring((std::uint64_t{id.nFileIndexHigh} << 32) | id.nFileIndexLow);
+    HANDLE mutex = CreateMutexW(nullptr, FALSE, name.c_str());
+    if (!mutex) {
+        error = "cannot lock " + target.string() + ": " + WinError(GetLastError());
+        return std::nullopt;
+    }
+    // WAIT_ABANDONED: the run that held it died; the table is whole all the same.
+    DWORD waited = WaitForSingleObject(mutex, static_cast<DWORD>(waitMs));
+    if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED)
+        return SharedFileLock(mutex);
+    error = waited == WAIT_TIMEOUT
+                ? "another game kept " + target.string() + " locked for " + std::to_string(waitMs / 1000) + " s"
+                : "cannot lock " + target.string() + ": " + WinError(GetLastError());
+    CloseHandle(mutex);
+    return std::nullopt;
+}
+
+SharedFileLock::SharedFileLock(SharedFileLock&& other) noexcept : mutex(other.mutex)
+{
+    other.mutex = nullptr;
+}
+
+SharedFileLock::~SharedFileLock()
+{
+    if (mutex) {
+        ReleaseMutex(mutex);
+        CloseHandle(mutex);
+    }
+}
+
+bool ReadOnlyFile(const fs::path& file)
+{
+    DWORD attributes = GetFileAttributesW(file.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return false; // nothing there yet: a new file is made
+    if (attributes & FILE_ATTRIBUTE_READONLY)
+        return true;
+    // Its permissions may still refuse this player: opening it for writing
+    // tells (and changes nothing).
+    WinHandle h(CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return !h.ok() && GetLastError() == ERROR_ACCESS_DENIED;
+}
+
+std::optional<std::string> WriteSharedFile(const fs::path& file, const std::vector<std::uint8_t>& bytes)
+{
+    const fs::path target = LinkTarget(file);
+    const std::string name = target.string();
+    auto openInPlace = [&] {
+        return CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    };
+    std::optional<WinHandle> inPlace;
+    {
+        // A file that other hard links share is written in place, so each of
+        // them sees the new bytes.
+        WinHandle h(openInPlace());
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (h.ok() && GetFileInformationByHandle(h.get(), &info) && info.nNumberOfLinks > 1)
+            inPlace.emplace(openInPlace());
+    }
+    if (!inPlace) {
+        std::string error;
+        if (std::optional<NewFileBeside> made = NewFileBeside::Make(file, error)) {
+            if (auto failed = made->write(bytes))
+                return failed;
+            return made->replace();
+        }
+        // No new file can be made in its folder: in place, when it is there.
+        inPlace.emplace(openInPlace());
+        if (!inPlace->ok())
+            return error;
+    }
+    if (!inPlace->ok())
+        return "cannot open " + name + ": " + WinError(GetLastError());
+    if (!WriteWhole(inPlace->get(), bytes) || !FlushFileBuffers(inPlace->get()) || !inPlace->close())
+        return "cannot write " + name + " in place: " + WinError(GetLastError());
+    return std::nullopt;
+}
+
+#else
 
 std::optional<SharedFileLock> SharedFileLock::Take(const fs::path& file, int waitMs, std::string& error)
 {
@@ -43,8 +134,8 @@ std::optional<SharedFileLock> SharedFileLock::Take(const fs::path& file, int wai
     // lock file beside it would stay in the player's directory. A directory
     // that cannot be opened (no read permission) leaves the file itself,
     // which is then written in place and so keeps its lock.
-    const fs::path target = Target(file);
-    int fd = ::open(Directory(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const fs::path target = LinkTarget(file);
+    int fd = ::open(Folder(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         fd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
@@ -88,10 +179,10 @@ bool ReadOnlyFile(const fs::path& file)
 
 std::optional<std::string> WriteSharedFile(const fs::path& file, const std::vector<std::uint8_t>& bytes)
 {
-    const fs::path target = Target(file);
+    const fs::path target = LinkTarget(file);
     struct stat st {};
     bool there = ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-    bool newFileImpossible = ::faccessat(AT_FDCWD, Directory(target).c_str(), W_OK | X_OK, AT_EACCESS) != 0;
+    bool newFileImpossible = ::faccessat(AT_FDCWD, Folder(target).c_str(), W_OK | X_OK, AT_EACCESS) != 0;
     if (!there || (!newFileImpossible && st.st_nlink == 1))
         return ReplaceFile(file, bytes);
 
@@ -116,5 +207,7 @@ std::optional<std::string> WriteSharedFile(const fs::path& file, const std::vect
         error = "cannot write " + name + " in place: " + std::strerror(errno);
     return error;
 }
+
+#endif
 
 } // namespace kv

@@ -28,8 +28,13 @@ public:
     ~SharedFileLock();
 
 private:
+#ifdef _WIN32
+    explicit SharedFileLock(void* mutex_) : mutex(mutex_) {}
+    void* mutex = nullptr; // the folder's mutex HANDLE, held; none: nothing to lock by
+#else
     explicit SharedFileLock(int fd_) : fd(fd_) {}
     int fd = -1; // -1: there was nothing to lock by (see Take)
+#endif
 };
 
 // The file is there but this player may not write it (its permission bits

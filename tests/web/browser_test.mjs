@@ -15,7 +15,7 @@ import { mkdtempSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 
-import { WAIT_MS, gameState, openGame as openGameAt, openSite, waitForPicture, waitForState } from './site.mjs';
+import { SITE, WAIT_MS, gameState, openGame as openGameAt, openSite, waitForPicture, waitForState } from './site.mjs';
 
 const BINARY = resolve(process.env.KV_BINARY ?? 'build/kveltrim');
 const OUT = resolve(process.env.KV_OUT ?? 'build-web/test');
@@ -142,19 +142,20 @@ async function mismatchedPixels(shotPng, referencePng) {
 }
 
 // The frozen picture and state against the headless run at the same moment.
-async function assertSameAsHeadless(page, frozen, name, table) {
-  const reference = await assertPictureAsHeadless(page, frozen.shot, frozen.ms, name, table);
+async function assertSameAsHeadless(page, frozen, name, table, size) {
+  const reference = await assertPictureAsHeadless(page, frozen.shot, frozen.ms, name, table, size);
   assert.deepEqual(frozen.state, reference.state);
 }
 
-// A picture of the page against the headless one at millisecond `ms`.
-async function assertPictureAsHeadless(page, shot, ms, name, table) {
+// A picture of the page against the headless one at millisecond `ms`; the
+// page shows it at `size` (the picture at 1366 x 768).
+async function assertPictureAsHeadless(page, shot, ms, name, table, size = [960, 720]) {
   const restarts = await page.evaluate(() => Module._kv_schedule_restarts());
   assert.equal(restarts, 0, 'the page fell far behind real time, so its clock no longer matches headless');
   const reference = headlessAt(await keysApplied(page), ms, name, table);
   const result = await mismatchedPixels(shot, reference.shot);
   assert.equal(result.error, undefined, result.error);
-  assert.deepEqual(result.size, [960, 720], 'the canvas is shown 4:3 at 960 x 720');
+  assert.deepEqual(result.size, size, `the canvas is shown at ${size.join(' x ')}`);
   assert.equal(result.count, 0, `${result.count} pixels differ from headless, first ${JSON.stringify(result.first)}`);
   return reference;
 }
@@ -219,6 +220,189 @@ test('the title, then a key starts play and a quick P tap pauses it, as headless
   await context.close();
 });
 
+test('the arrows steer as comma and full stop, and a page left in play pauses unless ?nopause', async () => {
+  const context = await browser.newContext();
+  const page = await openGame(context);
+  await page.keyboard.press('Space');
+  let ship = await waitForState(page, (s) => s.frame >= 60, 'play to begin');
+  for (const [key, make, moved] of [['ArrowLeft', 0x33, (x, from) => x < from],
+                                    ['ArrowRight', 0x34, (x, from) => x > from]]) {
+    await page.keyboard.down(key);
+    const from = ship.shipx;
+    ship = await waitForState(page, (s) => moved(s.shipx, from), `${key} to move the ship`);
+    await page.keyboard.up(key);
+    assert.ok((await keysApplied(page)).some((k) => k.make === make && k.down), `${key} gives make code ${make}`);
+  }
+
+  // Another window takes the focus: the game's own pause, as a tap of P.
+  await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+  const paused = await waitForState(page, (s) => s.port === 0x19 + 0x80, 'the pause');
+  const pause = await freeze(page, 'left-pause');
+  assert.equal(pause.state.frame, paused.frame, 'the game is paused');
+  await assertSameAsHeadless(page, pause, 'left-pause');
+
+  const onward = await openGameAt(context, `${served.baseUrl}?seed=${SEED}&nopause`);
+  await onward.keyboard.press('Space');
+  const before = await waitForState(onward, (s) => s.frame >= 60, 'play to begin');
+  await onward.evaluate(() => window.dispatchEvent(new Event('blur')));
+  await waitForState(onward, (s) => s.frame >= before.frame + 250, 'play to go on');
+  assert.ok(!(await keysApplied(onward)).some((k) => k.make === 0x19), 'no P with ?nopause');
+  await context.close();
+});
+
+test('a pad plugged in steers with its d-pad and stick, fires, pauses, and lets go when pulled out', async () => {
+  const context = await browser.newContext();
+  // A standard-mapping pad the test holds, plugged in when the test says.
+  await context.addInitScript(() => {
+    const buttons = Array.from({ length: 17 }, () => ({ pressed: false, value: 0 }));
+    window.testPad = { index: 0, connected: true, mapping: 'standard', buttons, axes: [0, 0, 0, 0] };
+    window.testPads = [];
+    navigator.getGamepads = () => window.testPads;
+  });
+  const page = await openGame(context);
+  const pad = (change, arg) => page.evaluate(change, arg);
+  const plugIn = () => pad(() => {
+    window.testPads = [window.testPad];
+    window.dispatchEvent(new Event('gamepadconnected'));
+  });
+  await plugIn();
+  const press = (button, pressed) => pad(([b, p]) => { window.testPad.buttons[b].pressed = p; }, [button, pressed]);
+  await press(0, true);   // A: fire, which starts a game at the title
+  let state = await waitForState(page, (s) => s.frame >= 60, 'play to begin');
+  await press(0, false);
+  for (const [change, moved, undo, what] of [
+    [() => press(14, true), (x, from) => x < from, () => press(14, false), 'the d-pad left'],
+    [() => pad(() => { window.testPad.axes[0] = 0.9; }), (x, from) => x > from,
+     () => pad(() => { window.testPad.axes[0] = 0.1; }), 'the stick right'],
+  ]) {
+    const from = state.shipx;
+    await change();
+    state = await waitForState(page, (s) => moved(s.shipx, from), what + ' to move the ship');
+    await undo();
+  }
+  // Held left, then pulled out: the steering key is let go.
+  await press(15, true);
+  await waitForState(page, (s) => s.port === 0x34, 'the d-pad right on the port');
+  await pad(() => {
+    window.testPads = [];
+    window.dispatchEvent(new Event('gamepaddisconnected'));
+  });
+  await waitForState(page, (s) => s.port === 0x34 + 0x80, 'the release when the pad is gone');
+  await press(15, false);
+  // Plugged in again, Start pauses.
+  await plugIn();
+  await press(9, true);
+  await waitForState(page, (s) => s.port === 0x19, 'Start as P');
+  await press(9, false);
+  const paused = await waitForState(page, (s) => s.port === 0x19 + 0x80, 'the pause');
+  await waitForState(page, (s) => s.time_ms >= paused.time_ms + 300, 'the pause to stand');
+  assert.equal((await gameState(page)).frame, paused.frame, 'the game is paused');
+  await context.close();
+});
+
+// Touches through the DevTools protocol: a finger down on a point of the
+// page, and up again.
+async function touch(session, point, down) {
+  await session.send('Input.dispatchTouchEvent', {
+    type: down ? 'touchStart' : 'touchEnd', touchPoints: down ? [{ x: point.x, y: point.y }] : [],
+  });
+}
+
+async function middleOf(page, selector) {
+  const box = await page.locator(selector).boundingBox();
+  return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+}
+
+test('on a phone, upright and on its side, the picture and the touch controls are in view and play', async () => {
+  for (const [width, height] of [[390, 844], [844, 390]]) {
+    const context = await browser.newContext({ hasTouch: true, isMobile: true, viewport: { width, height } });
+    const page = await context.newPage();
+    await page.goto(`${served.baseUrl}?seed=${SEED}`);
+    await waitForPicture(page);
+    await page.screenshot({ path: join(OUT, `phone-${width}x${height}.png`) });
+    for (const selector of ['#game', '[data-action=left]', '[data-action=right]', '[data-action=fire]',
+                            '[data-action=pause]']) {
+      const box = await page.locator(selector).boundingBox();
+      assert.ok(box && box.x >= 0 && box.y >= 0 && box.x + box.width <= width && box.y + box.height <= height,
+                `${selector} in view at ${width} x ${height}: ${JSON.stringify(box)}`);
+    }
+    const session = await context.newCDPSession(page);
+    // A tap on the picture starts a game.
+    await touch(session, await middleOf(page, '#game'), true);
+    await touch(session, null, false);
+    let state = await waitForState(page, (s) => s.frame >= 60, 'a tap to start a game');
+    for (const [action, moved] of [['left', (x, from) => x < from], ['right', (x, from) => x > from]]) {
+      const from = state.shipx;
+      await touch(session, await middleOf(page, `[data-action=${action}]`), true);
+      state = await waitForState(page, (s) => moved(s.shipx, from), `${action} to move the ship`);
+      await touch(session, null, false);
+    }
+    await touch(session, await middleOf(page, '[data-action=fire]'), true);
+    await waitForState(page, (s) => s.ant_shots > 0, 'a shot');
+    await touch(session, null, false);
+    await touch(session, await middleOf(page, '[data-action=pause]'), true);
+    await touch(session, null, false);
+    await waitForState(page, (s) => s.port === 0x19 + 0x80, 'the pause');
+    // The letter picker: up opens it at A, fire types that letter.
+    await touch(session, await middleOf(page, '[data-action=up]'), true);
+    await touch(session, null, false);
+    assert.equal(await page.locator('#picker').textContent(), 'A');
+    await touch(session, await middleOf(page, '[data-action=fire]'), true);
+    await touch(session, null, false);
+    await page.waitForFunction(() => JSON.parse(Module.UTF8ToString(Module._kv_input_log()))
+      .some((k) => k.make === 0x1E && k.down), null, { timeout: WAIT_MS });
+    assert.equal(await page.locator('#picker').textContent(), '');
+    await context.close();
+  }
+});
+
+test('the picture fits each screen whole, at the largest sharp size, as headless', async () => {
+  const context = await browser.newContext();
+  const page = await openGame(context);
+  // The viewport, the picture's size in it, and whether the key help is
+  // beside it (else under it).
+  const screens = [
+    [1366, 768, [960, 720], true],      // a laptop: three times
+    [1280, 720, [912, 684], true],      // 720p: the largest 4:3 fit
+    [1920, 1080, [1280, 960], true],    // 1080p: four times
+    [390, 844, [372, 279], false],      // a phone upright
+    [844, 390, [472, 354], true],       // a phone on its side
+  ];
+  for (const [width, height, size, beside] of screens) {
+    await page.setViewportSize({ width, height });
+    const name = `page-${width}x${height}`;
+    const title = await freeze(page, name + '-title');
+    await page.screenshot({ path: join(OUT, name + '.png') });
+    const box = await page.locator('#game').boundingBox();
+    assert.ok(box.x >= 0 && box.y >= 0 && box.x + box.width <= width && box.y + box.height <= height,
+              `the whole picture in view at ${width} x ${height}: ${JSON.stringify(box)}`);
+    const help = await page.locator('aside').boundingBox();
+    assert.equal(help.x >= box.x + box.width, beside, `the key help ${beside ? 'beside' : 'under'} the picture`);
+    await assertSameAsHeadless(page, title, name, undefined, size);
+  }
+
+  // F11 gives the game the screen, Alt+Enter gives it back; the game sees
+  // neither F11 nor Enter.
+  await page.setViewportSize({ width: 1366, height: 768 });
+  await page.keyboard.press('F11');
+  await page.waitForFunction(() => document.fullscreenElement?.id === 'screen', null, { timeout: WAIT_MS });
+  await page.screenshot({ path: join(OUT, 'page-fullscreen.png') });
+  const full = await page.locator('#game').boundingBox();
+  const screenSize = await page.evaluate(() => [window.innerWidth, window.innerHeight]);
+  assert.ok(full.x >= 0 && full.y >= 0 && full.x + full.width <= screenSize[0] && full.y + full.height <= screenSize[1],
+            `the whole picture on the screen: ${JSON.stringify(full)} in ${screenSize}`);
+  await page.keyboard.press('Alt+Enter');
+  await page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: WAIT_MS });
+  assert.ok(!(await keysApplied(page)).some((k) => k.make === 0x57 || k.make === 0x1C), 'the game saw neither');
+
+  // The notice after Esc stands over the picture, in view.
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => document.getElementById('notice').textContent.includes('play again'));
+  const notice = await page.locator('#notice').boundingBox();
+  assert.ok(notice.y >= 0 && notice.y + notice.height <= 768, `the notice in view: ${JSON.stringify(notice)}`);
+  await context.close();
+});
+
 test('a save reaches local storage and a kept table survives a reload', async () => {
   const context = await browser.newContext();
   const page = await openGame(context);
@@ -270,7 +454,7 @@ test('a refused storage is reported on the page and the table stays in the game'
   const page = await openGame(context);
   assert.deepEqual((await gameState(page)).HSLIST[0], { init: 'OWN', sc: 54321 });
   await page.keyboard.press('Escape');
-  await page.waitForFunction(() => document.getElementById('storage').textContent.includes('QuotaExceededError'),
+  await page.waitForFunction(() => document.getElementById('status').textContent.includes('QuotaExceededError'),
                              null, { timeout: WAIT_MS });
   await page.waitForFunction(() => document.getElementById('notice').textContent.includes('play again'));
   // The next run goes on with the table the game wrote in the page's files.
@@ -328,5 +512,86 @@ test('READY after a lost ship and the initials after a high score are in the pag
   await page.reload();
   await waitForPicture(page);
   assert.deepEqual((await gameState(page)).HSLIST[9], { init: 'ABC', sc: 0 });
+  await context.close();
+});
+
+// The page's word on why the game cannot go on, once it shows.
+async function failureText(page) {
+  await page.waitForSelector('#failure:not([hidden])', { timeout: WAIT_MS });
+  return page.locator('#failure-text').textContent();
+}
+
+test('each failure is said plainly on the page, and a missing file can be tried again', async () => {
+  // Opened as a file.
+  let context = await browser.newContext();
+  let page = await context.newPage();
+  await page.goto('file://' + join(SITE, 'index.html'));
+  assert.match(await failureText(page), /opened as a file.*http\.server/);
+  assert.equal(await page.locator('#retry').isVisible(), false);
+  await context.close();
+
+  // Without JavaScript.
+  context = await browser.newContext({ javaScriptEnabled: false });
+  page = await context.newPage();
+  await page.goto(served.baseUrl);
+  // (Chromium's switch leaves <noscript> unshown; a browser without
+  // scripts shows it.) Nothing claims to be loading.
+  assert.match(await page.locator('noscript').evaluate((n) => n.textContent), /allow JavaScript/);
+  assert.equal(await page.locator('#status').textContent(), '');
+  await context.close();
+
+  // A file the server does not give, then gives again.
+  for (const file of ['kveltrim.data', 'kveltrim.wasm', 'kveltrim.js']) {
+    context = await browser.newContext();
+    await context.route(`**/${file}*`, (route) => route.fulfill({ status: 404, body: 'gone' }));
+    page = await context.newPage();
+    await page.goto(served.baseUrl);
+    assert.match(await failureText(page), new RegExp(`file ${file.replace('.', '\\.')} could not be loaded`));
+    await context.unroute(`**/${file}*`);
+    await page.locator('#retry').click();
+    await waitForPicture(page);
+    await context.close();
+  }
+
+  // A browser without WebAssembly.
+  context = await browser.newContext();
+  await context.addInitScript(() => { delete globalThis.WebAssembly; });
+  page = await context.newPage();
+  await page.goto(served.baseUrl);
+  assert.match(await failureText(page), /cannot run WebAssembly/);
+  await context.close();
+
+  // An error in the page's drawing: the game stops and says so.
+  context = await browser.newContext();
+  page = await openGame(context);
+  await page.evaluate(() => {
+    CanvasRenderingContext2D.prototype.putImageData = () => { throw new Error('the canvas is gone'); };
+  });
+  assert.match(await failureText(page), /stopped on an error: .*the canvas is gone/);
+  const stopped = await gameState(page);
+  await page.evaluate(() => new Promise((done) => setTimeout(done, 300)));
+  assert.equal((await gameState(page)).time_ms, stopped.time_ms, 'the game\'s clock stands');
+  await context.close();
+});
+
+test('the files are asked for by the build\'s name, with an icon, and a loaded game plays offline', async () => {
+  const context = await browser.newContext();
+  const asked = [];
+  context.on('response', (response) => asked.push([response.url(), response.status()]));
+  const page = await openGame(context);
+  const build = await page.evaluate(() => BUILD);
+  assert.match(build, /^[0-9a-f]{16}$/);
+  for (const file of ['kveltrim.js', 'kveltrim.wasm', 'kveltrim.data'])
+    assert.ok(asked.some(([url]) => url.endsWith(`/${file}?v=${build}`)), `${file} asked for with ?v=${build}`);
+  assert.deepEqual(asked.filter(([, status]) => status >= 400), [], 'nothing missing');
+  const icon = await page.request.get(served.baseUrl + 'favicon.png');
+  assert.equal(icon.headers()['content-type'], 'image/png');
+
+  // Once the service worker keeps the build, the page loads without a network.
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await context.setOffline(true);
+  await page.reload();
+  await waitForPicture(page);
+  assert.equal(await page.locator('#failure').isVisible(), false);
   await context.close();
 });

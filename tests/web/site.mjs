@@ -57,10 +57,11 @@ export async function openSite() {
   };
 }
 
-// A page of the game, once it has shown its first picture.
+// A page of the game on a laptop's 1366 x 768, once it has shown its first
+// picture.
 export async function openGame(context, url) {
   const page = await context.newPage();
-  await page.setViewportSize({ width: 1400, height: 1000 });
+  await page.setViewportSize({ width: 1366, height: 768 });
   await page.goto(url);
   await waitForPicture(page);
   return page;

@@ -1,0 +1,44 @@
+# The Windows program and its zip, kveltrim-VERSION-windows-x64.zip: the
+# program with the libraries it needs beside it, data/, a README.txt for
+# players and the libraries' licence texts. Included by the top-level
+# CMakeLists.txt for a WIN32 build (scripts/windows.sh).
+
+# SDL2main gives the program its main: it takes the command line from the
+# system as UTF-16 and hands it on as UTF-8, so names in any script reach
+# the game intact.
+target_link_libraries(kveltrim PRIVATE SDL2::SDL2main)
+# The C and C++ runtimes, the thread library, libpng and zlib go inside the
+# program; SDL2.dll alone goes beside it.
+target_link_options(kveltrim PRIVATE -static)
+
+# The DLLs from the cross-built prefix that the program loads.
+get_target_property(KV_SDL2_DLL SDL2::SDL2 IMPORTED_LOCATION_RELEASE)
+if(NOT KV_SDL2_DLL)
+  get_target_property(KV_SDL2_DLL SDL2::SDL2 IMPORTED_LOCATION)
+endif()
+cmake_path(GET KV_SDL2_DLL PARENT_PATH KV_DEPS_BIN)
+cmake_path(GET KV_DEPS_BIN PARENT_PATH KV_DEPS_PREFIX)
+
+# SDL2.dll and data/ beside the program in the build tree too, so it plays
+# from there.
+add_custom_command(TARGET kveltrim POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${KV_SDL2_DLL} $<TARGET_FILE_DIR:kveltrim>
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${KV_DATA_DIR} $<TARGET_FILE_DIR:kveltrim>/data
+  VERBATIM)
+
+install(TARGETS kveltrim RUNTIME DESTINATION .)
+install(FILES ${KV_SDL2_DLL} DESTINATION .)
+install(DIRECTORY ${KV_DATA_DIR}/ DESTINATION data)
+install(FILES ${CMAKE_SOURCE_DIR}/dist/windows/README.txt DESTINATION .)
+install(FILES ${KV_DEPS_PREFIX}/licenses/SDL2.txt ${KV_DEPS_PREFIX}/licenses/libpng.txt
+              ${KV_DEPS_PREFIX}/licenses/zlib.txt
+        DESTINATION licenses)
+
+set(CPACK_PACKAGE_NAME kveltrim)
+set(CPACK_PACKAGE_VENDOR "KVELTRIM")
+set(CPACK_GENERATOR ZIP)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGE_FILE_NAME kveltrim-${PROJECT_VERSION}-windows-x64)
+# The zip unpacks into one folder of that name.
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+include(CPack)

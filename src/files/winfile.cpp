@@ -1,0 +1,48 @@
+#include "files/winfile.h"
+
+#ifdef _WIN32
+
+#include <algorithm>
+#include <filesystem>
+
+namespace kv {
+
+std::string WinError(DWORD code)
+{
+    wchar_t* text = nullptr;
+    DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                      FORMAT_MESSAGE_IGNORE_INSERTS,
+                                  nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring message(text ? text : L"", length);
+    LocalFree(text);
+    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L'.'))
+        message.pop_back();
+    if (message.empty())
+        return "system error " + std::to_string(code);
+    // A path's text is UTF-8 on the way out.
+    return std::filesystem::path(message).string();
+}
+
+bool WriteWhole(HANDLE h, const std::vector<std::uint8_t>& bytes)
+{
+    LARGE_INTEGER start{};
+    if (!SetFilePointerEx(h, start, nullptr, FILE_BEGIN))
+        return false;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+        DWORD n = 0;
+        if (!WriteFile(h, bytes.data() + done, chunk, &n, nullptr))
+            return false;
+        if (n == 0) {
+            SetLastError(ERROR_DISK_FULL);
+            return false;
+        }
+        done += n;
+    }
+    return SetEndOfFile(h) != 0;
+}
+
+} // namespace kv
+
+#endif

@@ -11,7 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 scripts/apt-missing.sh screenshots.sh webp
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_TESTS=ON >/dev/null
 cmake --build build -j"$(nproc)" --target kvshots kvclips mkdata
 shots=$(mktemp -d)
 trap 'rm -rf "$shots"' EXIT

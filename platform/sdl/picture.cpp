@@ -46,6 +46,13 @@ Axis MakeAxis(int out, int source, bool sharp)
     return axis;
 }
 
+// Output pixels in a row that show the same source pixel, or the same blend.
+struct Span {
+    int first;
+    std::uint32_t weight;
+    int count;
+};
+
 // a and b mixed byte by byte, w / 256 of b, rounded: the same for every
 // order of the channels in the pixel.
 inline std::uint32_t Blend(std::uint32_t a, std::uint32_t b, std::uint32_t w)
@@ -100,6 +107,15 @@ std::vector<RowRun> DrawRows(const std::uint8_t* indices, const std::array<std::
     Axis across = MakeAxis(dst.w, SCREEN_W, sharp);
     Axis down = MakeAxis(dst.h, SCREEN_H, sharp);
     auto width = static_cast<std::size_t>(dst.w);
+    // Across, the pixels in runs of one colour: a source pixel's own, or
+    // the one blend at its edge.
+    std::vector<Span> spans;
+    for (std::size_t x = 0; x < width; ++x) {
+        if (!spans.empty() && spans.back().first == across.first[x] && spans.back().weight == across.weight[x])
+            ++spans.back().count;
+        else
+            spans.push_back({across.first[x], across.weight[x], 1});
+    }
     // Source rows scaled across, the last two kept: most rows of the
     // picture repeat one of them or blend the two.
     std::vector<std::uint32_t> scaled[2] = {std::vector<std::uint32_t>(width), std::vector<std::uint32_t>(width)};
@@ -115,10 +131,10 @@ std::vector<RowRun> DrawRows(const std::uint8_t* indices, const std::array<std::
         std::array<std::uint8_t, SCREEN_W> in{};
         std::memcpy(in.data(), indices + source * SCREEN_W, in.size());
         std::uint32_t* out = scaled[s].data();
-        for (std::size_t x = 0; x < width; ++x) {
-            auto a = static_cast<std::size_t>(across.first[x]);
-            std::uint32_t w = across.weight[x];
-            out[x] = w == 0 ? palette[in[a]] : Blend(palette[in[a]], palette[in[a + 1]], w);
+        for (const Span& span : spans) {
+            auto a = static_cast<std::size_t>(span.first);
+            std::uint32_t colour = span.weight == 0 ? palette[in[a]] : Blend(palette[in[a]], palette[in[a + 1]], span.weight);
+            out = std::fill_n(out, span.count, colour);
         }
         scaledRow[s] = source;
         return scaled[s];

@@ -187,6 +187,12 @@ void SdlHost::present()
     // The next refresh; refreshes that went by while the process slept are
     // not made up.
     nextPresentUs = std::max(nextPresentUs + presentPeriodUs, now);
+    // A present that waited for the display's refresh (vsync) ended just
+    // after it: the next one is asked for just before the next refresh, so
+    // it waits no more than that margin and the game's frames go on.
+    std::int64_t end = realUs();
+    if (shown && end - now > presentPeriodUs / 2)
+        nextPresentUs = end + presentPeriodUs - VSYNC_MARGIN_US;
 }
 
 void SdlHost::pumpEvents()

@@ -65,6 +65,9 @@ public:
     // Falling behind the schedule by more than this starts it afresh.
     static constexpr std::int64_t SCHEDULE_SLACK_US = 100'000;
     static constexpr std::int64_t PUMP_PERIOD_US = 2'000;
+    // How long before the display's next refresh a present in step with it
+    // is asked for.
+    static constexpr std::int64_t VSYNC_MARGIN_US = 2'000;
 
 private:
     std::int64_t realUs() const;

@@ -63,12 +63,149 @@ mergeInto(LibraryManager.library, {
     say: function(hook, text) {
       if (Module[hook]) Module[hook](text);
     },
+
+    // Pads and the touch controls, as keys, as the window gives a pad: left
+    // and right steer as comma and full stop, fire is Space, pause P, quit
+    // Esc, erase Backspace; up and down open a letter picker for the
+    // initials and change its letter, and fire then types that letter.
+    controls: { left: false, right: false, stick: 0, steering: 0, picker: '', lastLetter: 'A',
+                fireTookLetter: false },
+    actionKeys: { fire: [0x39, 32], pause: [0x19, 112], quit: [0x01, 27], erase: [0x0E, 8],
+                  start: [0x1C, 13] },
+
+    showPicker: function() {
+      KvPage.say('kvPicker', KvPage.controls.picker);
+    },
+
+    steer: function() {
+      var c = KvPage.controls;
+      var wanted = c.left ? -1 : c.right ? 1 : c.stick;
+      if (wanted === c.steering) return;
+      if (wanted !== 0 && c.picker) {
+        c.picker = ''; // steering is play, not the initials
+        KvPage.showPicker();
+      }
+      // The new direction's key first, as a player rolling from one key to
+      // the other gives it, then the old key's release.
+      if (wanted !== 0) _kv_key(wanted < 0 ? 0x33 : 0x34, wanted < 0 ? 44 : 46, 1);
+      if (c.steering !== 0) _kv_key(c.steering < 0 ? 0x33 : 0x34, 0, 0);
+      c.steering = wanted;
+    },
+
+    pick: function(step) {
+      var c = KvPage.controls;
+      c.picker = !c.picker ? c.lastLetter
+                           : String.fromCharCode(65 + (c.picker.charCodeAt(0) - 65 + step + 26) % 26);
+      KvPage.showPicker();
+    },
+
+    action: function(name, down) {
+      var c = KvPage.controls;
+      if (name === 'left' || name === 'right') {
+        c[name] = down;
+        KvPage.steer();
+      } else if (name === 'up' || name === 'down') {
+        if (down) KvPage.pick(name === 'up' ? 1 : -1);
+      } else if (name === 'fire' && down && c.picker) {
+        var make = KvPage.makeCodes['Key' + c.picker];
+        _kv_key(make, c.picker.toLowerCase().charCodeAt(0), 1);
+        _kv_key(make, 0, 0);
+        c.lastLetter = c.picker;
+        c.picker = '';
+        c.fireTookLetter = true;
+        KvPage.showPicker();
+      } else if (name === 'fire' && !down && c.fireTookLetter) {
+        c.fireTookLetter = false;
+      } else if (KvPage.actionKeys[name]) {
+        var key = KvPage.actionKeys[name];
+        _kv_key(key[0], down ? key[1] : 0, down ? 1 : 0);
+      }
+    },
+
+    // The standard mapping's buttons: A, B, Back, Start, and the d-pad.
+    padButtons: { 0: 'fire', 1: 'erase', 8: 'quit', 9: 'pause', 12: 'up', 13: 'down', 14: 'left', 15: 'right' },
+    padsSeen: {},
+    padTimer: null,
+
+    // Pads are read while one is plugged in, about every refresh.
+    readPads: function() {
+      var pads = navigator.getGamepads ? navigator.getGamepads() : [];
+      var any = false;
+      var stick = null;
+      for (var i = 0; i < pads.length; ++i) {
+        var pad = pads[i];
+        if (!pad || !pad.connected) continue;
+        any = true;
+        var seen = KvPage.padsSeen[pad.index] = KvPage.padsSeen[pad.index] || {};
+        for (var b in KvPage.padButtons) {
+          var pressed = !!(pad.buttons[b] && pad.buttons[b].pressed);
+          if (pressed !== !!seen[b]) {
+            seen[b] = pressed;
+            KvPage.action(KvPage.padButtons[b], pressed);
+          }
+        }
+        // The stick steers past half way and stops again inside a quarter,
+        // so a stick resting near the edge does not chatter.
+        var x = pad.axes.length ? pad.axes[0] : 0;
+        if (x <= -0.5) stick = -1;
+        else if (x >= 0.5) stick = 1;
+        else if (x > -0.25 && x < 0.25 && stick === null) stick = 0;
+      }
+      if (stick !== null && stick !== KvPage.controls.stick) {
+        KvPage.controls.stick = stick;
+        KvPage.steer();
+      }
+      if (!any) KvPage.padsGone();
+    },
+
+    padsGone: function() {
+      clearInterval(KvPage.padTimer);
+      KvPage.padTimer = null;
+      KvPage.padsSeen = {};
+      // A pad pulled out while steering lets go of its key.
+      var c = KvPage.controls;
+      c.left = c.right = false;
+      c.stick = 0;
+      KvPage.steer();
+    },
+
+    listenControls: function() {
+      window.addEventListener('gamepadconnected', function() {
+        if (KvPage.padTimer === null) KvPage.padTimer = setInterval(KvPage.readPads, 16);
+      });
+      window.addEventListener('gamepaddisconnected', KvPage.readPads);
+      // The on-screen buttons: held while a finger is on them.
+      document.querySelectorAll('[data-action]').forEach(function(button) {
+        var name = button.dataset.action;
+        var held = false;
+        function press(e, down) {
+          e.preventDefault();
+          if (held === down) return;
+          held = down;
+          if (down && e.pointerId !== undefined) button.setPointerCapture(e.pointerId);
+          KvPage.action(name, down);
+        }
+        button.addEventListener('pointerdown', function(e) { press(e, true); });
+        button.addEventListener('pointerup', function(e) { press(e, false); });
+        button.addEventListener('pointercancel', function(e) { press(e, false); });
+        button.addEventListener('contextmenu', function(e) { e.preventDefault(); });
+      });
+      // A tap on the picture is Enter: any key starts a game at the title,
+      // and Enter does nothing in play.
+      Module.canvas.addEventListener('pointerdown', function(e) {
+        if (e.pointerType === 'mouse') return;
+        e.preventDefault();
+        KvPage.action('start', true);
+        KvPage.action('start', false);
+      });
+    },
   },
 
   kv_page_listen__deps: ['$KvPage'],
   kv_page_listen: function() {
     window.addEventListener('keydown', function(e) { KvPage.onKey(e, 1); }, true);
     window.addEventListener('keyup', function(e) { KvPage.onKey(e, 0); }, true);
+    KvPage.listenControls();
     // Keys held when the page loses the focus never send their release; a
     // page left in play pauses (the game's own pause), unless ?nopause.
     // Back before the game saw it, nothing happens.

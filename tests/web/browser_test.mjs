@@ -250,6 +250,112 @@ test('the arrows steer as comma and full stop, and a page left in play pauses un
   await context.close();
 });
 
+test('a pad plugged in steers with its d-pad and stick, fires, pauses, and lets go when pulled out', async () => {
+  const context = await browser.newContext();
+  // A standard-mapping pad the test holds, plugged in when the test says.
+  await context.addInitScript(() => {
+    const buttons = Array.from({ length: 17 }, () => ({ pressed: false, value: 0 }));
+    window.testPad = { index: 0, connected: true, mapping: 'standard', buttons, axes: [0, 0, 0, 0] };
+    window.testPads = [];
+    navigator.getGamepads = () => window.testPads;
+  });
+  const page = await openGame(context);
+  const pad = (change, arg) => page.evaluate(change, arg);
+  const plugIn = () => pad(() => {
+    window.testPads = [window.testPad];
+    window.dispatchEvent(new Event('gamepadconnected'));
+  });
+  await plugIn();
+  const press = (button, pressed) => pad(([b, p]) => { window.testPad.buttons[b].pressed = p; }, [button, pressed]);
+  await press(0, true);   // A: fire, which starts a game at the title
+  let state = await waitForState(page, (s) => s.frame >= 60, 'play to begin');
+  await press(0, false);
+  for (const [change, moved, undo, what] of [
+    [() => press(14, true), (x, from) => x < from, () => press(14, false), 'the d-pad left'],
+    [() => pad(() => { window.testPad.axes[0] = 0.9; }), (x, from) => x > from,
+     () => pad(() => { window.testPad.axes[0] = 0.1; }), 'the stick right'],
+  ]) {
+    const from = state.shipx;
+    await change();
+    state = await waitForState(page, (s) => moved(s.shipx, from), what + ' to move the ship');
+    await undo();
+  }
+  // Held left, then pulled out: the steering key is let go.
+  await press(15, true);
+  await waitForState(page, (s) => s.port === 0x34, 'the d-pad right on the port');
+  await pad(() => {
+    window.testPads = [];
+    window.dispatchEvent(new Event('gamepaddisconnected'));
+  });
+  await waitForState(page, (s) => s.port === 0x34 + 0x80, 'the release when the pad is gone');
+  await press(15, false);
+  // Plugged in again, Start pauses.
+  await plugIn();
+  await press(9, true);
+  await waitForState(page, (s) => s.port === 0x19, 'Start as P');
+  await press(9, false);
+  const paused = await waitForState(page, (s) => s.port === 0x19 + 0x80, 'the pause');
+  await waitForState(page, (s) => s.time_ms >= paused.time_ms + 300, 'the pause to stand');
+  assert.equal((await gameState(page)).frame, paused.frame, 'the game is paused');
+  await context.close();
+});
+
+// Touches through the DevTools protocol: a finger down on a point of the
+// page, and up again.
+async function touch(session, point, down) {
+  await session.send('Input.dispatchTouchEvent', {
+    type: down ? 'touchStart' : 'touchEnd', touchPoints: down ? [{ x: point.x, y: point.y }] : [],
+  });
+}
+
+async function middleOf(page, selector) {
+  const box = await page.locator(selector).boundingBox();
+  return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+}
+
+test('on a phone, upright and on its side, the picture and the touch controls are in view and play', async () => {
+  for (const [width, height] of [[390, 844], [844, 390]]) {
+    const context = await browser.newContext({ hasTouch: true, isMobile: true, viewport: { width, height } });
+    const page = await context.newPage();
+    await page.goto(`${served.baseUrl}?seed=${SEED}`);
+    await waitForPicture(page);
+    await page.screenshot({ path: join(OUT, `phone-${width}x${height}.png`) });
+    for (const selector of ['#game', '[data-action=left]', '[data-action=right]', '[data-action=fire]',
+                            '[data-action=pause]']) {
+      const box = await page.locator(selector).boundingBox();
+      assert.ok(box && box.x >= 0 && box.y >= 0 && box.x + box.width <= width && box.y + box.height <= height,
+                `${selector} in view at ${width} x ${height}: ${JSON.stringify(box)}`);
+    }
+    const session = await context.newCDPSession(page);
+    // A tap on the picture starts a game.
+    await touch(session, await middleOf(page, '#game'), true);
+    await touch(session, null, false);
+    let state = await waitForState(page, (s) => s.frame >= 60, 'a tap to start a game');
+    for (const [action, moved] of [['left', (x, from) => x < from], ['right', (x, from) => x > from]]) {
+      const from = state.shipx;
+      await touch(session, await middleOf(page, `[data-action=${action}]`), true);
+      state = await waitForState(page, (s) => moved(s.shipx, from), `${action} to move the ship`);
+      await touch(session, null, false);
+    }
+    await touch(session, await middleOf(page, '[data-action=fire]'), true);
+    await waitForState(page, (s) => s.ant_shots > 0, 'a shot');
+    await touch(session, null, false);
+    await touch(session, await middleOf(page, '[data-action=pause]'), true);
+    await touch(session, null, false);
+    await waitForState(page, (s) => s.port === 0x19 + 0x80, 'the pause');
+    // The letter picker: up opens it at A, fire types that letter.
+    await touch(session, await middleOf(page, '[data-action=up]'), true);
+    await touch(session, null, false);
+    assert.equal(await page.locator('#picker').textContent(), 'A');
+    await touch(session, await middleOf(page, '[data-action=fire]'), true);
+    await touch(session, null, false);
+    await page.waitForFunction(() => JSON.parse(Module.UTF8ToString(Module._kv_input_log()))
+      .some((k) => k.make === 0x1E && k.down), null, { timeout: WAIT_MS });
+    assert.equal(await page.locator('#picker').textContent(), '');
+    await context.close();
+  }
+});
+
 test('the picture fits each screen whole, at the largest sharp size, as headless', async () => {
   const context = await browser.newContext();
   const page = await openGame(context);

@@ -27,7 +27,7 @@ export NODE_PATH=/usr/share/nodejs
 export EM_FROZEN_CACHE=
 export EM_CACHE="$PWD/build-web/emcache"
 emcmake cmake -S platform/web -B build-web -DCMAKE_BUILD_TYPE=Release \
-  -DKV_DATA_DIR="$PWD/build/data" >/dev/null
+  -DKV_DATA_DIR="$PWD/build/data" -DKV_ICON_DIR="$PWD/build/icons" >/dev/null
 cmake --build build-web -j"$(nproc)"
 
 if [ "$serve" -eq 1 ]; then

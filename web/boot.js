@@ -1,20 +1,23 @@
-// The page's start: fetches the game's program and data (with progress, and
-// a plain word and a retry for a file that does not come), then runs the
-// game with them; says plainly why it cannot run when it cannot (the page
-// opened as a file, no WebAssembly) and stops the game with a message when
-// an error reaches the page. The site's build fills in the names below, each
-// carrying a hash of its file's contents, and the service worker (sw.js)
-// keeps them for play without a network.
+// The page's start: fetches the game's script, program and data (with
+// progress, and a plain word and a retry for a file that does not come),
+// then runs the game with them; says plainly why it cannot run when it
+// cannot (the page opened as a file, no WebAssembly) and stops the game with
+// a message when an error reaches the page. The site's build fills in the
+// names below, each carrying a hash of its file's contents, and the service
+// worker (sw.js) keeps them for play without a network.
 (function() {
   'use strict';
 
-  var FILES = [
-    { name: '@KV_GAME_WASM@', bytes: @KV_GAME_WASM_BYTES@, what: 'the game\'s program' },
-    { name: '@KV_GAME_DATA@', bytes: @KV_GAME_DATA_BYTES@, what: 'the game\'s pictures and palettes' },
-  ];
-  var SCRIPT = '@KV_GAME_JS@';
+  var SCRIPT = { name: '@KV_GAME_JS@', bytes: @KV_GAME_JS_BYTES@, what: 'the game\'s start-up script' };
+  var PROGRAM = { name: '@KV_GAME_WASM@', bytes: @KV_GAME_WASM_BYTES@, what: 'the game\'s program' };
+  var DATA = { name: '@KV_GAME_DATA@', bytes: @KV_GAME_DATA_BYTES@, what: 'the game\'s pictures and palettes' };
+  var FILES = [SCRIPT, PROGRAM, DATA];
   var failed = false;
   var started = false;
+
+  function status(text) {
+    if (Module.setStatus) Module.setStatus(text);
+  }
 
   // A panel over the whole page: what happened and what to do, with the
   // buttons that do it. Only the first failure is shown; the details go to
@@ -49,14 +52,10 @@
     if (first) first.focus();
   }
 
-  function status(text) {
-    if (Module.setStatus) Module.setStatus(text);
-  }
-
   var reload = { label: 'Reload the page', action: function() { window.location.reload(); } };
 
-  // The game stops: the runtime's abort ends its loop at the next wait, and
-  // the panel covers the last picture.
+  // The game stops in its next wait and draws no more; the panel covers its
+  // last picture.
   function stop(detail) {
     if (failed) return;
     console.error('KVELTRIM stopped:', detail);
@@ -65,10 +64,10 @@
                   : 'This browser could not start the game\'s program.',
           'The high scores already kept in this browser are safe. Reloading the page starts the game afresh.'],
          [reload]);
-    if (typeof window.abort === 'function') {
+    if (started) {
       try {
-        window.abort(String(detail));
-      } catch (e) { /* the runtime's own throw, which ends its loop */ }
+        Module._kv_stop();
+      } catch (e) { /* the runtime has ended already */ }
     }
   }
 
@@ -134,21 +133,16 @@
     });
   }
 
-  // The runtime takes the fetched files from Module, as it would its own.
+  // The runtime takes the fetched program and data from Module instead of
+  // fetching them itself, and runs from the fetched script.
   function runGame() {
-    Module.wasmBinary = FILES[0].buffer;
-    Module.getPreloadedPackage = function() { return FILES[1].buffer; };
+    Module.wasmBinary = PROGRAM.buffer;
+    Module.getPreloadedPackage = function() { return DATA.buffer; };
     Module.locateFile = function(path) {
-      return path.endsWith('.wasm') ? FILES[0].name : path.endsWith('.data') ? FILES[1].name : path;
+      return path.endsWith('.wasm') ? PROGRAM.name : path.endsWith('.data') ? DATA.name : path;
     };
     var script = document.createElement('script');
-    script.src = SCRIPT;
-    script.onerror = function() {
-      fail('A file of the game did not load',
-           ['The file ' + SCRIPT + ' (the game\'s start-up script) could not be loaded.',
-            'Check the connection (or that the server is still running) and reload the page.'],
-           [reload]);
-    };
+    script.src = URL.createObjectURL(new Blob([SCRIPT.buffer], { type: 'text/javascript' }));
     document.body.appendChild(script);
   }
 
@@ -181,7 +175,9 @@
           'A current Firefox, Chrome, Edge or Safari runs it.']);
   } else {
     load();
-    if ('serviceWorker' in navigator) {
+    // Browsers run service workers only for pages of a secure origin
+    // (https, or this machine).
+    if ('serviceWorker' in navigator && window.isSecureContext) {
       navigator.serviceWorker.register('sw.js').catch(function(e) {
         console.warn('KVELTRIM will not be kept for play without a network:', e);
       });

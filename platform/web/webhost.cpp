@@ -51,6 +51,8 @@ std::int64_t WebHost::realUs() const
 
 void WebHost::sleepUntil(std::int64_t us)
 {
+    while (stopped)
+        emscripten_sleep(60'000);
     std::int64_t from = clockUs;
     if (us > clockUs)
         clockUs = us;
@@ -163,7 +165,7 @@ void WebHost::logPort()
 bool WebHost::showNewest()
 {
     pictureAsked = false;
-    return graphics && !frozen && present(false);
+    return graphics && !frozen && !stopped && present(false);
 }
 
 bool WebHost::pictureChanged() const

@@ -52,6 +52,11 @@ public:
     // frame, a wait, a blocking screen); true when one was drawn.
     bool showNewest();
 
+    // The page met an error it cannot go on from and says so: the game
+    // stops in its next wait and shows no more pictures (a saved table is
+    // already in the browser's storage).
+    void stop() { stopped = true; }
+
     // The high-score table file: whenever the game has written it anew, its
     // bytes are copied to the browser's storage.
     void keepTable(std::filesystem::path file);
@@ -100,6 +105,7 @@ private:
     std::deque<KeyEvent> pending;             // from the page, not yet fed
     KeyFeed feed;
     bool pauseDue = false;
+    bool stopped = false;
     std::array<bool, 128> pageDown{};         // as the page last told
     std::uint8_t loggedPort = 0;
     std::vector<AppliedKey> applied;          // the port's changes, with their moments

@@ -51,6 +51,12 @@ EMSCRIPTEN_KEEPALIVE void kv_page_away(int left)
         pageHost->pageAway(left != 0);
 }
 
+EMSCRIPTEN_KEEPALIVE void kv_stop()
+{
+    if (pageHost)
+        pageHost->stop();
+}
+
 EMSCRIPTEN_KEEPALIVE int kv_show()
 {
     return pageHost && pageHost->showNewest() ? 1 : 0;

@@ -81,16 +81,16 @@ test('a page that cannot start the game says why and what to do', async () => {
 });
 
 test('a file that does not load is named with the server\'s answer, and Try again starts the game', async () => {
-  for (const ext of ['wasm', 'data']) {
+  for (const ext of ['js', 'wasm', 'data']) {
     const context = await served.browser.newContext();
     const page = await newPage(context);
     const name = siteFile(new RegExp(`^kveltrim\\.[0-9a-f]{12}\\.${ext}$`));
-    await page.route('**/*.' + ext, (route) => route.fulfill({ status: 404, body: 'gone' }));
+    await page.route('**/' + name, (route) => route.fulfill({ status: 404, body: 'gone' }));
     await page.goto(served.baseUrl);
     const text = await failure(page, 'missing-' + ext);
     assert.ok(text.includes(name), `${ext}: the file is named: ${text}`);
     assert.match(text, /answered 404/);
-    await page.unroute('**/*.' + ext);
+    await page.unroute('**/' + name);
     await page.getByRole('button', { name: 'Try again' }).click();
     await waitForPicture(page);
     assert.equal(await page.locator('.failure').count(), 0, 'the panel is gone');

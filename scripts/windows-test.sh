@@ -259,14 +259,20 @@ if [ -z "$window" ]; then
 else
   xdotool windowactivate "$window" 2>/dev/null || true
   first=neither second=neither
-  shot 1 && first=$(shows "$play/kveltrim-1.png")
+  # Screenshots until the title shows (the screen is black a moment before
+  # it), then a key, then screenshots until play shows (READY comes first).
+  n=0
+  while [ "$n" -lt 10 ] && [ "$first" != title ]; do
+    n=$((n + 1))
+    shot "$n" || break
+    first=$(shows "$play/kveltrim-$n.png")
+  done
   xdotool key space
-  # Then screenshots until play shows (READY comes first), 30 s at most.
-  for n in $(seq 2 20); do
+  while [ "$n" -lt 30 ] && [ "$second" != play ]; do
+    n=$((n + 1))
     shot "$n" || break
     second=$(shows "$play/kveltrim-$n.png")
-    [ "$second" = play ] && break
-    sleep 1
+    [ "$second" = play ] || sleep 1
   done
   rm -rf build-windows/screenshots
   mkdir -p build-windows/screenshots

@@ -29,7 +29,9 @@ add_custom_command(TARGET kveltrim POST_BUILD
 install(TARGETS kveltrim RUNTIME DESTINATION .)
 install(FILES ${KV_SDL2_DLL} DESTINATION .)
 install(DIRECTORY ${KV_DATA_DIR}/ DESTINATION data)
-install(FILES ${CMAKE_SOURCE_DIR}/dist/windows/README.txt DESTINATION .)
+# The players' README with its version, in Windows' line ends.
+configure_file(${CMAKE_SOURCE_DIR}/dist/windows/README.txt ${CMAKE_BINARY_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
+install(FILES ${CMAKE_BINARY_DIR}/README.txt DESTINATION .)
 install(FILES ${KV_DEPS_PREFIX}/licenses/SDL2.txt ${KV_DEPS_PREFIX}/licenses/libpng.txt
               ${KV_DEPS_PREFIX}/licenses/zlib.txt
         DESTINATION licenses)

@@ -163,6 +163,8 @@ for binary in "$unpacked"/*.exe "$unpacked"/*.dll; do
 done
 [ -z "$foreign" ] && pass "$(basename "$zip"): $(cd "$unpacked" && ls | tr '\n' ' ')needing no DLL but Windows' own" ||
   fail "$(basename "$zip"): the program needs$foreign, which Windows lacks"
+x86_64-w64-mingw32-objdump -h "$unpacked/kveltrim.exe" | grep -q '\.rsrc' &&
+  pass "kveltrim.exe carries its icon" || fail "kveltrim.exe has no resources (no icon)"
 mkdir -p "$work/elsewhere"
 empty_table "$work/elsewhere/HI.TBL"
 game ZIP > "$work/elsewhere/game.txt"

@@ -210,19 +210,9 @@ std::optional<std::string> WriteSharedFile(const fs::path& file, const std::vect
     int fd = ::open(name.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return "cannot open " + name + ": " + std::strerror(errno);
-    std::size_t done = 0;
-    errno = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
     std::optional<std::string> error;
-    if (done < bytes.size() || ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || ::fsync(fd) != 0)
-        error = "cannot write " + name + " in place: " + std::strerror(errno != 0 ? errno : ENOSPC);
+    if (!WriteWhole(fd, bytes) || ::fsync(fd) != 0)
+        error = "cannot write " + name + " in place: " + std::strerror(errno);
     if (::close(fd) != 0 && !error)
         error = "cannot write " + name + " in place: " + std::strerror(errno);
     return error;

@@ -204,9 +204,16 @@ bool WebHost::present(bool force)
 void WebHost::keepTable(std::filesystem::path file)
 {
     tableFile = std::move(file);
+    takeStoredTable();
+}
+
+void WebHost::takeStoredTable()
+{
+    // The file is what the game reads again before each save, and merges its
+    // new entries into: a table another tab stored meanwhile loses nothing.
     std::vector<std::uint8_t> stored(HS_FILE_SIZE);
     int n = kv_page_load_table(stored.data(), static_cast<int>(stored.size()));
-    if (n <= 0)
+    if (n <= 0 || tableFile.empty())
         return;
     stored.resize(static_cast<std::size_t>(n));
     std::ofstream out(tableFile, std::ios::binary | std::ios::trunc);

@@ -61,6 +61,9 @@ public:
     // bytes are copied to the browser's storage.
     void keepTable(std::filesystem::path file);
     void checkTable();
+    // Another tab stored a table: the file takes it, so the game's next save
+    // merges this tab's new entries into it.
+    void takeStoredTable();
 
     // Between runs: sleeps until a key goes down (and up again).
     void waitForKey();

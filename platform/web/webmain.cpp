@@ -51,6 +51,12 @@ EMSCRIPTEN_KEEPALIVE void kv_page_away(int left)
         pageHost->pageAway(left != 0);
 }
 
+EMSCRIPTEN_KEEPALIVE void kv_table_stored()
+{
+    if (pageHost)
+        pageHost->takeStoredTable();
+}
+
 EMSCRIPTEN_KEEPALIVE void kv_stop()
 {
     if (pageHost)

@@ -206,6 +206,10 @@ mergeInto(LibraryManager.library, {
     window.addEventListener('keydown', function(e) { KvPage.onKey(e, 1); }, true);
     window.addEventListener('keyup', function(e) { KvPage.onKey(e, 0); }, true);
     KvPage.listenControls();
+    // A table another tab of this site stored.
+    window.addEventListener('storage', function(e) {
+      if (e.key === KvPage.storageKey && e.newValue !== null) _kv_table_stored();
+    });
     // Keys held when the page loses the focus never send their release; a
     // page left in play pauses (the game's own pause), unless ?nopause.
     // Back before the game saw it, nothing happens.

@@ -515,6 +515,32 @@ test('READY after a lost ship and the initials after a high score are in the pag
   await context.close();
 });
 
+test('two tabs entering scores: the second merges the first tab\'s table, and both entries stay', async () => {
+  const context = await browser.newContext();
+  // A table whose last records any game beats, kept before the pages load.
+  const table = Buffer.from(defaultTable());
+  table.writeInt32LE(-5, 59);
+  table.writeInt32LE(-5, 66);
+  await context.addInitScript(([key, text]) => {
+    if (localStorage.getItem(key) === null) localStorage.setItem(key, text);
+  }, [STORAGE_KEY, table.toString('base64')]);
+  const tabs = [await openGame(context), await openGame(context)];
+  // Both play at once, left alone, to their initials.
+  await Promise.all(tabs.map(async (tab) => {
+    await tab.keyboard.press('Space');
+    const over = await waitForState(tab, (s) => s.SHIPS === 0, 'the last ship to be lost');
+    await waitForState(tab, (s) => s.time_ms >= over.time_ms + 8000, 'the initials entry');
+  }));
+  for (const [tab, letters] of [[tabs[0], 'AAA'], [tabs[1], 'BBB']]) {
+    for (const letter of letters) await tapOnFreePort(tab, letter);
+    await tabs[0].waitForFunction(([key, init]) => atob(localStorage.getItem(key)).includes(init),
+                                  [STORAGE_KEY, letters], { timeout: WAIT_MS });
+  }
+  const kept = (await storedTable(tabs[0])).toString('latin1');
+  assert.ok(kept.includes('AAA') && kept.includes('BBB'), `both entries in the stored table: ${kept.slice(49)}`);
+  await context.close();
+});
+
 // The page's word on why the game cannot go on, once it shows.
 async function failureText(page) {
   await page.waitForSelector('#failure:not([hidden])', { timeout: WAIT_MS });

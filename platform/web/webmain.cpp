@@ -1,14 +1,18 @@
 // The browser build's program: the game's run sequence on the web host, over
 // and over (Esc at the title ends a run as it ends the program elsewhere; a
-// key on the page starts the next). The game runs at speed 33 with its data
-// files packed into the build under data/, and HI.TBL in the working
+// key on the page starts the next). The game runs at the speed, start level
+// and code the page gives (33 MHz unless told), with its data files packed
+// into the build under data/, and HI.TBL in the working
 // directory of the browser's in-memory file system, kept in local storage.
 
 #include <emscripten.h>
 #include <sys/stat.h>
 
+#include <array>
 #include <chrono>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "driver/run.h"
 #include "machine/machine.h"
@@ -20,6 +24,19 @@ namespace {
 // The one host of the page, reached by the page's key handlers and test hooks.
 kv::WebHost* pageHost = nullptr;
 std::string hookText;
+
+// The game's arguments the page gives (its speed, start level and code, as
+// on a command line), split at blanks.
+std::vector<std::string> PageArgs()
+{
+    std::array<char, 128> text{};
+    kv_page_args(text.data(), static_cast<int>(text.size()));
+    std::vector<std::string> args;
+    std::istringstream words(text.data());
+    for (std::string word; words >> word;)
+        args.push_back(word);
+    return args;
+}
 
 std::uint64_t Seed()
 {
@@ -121,9 +138,9 @@ int main()
     kv_page_listen();
 
     kv::RunSettings settings;
-    settings.args = {"33"};
     settings.dataDirs = {"/data"};
     for (;;) {
+        settings.args = PageArgs();
         kv::Machine machine(host, Seed());
         kv::GameMain(machine, settings);
         host.checkTable();

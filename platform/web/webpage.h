@@ -20,6 +20,9 @@ int kv_page_load_table(std::uint8_t* bytes, int max);
 int kv_page_store_table(const std::uint8_t* bytes, int count);
 // A line for the player beside the game; empty clears it.
 void kv_page_notice(const char* text);
+// The game's arguments the page asks for, blank-separated ("33 5 K#"), into
+// `text` of `max` bytes.
+void kv_page_args(char* text, int max);
 // The seed the page asks for (?seed=N), or -1 for one from the clock.
 double kv_page_seed();
 // Starts passing the page's key events to the exported kv_key.

@@ -52,7 +52,8 @@ mergeInto(LibraryManager.library, {
 
     onKey: function(e, down) {
       var make = KvPage.makeCodes[e.code];
-      if (make === undefined) return;
+      // Keys typed into the page's settings stay there.
+      if (make === undefined || (e.target.closest && e.target.closest('form'))) return;
       // The browser keeps its own shortcuts and function keys.
       var shortcut = e.ctrlKey || e.altKey || e.metaKey || (make >= 0x3B && make <= 0x44) ||
                      make === 0x57 || make === 0x58;
@@ -302,6 +303,17 @@ mergeInto(LibraryManager.library, {
   kv_page_notice__deps: ['$KvPage'],
   kv_page_notice: function(text) {
     KvPage.say('kvNotice', UTF8ToString(text));
+  },
+
+  // The page's options (Module.kvOptions, from the address or the settings
+  // panel), already checked there.
+  kv_page_args: function(text, max) {
+    // A code comes third, after a level; a level of 0 leaves the game's own.
+    var o = Module.kvOptions || { mhz: '33' };
+    var args = [o.mhz || '33'];
+    if (o.level || o.code) args.push(o.level || '0');
+    if (o.code) args.push(o.code);
+    stringToUTF8(args.join(' '), text, max);
   },
 
   kv_page_seed: function() {

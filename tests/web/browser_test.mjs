@@ -403,6 +403,36 @@ test('the picture fits each screen whole, at the largest sharp size, as headless
   await context.close();
 });
 
+test('the speed, start level and code from the address, or from the settings kept in the browser', async () => {
+  const context = await browser.newContext();
+  let page = await openGameAt(context, `${served.baseUrl}?seed=${SEED}&mhz=45&level=5&code=K%23`);
+  let state = await waitForState(page, (s) => s.MHz > 0, 'the game to start');
+  assert.deepEqual([state.MHz, state.STARTLEVEL, state.STARTSHOTS], [45, 5, 7]);
+
+  // Out-of-range options are named and the game's own are used.
+  page = await openGameAt(context, `${served.baseUrl}?seed=${SEED}&mhz=12&level=40`);
+  state = await waitForState(page, (s) => s.MHz > 0, 'the game to start');
+  assert.equal(state.MHz, 33);
+  assert.match(await page.locator('#status').textContent(), /speed 12 .*level 40/);
+
+  // The settings panel: typed in (the game sees none of it), kept, and
+  // played with on the next load.
+  const keysBefore = (await keysApplied(page)).length;
+  await page.locator('#settings-button').click();
+  await page.locator('#settings [name=mhz]').fill('50');
+  await page.locator('#settings [name=level]').selectOption('3');
+  await page.locator('#settings [name=code]').pressSequentially('K#7');
+  assert.equal((await keysApplied(page)).length, keysBefore, 'the typing never reached the game');
+  await page.locator('#settings button[type=submit]').click();
+  await page.waitForURL((url) => !url.search.includes('mhz'));
+  await waitForPicture(page);
+  state = await waitForState(page, (s) => s.MHz > 0, 'the game to start again');
+  assert.deepEqual([state.MHz, state.STARTLEVEL, state.STARTSHOTS], [50, 3, 7]);
+  assert.deepEqual(JSON.parse(await page.evaluate(() => localStorage.getItem('kveltrim.options'))),
+                   { mhz: '50', level: '3', code: 'K#7' });
+  await context.close();
+});
+
 test('a save reaches local storage and a kept table survives a reload', async () => {
   const context = await browser.newContext();
   const page = await openGame(context);

@@ -1,5 +1,7 @@
 #include "platform/demorun.h"
 
+#include <algorithm>
+
 #include "files/regularfile.h"
 #include "hiscore/highscore.h"
 
@@ -20,6 +22,14 @@ Demo DemoHeader(const std::vector<std::string>& args, std::uint64_t seed, const 
 
 std::optional<DemoRecording> StartRecording(const std::filesystem::path& target, Demo header, std::string& error)
 {
+    // A demo that could never be replayed is not made.
+    bool longArg = std::any_of(header.args.begin(), header.args.end(),
+                               [](const std::string& arg) { return arg.size() > MAX_DEMO_ARG_BYTES; });
+    if (header.args.size() > MAX_DEMO_ARGS || longArg) {
+        error = "cannot record a demo: a demo carries at most " + std::to_string(MAX_DEMO_ARGS) +
+                " game arguments of at most " + std::to_string(MAX_DEMO_ARG_BYTES) + " bytes";
+        return std::nullopt;
+    }
     std::optional<NewFileBeside> file = NewFileBeside::Make(target, error);
     if (!file) {
         error = "cannot record a demo: " + error;

@@ -135,8 +135,19 @@ for pid in "${runs[@]}"; do wait "$pid" || true; done
 table=$(entries "$together/HI.TBL" | tr '\n' ' ')
 missing=""
 for who in AAA BBB CCC DDD EEE FFF; do [[ "$table" == *"$who 150"* ]] || missing+=" $who"; done
-[ -z "$missing" ] && pass "HI.TBL merged by six runs at once: $table" ||
-  fail "HI.TBL after six runs at once: $table (lost:$missing)"
+leftover=$(cd "$together" && ls | grep '^HI\.TBL.' || true)
+[ -z "$missing" ] && [ -z "$leftover" ] && pass "HI.TBL merged by six runs at once, no new file left over: $table" ||
+  fail "HI.TBL after six runs at once: $table (lost:$missing; left over: $leftover)"
+
+# A table made read-only in Explorer's way (attrib +r) is left as it is.
+readonly=$work/readonly
+mkdir -p "$readonly"
+cp "$together/HI.TBL" "$readonly/HI.TBL"
+game RDO > "$readonly/game.txt"
+"$wine" cmd /c attrib +r "$(lines "$wine" winepath -w "$readonly/HI.TBL")" >/dev/null 2>&1
+said=$(cd "$readonly" && lines "$kv" --headless --seed=1 --script=game.txt 33 2>&1 >/dev/null || true)
+cmp -s "$together/HI.TBL" "$readonly/HI.TBL" && [[ "$said" == *"is read-only"* ]] &&
+  pass "a read-only HI.TBL is left as it was: $said" || fail "the read-only HI.TBL: $said"
 
 # The zip: the program and the DLLs beside it need no DLL but Windows' own
 # and each other; unpacked anywhere, it plays from another folder.

@@ -86,6 +86,15 @@ TEST(Launcher, ARecordingThatCannotBeWrittenIsRefusedBeforeTheGame)
         EXPECT_FALSE(fs::exists(dir / "HI.TBL")) << c.what << ": the game ran";
         EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 3) << c.what;
     }
+    // Nor is a demo that could never be replayed: more game arguments than a demo carries.
+    TempDir dir;
+    std::string args;
+    for (int n = 0; n < 65; ++n)
+        args += " 1";
+    Result r = RunProgram(dir, "--max-ms=1000 --record=many.dem 33" + args);
+    EXPECT_EQ(r.status, kv::EXIT_BAD_INPUT) << r.out;
+    EXPECT_TRUE(Has(r.out, "at most 64 game arguments")) << r.out;
+    EXPECT_FALSE(fs::exists(dir / "many.dem"));
 }
 
 TEST(Launcher, TheLowestStatusWins)

@@ -73,9 +73,9 @@ std::optional<NewFileBeside> NewFileBeside::Make(const fs::path& file, std::stri
     }
     // CREATE_NEW never opens what is already there: a name taken (by another
     // run's new file) moves on to the next.
+    const std::wstring run = L"." + std::to_wstring(GetCurrentProcessId()) + L"-";
     for (unsigned n = 0; n < 100; ++n) {
-        made.temp = made.target;
-        made.temp += "." + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(n);
+        made.temp = made.target.native() + run + std::to_wstring(n);
         HANDLE h = CreateFileW(made.temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                                nullptr);
         if (h != INVALID_HANDLE_VALUE) {

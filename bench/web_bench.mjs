@@ -18,7 +18,8 @@ const PLAY_MS = 30_000;
 function buildSize() {
   let plain = 0;
   let gzipped = 0;
-  for (const name of ['kveltrim.wasm', 'kveltrim.js', 'kveltrim.data']) {
+  // The build names them by their contents: kveltrim.<hash>.wasm.
+  for (const name of readdirSync(SITE).filter((file) => /^kveltrim\.[0-9a-f]+\.(wasm|js|data)$/.test(file))) {
     const bytes = readFileSync(join(SITE, name));
     const packed = gzipSync(bytes, { level: 9 }).length;
     console.log(`${name}: ${bytes.length} bytes, ${packed} gzipped`);

@@ -19,6 +19,8 @@ mkdir -p build-web/webtest
 cp tests/web/package.json tests/web/package-lock.json build-web/webtest/
 (cd build-web/webtest && npm ci --no-audit --no-fund --loglevel=error)
 
-KV_SITE=build-web/site KV_BINARY=build/kveltrim KV_OUT=build-web/test KV_NODE_DIR=build-web/webtest \
-  timeout 900 node --test tests/web/browser_test.mjs
+export KV_SITE=build-web/site KV_BINARY=build/kveltrim KV_OUT=build-web/test KV_NODE_DIR=build-web/webtest
+timeout 900 node --test tests/web/browser_test.mjs
+# The site around the game: its failure pages, file names, icons, offline play.
+timeout 300 node --test tests/web/site_test.mjs
 echo "web: the browser's screenshots are in build-web/test"

@@ -1,16 +1,52 @@
-# Puts the page beside the built program: index.html, the service worker and
-# the manifest with the build's name in them (a hash of what the program
-# is made of), so that a browser never runs an old build from its cache, and
-# the game's icons. Run as: cmake -DKV_PAGE=web -DKV_SITE=site -DKV_ICON_DIR=icons -P site.cmake
-set(KV_BUILD_PARTS "")
-foreach(name kveltrim.wasm kveltrim.js kveltrim.data)
-  file(SHA256 ${KV_SITE}/${name} part)
-  string(APPEND KV_BUILD_PARTS ${part})
+# Lays out the browser build's site from the linked program and the page:
+#   cmake -DKV_GAME=<dir of kveltrim.js/.wasm/.data> -DKV_WEB=<web/> -DKV_ICONS=<icons/> -DKV_SITE=<site/> -P site.cmake
+# The program, its data and the page's loader are named by a hash of their
+# contents (kveltrim.<hash>.wasm), so a browser never runs an old build from
+# its cache after a new one is served: only index.html, sw.js and the
+# manifest keep their names. The service worker caches this build's files
+# under a name of its own and lists them here.
+
+function(kv_hash_name file stem ext out)
+  file(SHA256 ${file} hash)
+  string(SUBSTRING ${hash} 0 12 hash)
+  set(${out} ${stem}.${hash}.${ext} PARENT_SCOPE)
+endfunction()
+
+file(REMOVE_RECURSE ${KV_SITE})
+file(MAKE_DIRECTORY ${KV_SITE})
+
+set(KV_TOTAL_BYTES 0)
+foreach(ext js wasm data)
+  kv_hash_name(${KV_GAME}/kveltrim.${ext} kveltrim ${ext} name)
+  file(COPY_FILE ${KV_GAME}/kveltrim.${ext} ${KV_SITE}/${name})
+  file(SIZE ${KV_GAME}/kveltrim.${ext} size)
+  string(TOUPPER ${ext} EXT)
+  set(KV_GAME_${EXT} ${name})
+  set(KV_GAME_${EXT}_BYTES ${size})
 endforeach()
-string(SHA256 KV_BUILD ${KV_BUILD_PARTS})
-string(SUBSTRING ${KV_BUILD} 0 16 KV_BUILD)
-foreach(name index.html sw.js manifest.webmanifest)
-  configure_file(${KV_PAGE}/${name} ${KV_SITE}/${name} @ONLY)
+
+# The game's icon, drawn by mkdata: the tab's icon and the installed app's.
+foreach(size 32 64 256)
+  file(COPY_FILE ${KV_ICONS}/${size}x${size}/apps/kveltrim.png ${KV_SITE}/icon-${size}.png)
 endforeach()
-configure_file(${KV_ICON_DIR}/32x32/apps/kveltrim.png ${KV_SITE}/favicon.png COPYONLY)
-configure_file(${KV_ICON_DIR}/256x256/apps/kveltrim.png ${KV_SITE}/icon-256.png COPYONLY)
+file(COPY_FILE ${KV_WEB}/manifest.webmanifest ${KV_SITE}/manifest.webmanifest)
+
+configure_file(${KV_WEB}/boot.js ${KV_SITE}/boot.js @ONLY)
+kv_hash_name(${KV_SITE}/boot.js boot js KV_BOOT)
+file(RENAME ${KV_SITE}/boot.js ${KV_SITE}/${KV_BOOT})
+configure_file(${KV_WEB}/index.html ${KV_SITE}/index.html @ONLY)
+
+# The build's name for its cache: a hash of everything the page loads.
+set(KV_CACHED index.html ${KV_BOOT} ${KV_GAME_JS} ${KV_GAME_WASM} ${KV_GAME_DATA}
+    manifest.webmanifest icon-32.png icon-64.png icon-256.png)
+set(all "")
+foreach(name ${KV_CACHED})
+  file(SHA256 ${KV_SITE}/${name} hash)
+  string(APPEND all ${hash})
+endforeach()
+string(SHA256 KV_BUILD "${all}")
+string(SUBSTRING ${KV_BUILD} 0 12 KV_BUILD)
+list(TRANSFORM KV_CACHED PREPEND "'")
+list(TRANSFORM KV_CACHED APPEND "'")
+list(JOIN KV_CACHED ", " KV_CACHED)
+configure_file(${KV_WEB}/sw.js ${KV_SITE}/sw.js @ONLY)

@@ -15,7 +15,7 @@ import { mkdtempSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 
-import { SITE, WAIT_MS, gameState, openGame as openGameAt, openSite, waitForPicture, waitForState } from './site.mjs';
+import { WAIT_MS, gameState, openGame as openGameAt, openSite, waitForPicture, waitForState } from './site.mjs';
 
 const BINARY = resolve(process.env.KV_BINARY ?? 'build/kveltrim');
 const OUT = resolve(process.env.KV_OUT ?? 'build-web/test');
@@ -568,86 +568,5 @@ test('two tabs entering scores: the second merges the first tab\'s table, and bo
   }
   const kept = (await storedTable(tabs[0])).toString('latin1');
   assert.ok(kept.includes('AAA') && kept.includes('BBB'), `both entries in the stored table: ${kept.slice(49)}`);
-  await context.close();
-});
-
-// The page's word on why the game cannot go on, once it shows.
-async function failureText(page) {
-  await page.waitForSelector('#failure:not([hidden])', { timeout: WAIT_MS });
-  return page.locator('#failure-text').textContent();
-}
-
-test('each failure is said plainly on the page, and a missing file can be tried again', async () => {
-  // Opened as a file.
-  let context = await browser.newContext();
-  let page = await context.newPage();
-  await page.goto('file://' + join(SITE, 'index.html'));
-  assert.match(await failureText(page), /opened as a file.*http\.server/);
-  assert.equal(await page.locator('#retry').isVisible(), false);
-  await context.close();
-
-  // Without JavaScript.
-  context = await browser.newContext({ javaScriptEnabled: false });
-  page = await context.newPage();
-  await page.goto(served.baseUrl);
-  // (Chromium's switch leaves <noscript> unshown; a browser without
-  // scripts shows it.) Nothing claims to be loading.
-  assert.match(await page.locator('noscript').evaluate((n) => n.textContent), /allow JavaScript/);
-  assert.equal(await page.locator('#status').textContent(), '');
-  await context.close();
-
-  // A file the server does not give, then gives again.
-  for (const file of ['kveltrim.data', 'kveltrim.wasm', 'kveltrim.js']) {
-    context = await browser.newContext();
-    await context.route(`**/${file}*`, (route) => route.fulfill({ status: 404, body: 'gone' }));
-    page = await context.newPage();
-    await page.goto(served.baseUrl);
-    assert.match(await failureText(page), new RegExp(`file ${file.replace('.', '\\.')} could not be loaded`));
-    await context.unroute(`**/${file}*`);
-    await page.locator('#retry').click();
-    await waitForPicture(page);
-    await context.close();
-  }
-
-  // A browser without WebAssembly.
-  context = await browser.newContext();
-  await context.addInitScript(() => { delete globalThis.WebAssembly; });
-  page = await context.newPage();
-  await page.goto(served.baseUrl);
-  assert.match(await failureText(page), /cannot run WebAssembly/);
-  await context.close();
-
-  // An error in the page's drawing: the game stops and says so.
-  context = await browser.newContext();
-  page = await openGame(context);
-  await page.evaluate(() => {
-    CanvasRenderingContext2D.prototype.putImageData = () => { throw new Error('the canvas is gone'); };
-  });
-  assert.match(await failureText(page), /stopped on an error: .*the canvas is gone/);
-  const stopped = await gameState(page);
-  await page.evaluate(() => new Promise((done) => setTimeout(done, 300)));
-  assert.equal((await gameState(page)).time_ms, stopped.time_ms, 'the game\'s clock stands');
-  await context.close();
-});
-
-test('the files are asked for by the build\'s name, with an icon, and a loaded game plays offline', async () => {
-  const context = await browser.newContext();
-  const asked = [];
-  context.on('response', (response) => asked.push([response.url(), response.status()]));
-  const page = await openGame(context);
-  const build = await page.evaluate(() => BUILD);
-  assert.match(build, /^[0-9a-f]{16}$/);
-  for (const file of ['kveltrim.js', 'kveltrim.wasm', 'kveltrim.data'])
-    assert.ok(asked.some(([url]) => url.endsWith(`/${file}?v=${build}`)), `${file} asked for with ?v=${build}`);
-  assert.deepEqual(asked.filter(([, status]) => status >= 400), [], 'nothing missing');
-  const icon = await page.request.get(served.baseUrl + 'favicon.png');
-  assert.equal(icon.headers()['content-type'], 'image/png');
-
-  // Once the service worker keeps the build, the page loads without a network.
-  await page.evaluate(() => navigator.serviceWorker.ready);
-  await context.setOffline(true);
-  await page.reload();
-  await waitForPicture(page);
-  assert.equal(await page.locator('#failure').isVisible(), false);
   await context.close();
 });

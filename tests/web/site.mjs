@@ -26,9 +26,9 @@ function findChromium() {
   throw new Error('chromium not found on PATH (or set KV_CHROMIUM)');
 }
 
-// Python's http.server on a free port of 127.0.0.1, and chromium.
-export async function openSite() {
-  const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', SITE],
+// Python's http.server on a free port of 127.0.0.1, serving `dir`.
+export async function serveSite(dir = SITE) {
+  const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', dir],
                        { stdio: ['ignore', 'pipe', 'ignore'] });
   const port = await new Promise((done, fail) => {
     let text = '';
@@ -39,6 +39,12 @@ export async function openSite() {
     });
     server.on('exit', () => fail(new Error('http.server ended: ' + text)));
   });
+  return { server, baseUrl: `http://127.0.0.1:${port}/` };
+}
+
+// The site served, and chromium.
+export async function openSite() {
+  const { server, baseUrl } = await serveSite();
   const browser = await chromium.launch({
     executablePath: findChromium(),
     headless: true,
@@ -49,7 +55,7 @@ export async function openSite() {
            '--disable-component-update', '--disable-sync'],
   });
   return {
-    server, browser, baseUrl: `http://127.0.0.1:${port}/`,
+    server, browser, baseUrl,
     async close() {
       await browser.close();
       server.kill();

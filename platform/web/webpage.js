@@ -316,6 +316,48 @@ mergeInto(LibraryManager.library, {
     stringToUTF8(args.join(' '), text, max);
   },
 
+  // A demo chosen to be played: the page keeps it for the load that plays it.
+  kv_page_take_demo: function() {
+    var text;
+    try {
+      text = window.sessionStorage.getItem('kveltrim.demo');
+      window.sessionStorage.removeItem('kveltrim.demo');
+    } catch (e) {
+      return 0;
+    }
+    if (text === null) return 0;
+    var size = lengthBytesUTF8(text) + 1;
+    var copy = _malloc(size);
+    stringToUTF8(text, copy, size);
+    return copy;
+  },
+  kv_page_take_demo__deps: ['malloc'],
+
+  kv_page_demo_name: function(text, max) {
+    var name = '';
+    try {
+      name = window.sessionStorage.getItem('kveltrim.demo.name') || 'the demo';
+    } catch (e) { /* none kept */ }
+    stringToUTF8(name, text, max);
+  },
+
+  kv_page_replay_over: function(text) {
+    var name = '';
+    try {
+      name = window.sessionStorage.getItem('kveltrim.demo.name') || 'the demo';
+    } catch (e) { /* none kept */ }
+    KvPage.say('kvNotice', name + ': ' + UTF8ToString(text) + '. Press a key to play.');
+    function again(e) {
+      if (e.type === 'keydown' || e.pointerType !== 'mouse') window.location.reload();
+    }
+    window.addEventListener('keydown', again);
+    window.addEventListener('pointerdown', again);
+  },
+
+  kv_page_demo_recorded: function(frames) {
+    KvPage.say('kvDemoRecorded', frames);
+  },
+
   kv_page_seed: function() {
     var seed = new URLSearchParams(window.location.search).get('seed');
     return seed !== null && /^[0-9]{1,15}$/.test(seed) ? Number(seed) : -1;

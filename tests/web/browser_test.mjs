@@ -433,6 +433,48 @@ test('the speed, start level and code from the address, or from the settings kep
   await context.close();
 });
 
+test('a demo recorded in the page replays natively, and a native demo replays in the page, or says where it drifts', async () => {
+  const context = await browser.newContext({ acceptDownloads: true });
+  let page = await openGame(context);
+  // A short game: steered, ended with Esc, then Esc at the title ends the run.
+  await page.keyboard.press('Space');
+  await waitForState(page, (s) => s.frame >= 60, 'play to begin');
+  await page.keyboard.down('Comma');
+  await waitForState(page, (s) => s.frame >= 120, 'steering');
+  await page.keyboard.up('Comma');
+  const ended = (await gameState(page)).time_ms;
+  await page.keyboard.press('Escape');
+  // GAME OVER stands some 4.5 s.
+  await waitForState(page, (s) => s.time_ms >= ended + 7000, 'the title');
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => document.getElementById('notice').textContent.includes('play again'), null,
+                             { timeout: WAIT_MS });
+  const [download] = await Promise.all([page.waitForEvent('download'), page.locator('#demo-save').click()]);
+  const recorded = join(OUT, 'page.dem');
+  await download.saveAs(recorded);
+  const replay = execFileSync(BINARY, ['--headless', `--play=${recorded}`], { cwd: OUT, timeout: WAIT_MS });
+  assert.match(replay.toString(), /in sync to the end/);
+
+  // Recorded headless, played in the page, in sync to the end with the
+  // same checksum; with its seed changed, out of sync.
+  const script = join(OUT, 'native-demo.txt');
+  writeFileSync(script, ['t300 press SPACE', 't1500 down COMMA', 't2500 up COMMA', 't3000 press ESC',
+                         't12000 press ESC'].join('\n') + '\n');
+  const native = join(OUT, 'native.dem');
+  const made = execFileSync(BINARY, ['--headless', '--seed=7', `--script=${script}`, '--max-ms=30000',
+                                     `--record=${native}`, '33'], { cwd: OUT, timeout: WAIT_MS }).toString();
+  const checksum = /checksum ([0-9a-f]{16})/.exec(made)[1];
+  const drifting = join(OUT, 'drifting.dem');
+  writeFileSync(drifting, readFileSync(native, 'utf8').replace(/^seed 7$/m, 'seed 8'));
+  for (const [file, said] of [[native, new RegExp(`native\\.dem: \\d+ frames, in sync to the end, checksum ${checksum}`)],
+                              [drifting, /drifting\.dem: demo out of sync at frame \d+/]]) {
+    await page.locator('#demo-file').setInputFiles(file);
+    await page.waitForFunction((text) => new RegExp(text).test(document.getElementById('notice').textContent),
+                               said.source, { timeout: WAIT_MS });
+  }
+  await context.close();
+});
+
 test('a save reaches local storage and a kept table survives a reload', async () => {
   const context = await browser.newContext();
   const page = await openGame(context);

@@ -11,6 +11,24 @@ target_link_libraries(kveltrim PRIVATE SDL2::SDL2main)
 # program; SDL2.dll alone goes beside it.
 target_link_options(kveltrim PRIVATE -static)
 
+# The program's icon, in Explorer and on its window: the desktop icon's
+# pictures, which the native build's mkdata draws beside its data/, in one
+# .ico made by ImageMagick.
+cmake_path(GET KV_DATA_DIR PARENT_PATH KV_NATIVE_BUILD)
+set(KV_ICON_PNGS)
+foreach(size 256 64 32)
+  list(APPEND KV_ICON_PNGS ${KV_NATIVE_BUILD}/icons/${size}x${size}/apps/kveltrim.png)
+endforeach()
+find_program(KV_CONVERT convert REQUIRED)
+set(KV_ICO ${CMAKE_BINARY_DIR}/kveltrim.ico)
+add_custom_command(OUTPUT ${KV_ICO}
+  COMMAND ${KV_CONVERT} ${KV_ICON_PNGS} ${KV_ICO}
+  DEPENDS ${KV_ICON_PNGS}
+  VERBATIM)
+file(WRITE ${CMAKE_BINARY_DIR}/kveltrim.rc "1 ICON \"${KV_ICO}\"\n")
+set_source_files_properties(${CMAKE_BINARY_DIR}/kveltrim.rc PROPERTIES OBJECT_DEPENDS ${KV_ICO})
+target_sources(kveltrim PRIVATE ${CMAKE_BINARY_DIR}/kveltrim.rc)
+
 # The DLLs from the cross-built prefix that the program loads.
 get_target_property(KV_SDL2_DLL SDL2::SDL2 IMPORTED_LOCATION_RELEASE)
 if(NOT KV_SDL2_DLL)
@@ -29,7 +47,9 @@ add_custom_command(TARGET kveltrim POST_BUILD
 install(TARGETS kveltrim RUNTIME DESTINATION .)
 install(FILES ${KV_SDL2_DLL} DESTINATION .)
 install(DIRECTORY ${KV_DATA_DIR}/ DESTINATION data)
-install(FILES ${CMAKE_SOURCE_DIR}/dist/windows/README.txt DESTINATION .)
+# The players' README with its version, in Windows' line ends.
+configure_file(${CMAKE_SOURCE_DIR}/dist/windows/README.txt ${CMAKE_BINARY_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
+install(FILES ${CMAKE_BINARY_DIR}/README.txt DESTINATION .)
 install(FILES ${KV_DEPS_PREFIX}/licenses/SDL2.txt ${KV_DEPS_PREFIX}/licenses/libpng.txt
               ${KV_DEPS_PREFIX}/licenses/zlib.txt
         DESTINATION licenses)

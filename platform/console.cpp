@@ -2,6 +2,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include <iostream>
 #endif
 
 namespace kv {
@@ -16,14 +18,41 @@ std::vector<std::string> RunArguments(int argc, char** argv)
     return args;
 }
 
-void PrepareConsole([[maybe_unused]] bool window)
+void PrepareConsole()
 {
 #ifdef _WIN32
     SetConsoleOutputCP(CP_UTF8);
-    DWORD processes[2];
-    if (window && GetConsoleProcessList(processes, 2) == 1)
-        FreeConsole();
 #endif
+}
+
+#ifdef _WIN32
+namespace {
+HWND hiddenConsole = nullptr;
+}
+#endif
+
+void LeaveOwnConsole()
+{
+#ifdef _WIN32
+    DWORD processes[2];
+    HWND console = GetConsoleWindow();
+    if (console && GetConsoleProcessList(processes, 2) == 1) {
+        ShowWindow(console, SW_HIDE);
+        hiddenConsole = console;
+    }
+#endif
+}
+
+int ConsoleExit(int status)
+{
+#ifdef _WIN32
+    if (hiddenConsole && status != 0) {
+        ShowWindow(hiddenConsole, SW_SHOW);
+        std::cerr << "(press Enter to close this window)" << std::endl;
+        std::cin.get();
+    }
+#endif
+    return status;
 }
 
 } // namespace kv

@@ -13,9 +13,17 @@ namespace kv {
 // desktop entry's line on Linux).
 std::vector<std::string> RunArguments(int argc, char** argv);
 
-// On Windows: messages go out as UTF-8, and a window run whose console was
-// opened for it alone (a double-click from Explorer) closes that console,
-// so only the game's window shows. Elsewhere nothing is needed.
-void PrepareConsole(bool window);
+// On Windows, messages go out to the console as UTF-8, as file names come
+// in. Elsewhere nothing is needed.
+void PrepareConsole();
+
+// On Windows, a window run whose console was opened for it alone (a
+// double-click from Explorer) hides that console, so only the game's window
+// shows. Elsewhere nothing is needed.
+void LeaveOwnConsole();
+
+// The run's exit status. A hidden console comes back when the run failed, and
+// waits for Enter, so the player reads why before it closes.
+int ConsoleExit(int status);
 
 } // namespace kv

@@ -159,6 +159,7 @@ namespace {
 
 int Run(int argc, char** argv)
 {
+    kv::PrepareConsole();
     std::vector<std::string> args = kv::RunArguments(argc, argv);
     std::vector<const char*> argp;
     for (const std::string& arg : args)
@@ -167,7 +168,8 @@ int Run(int argc, char** argv)
     if (std::optional<int> status =
             kv::ParseOptions(static_cast<int>(argp.size()), argp.data(), options, std::cout, std::cerr))
         return *status;
-    kv::PrepareConsole(!options.headless);
+    if (!options.headless)
+        kv::LeaveOwnConsole();
 
     if (std::optional<std::string> refused = kv::SpeedOutOfRange(options.gameArgs)) {
         std::cerr << *refused;
@@ -281,9 +283,9 @@ int main(int argc, char** argv)
     // expected, memory run out) ends it with one line and its own status,
     // never an abort; the table was saved on the way out.
     try {
-        return Run(argc, argv);
+        return kv::ConsoleExit(Run(argc, argv));
     } catch (const std::exception& e) {
         std::cerr << "kveltrim: stopped by an unexpected failure: " << e.what() << "\n";
-        return kv::EXIT_FAILED;
+        return kv::ConsoleExit(kv::EXIT_FAILED);
     }
 }

@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # windows-deps.sh DIR: installs what the Windows build needs from Debian
-# (MinGW-w64, CMake, dpkg-source) and downloads into DIR the Debian source
-# packages of the libraries the Windows program ships with: SDL2, libpng and
-# zlib. Where apt has no source lines for the machine's suite, it adds them
-# (the same mirrors and suites as the binary lines) when run as root.
+# (MinGW-w64, CMake, dpkg-source, ImageMagick for the icon) and downloads
+# into DIR the Debian source packages of the libraries the Windows program
+# ships with: SDL2, libpng and zlib. Where apt has no source lines for the
+# machine's suite, it adds them (the same mirrors and suites as the binary
+# lines) when run as root.
 set -euo pipefail
 here=$(dirname "$0")
 dir=$1
 
 "$here/apt-missing.sh" "the Windows build" \
   cmake make g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools \
-  dpkg-dev nlohmann-json3-dev
+  dpkg-dev nlohmann-json3-dev imagemagick
 
 sources=(libsdl2 libpng1.6 zlib)
 have_sources() { [[ $(apt-cache showsrc "${sources[@]}" 2>/dev/null) == *"Package: libsdl2"* ]]; }

@@ -163,6 +163,8 @@ for binary in "$unpacked"/*.exe "$unpacked"/*.dll; do
 done
 [ -z "$foreign" ] && pass "$(basename "$zip"): $(cd "$unpacked" && ls | tr '\n' ' ')needing no DLL but Windows' own" ||
   fail "$(basename "$zip"): the program needs$foreign, which Windows lacks"
+x86_64-w64-mingw32-objdump -h "$unpacked/kveltrim.exe" | grep -q '\.rsrc' &&
+  pass "kveltrim.exe carries its icon" || fail "kveltrim.exe has no resources (no icon)"
 mkdir -p "$work/elsewhere"
 empty_table "$work/elsewhere/HI.TBL"
 game ZIP > "$work/elsewhere/game.txt"
@@ -259,14 +261,20 @@ if [ -z "$window" ]; then
 else
   xdotool windowactivate "$window" 2>/dev/null || true
   first=neither second=neither
-  shot 1 && first=$(shows "$play/kveltrim-1.png")
+  # Screenshots until the title shows (the screen is black a moment before
+  # it), then a key, then screenshots until play shows (READY comes first).
+  n=0
+  while [ "$n" -lt 10 ] && [ "$first" != title ]; do
+    n=$((n + 1))
+    shot "$n" || break
+    first=$(shows "$play/kveltrim-$n.png")
+  done
   xdotool key space
-  # Then screenshots until play shows (READY comes first), 30 s at most.
-  for n in $(seq 2 20); do
+  while [ "$n" -lt 30 ] && [ "$second" != play ]; do
+    n=$((n + 1))
     shot "$n" || break
     second=$(shows "$play/kveltrim-$n.png")
-    [ "$second" = play ] && break
-    sleep 1
+    [ "$second" = play ] || sleep 1
   done
   rm -rf build-windows/screenshots
   mkdir -p build-windows/screenshots

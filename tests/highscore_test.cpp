@@ -365,6 +365,36 @@ TEST(HighScore, AHardLinkedTableIsWrittenInPlaceSoEveryLinkSeesIt)
     EXPECT_EQ(std::filesystem::hard_link_count(dir / "HI.TBL"), 2u);
 }
 
+TEST(HighScore, ASharedTableAnotherPlayerOwnsKeepsItsOwnerAndGroup)
+{
+    // Group-writable and another's: a new file renamed over it would make it
+    // this player's, and shut the group out of it.
+    TempDir dir;
+    auto table = kv::DefaultHighScoreFile();
+    WriteBytes(dir / "HI.TBL", {table.begin(), table.end()});
+    std::filesystem::permissions(dir.path, std::filesystem::perms::all);
+    ASSERT_EQ(::chown((dir / "HI.TBL").c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod((dir / "HI.TBL").c_str(), 0664), 0);
+    struct stat before {};
+    ::stat((dir / "HI.TBL").c_str(), &before);
+    ChildResult child = InChild([&] {
+        // In the table's group, as a player of the group would be.
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(1234) != 0))
+            return 2;
+        kv::HighScore hs(dir / "HI.TBL");
+        hs.Insert(30000, "NEW");
+        return hs.Save() ? 0 : 1;
+    });
+    EXPECT_EQ(child.status, 0) << child.err;
+    struct stat after {};
+    ::stat((dir / "HI.TBL").c_str(), &after);
+    EXPECT_EQ(ReadBytes(dir / "HI.TBL")[0], 'N');
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, 65534u);
+    EXPECT_EQ(after.st_gid, 65534u);
+    EXPECT_EQ(after.st_mode & 07777, 0664u);
+}
+
 TEST(HighScore, WhatLiesAtTheOldNewFileNameIsNeverTouched)
 {
     // Every save once went through HI.TBL.new: a link there wrote the table

@@ -61,7 +61,8 @@
     console.error('KVELTRIM stopped:', detail);
     fail(started ? 'KVELTRIM has stopped' : 'KVELTRIM could not start',
          [started ? 'The game met an error it cannot recover from and has stopped.'
-                  : 'This browser could not start the game\'s program.',
+                  : 'The game\'s program (' + PROGRAM.name + ') could not be started: the file may be ' +
+                    'damaged, or this browser cannot run it.',
           'The high scores already kept in this browser are safe. Reloading the page starts the game afresh.'],
          [reload]);
     if (started) {
@@ -146,11 +147,12 @@
     document.body.appendChild(script);
   }
 
-  // The runtime's reports: an abort, and what it prints for one, are the
-  // panel's to tell; the rest goes where the page sends it.
+  // What the runtime prints while it starts, and for an abort, is its own
+  // (the panel tells the player); the game's messages go where the page
+  // sends them.
   var pagePrintErr = Module.printErr;
   Module.printErr = function(text) {
-    if (failed || String(text).startsWith('Aborted(')) console.error(text);
+    if (!started || failed || String(text).startsWith('Aborted(')) console.error(text);
     else if (pagePrintErr) pagePrintErr(text);
   };
   Module.onAbort = stop;

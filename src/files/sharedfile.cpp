@@ -171,10 +171,11 @@ bool ReadOnlyFile(const fs::path& file)
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0)
         return false; // nothing there yet: a new file is made
-    // The bits of the class this player falls in: a read-only table stays
-    // read-only when root plays, too.
-    mode_t bit = st.st_uid == ::geteuid() ? S_IWUSR : st.st_gid == ::getegid() ? S_IWGRP : S_IWOTH;
-    return (st.st_mode & bit) == 0 || ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0;
+    // The system's answer knows every group of the player; root passes it
+    // always, so for root a table without any write bit is read-only too.
+    if (::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0)
+        return true;
+    return ::geteuid() == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
 std::optional<std::string> WriteSharedFile(const fs::path& file, const std::vector<std::uint8_t>& bytes)
@@ -183,7 +184,10 @@ std::optional<std::string> WriteSharedFile(const fs::path& file, const std::vect
     struct stat st {};
     bool there = ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
     bool newFileImpossible = ::faccessat(AT_FDCWD, Folder(target).c_str(), W_OK | X_OK, AT_EACCESS) != 0;
-    if (!there || (!newFileImpossible && st.st_nlink == 1))
+    // A table another player owns (a shared one, writable by a group) keeps
+    // its owner and group, which a new file in its place would not.
+    bool othersFile = there && st.st_uid != ::geteuid();
+    if (!there || (!newFileImpossible && st.st_nlink == 1 && !othersFile))
         return ReplaceFile(file, bytes);
 
     const std::string name = target.string();

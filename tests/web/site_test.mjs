@@ -67,6 +67,11 @@ test('a page that cannot start the game says why and what to do', async () => {
       says: [/needs JavaScript/, /allow JavaScript/] },
     { name: 'nowasm', init: () => { delete window.WebAssembly; }, open: (page) => page.goto(served.baseUrl),
       says: [/cannot run KVELTRIM/, /WebAssembly/, /Firefox, Chrome/] },
+    // A program the server gives whole but damaged.
+    { name: 'badwasm', open: async (page) => {
+      await page.route('**/*.wasm', (route) => route.fulfill({ status: 200, body: 'not a program' }));
+      await page.goto(served.baseUrl);
+    }, says: [/could not start/, /kveltrim\.[0-9a-f]{12}\.wasm/, /damaged/] },
   ];
   for (const c of cases) {
     const context = await served.browser.newContext(c.options ?? {});
@@ -75,7 +80,7 @@ test('a page that cannot start the game says why and what to do', async () => {
     await c.open(page);
     const text = await failure(page, c.name);
     for (const words of c.says) assert.match(text, words, c.name);
-    assert.equal(await page.getByText('Loading').isVisible(), false, `${c.name}: no "Loading" left in sight`);
+    assert.equal(await page.locator('#status').textContent(), '', `${c.name}: nothing claims to be loading`);
     await context.close();
   }
 });

@@ -49,8 +49,33 @@ std::int64_t WebHost::realUs() const
     return static_cast<std::int64_t>((emscripten_get_now() - startMs) * 1000.0);
 }
 
+void WebHost::watchReplay(std::function<std::string()> over, std::optional<std::uint64_t> quitAtWait)
+{
+    replayOver = std::move(over);
+    replayQuitAt = quitAtWait;
+    replayWaits = 0;
+}
+
+void WebHost::checkReplay()
+{
+    // Each wait and each frame is followed by the machine's check for the
+    // end of the run, which the demo counts.
+    if (!replayOver)
+        return;
+    ++replayWaits;
+    std::string said = replayOver();
+    if (said.empty() && replayQuitAt && replayWaits == *replayQuitAt)
+        said = "in sync up to frame " + std::to_string(m ? m->frame() : 0) + ", where its run was ended";
+    if (said.empty())
+        return;
+    replayOver = nullptr;
+    kv_page_replay_over(said.c_str());
+    stop();
+}
+
 void WebHost::sleepUntil(std::int64_t us)
 {
+    checkReplay();
     while (stopped)
         emscripten_sleep(60'000);
     std::int64_t from = clockUs;
@@ -102,6 +127,9 @@ void WebHost::sleepUntil(std::int64_t us)
 
 void WebHost::frameBegins(std::uint32_t frame)
 {
+    checkReplay();
+    while (stopped)
+        emscripten_sleep(60'000);
     feed.frameBegins(frame, clockUs);
     if (pauseDue && m) {
         // The game's own pause, as if P had been tapped; shown when the
@@ -204,9 +232,16 @@ bool WebHost::present(bool force)
 void WebHost::keepTable(std::filesystem::path file)
 {
     tableFile = std::move(file);
+    takeStoredTable();
+}
+
+void WebHost::takeStoredTable()
+{
+    // The file is what the game reads again before each save, and merges its
+    // new entries into: a table another tab stored meanwhile loses nothing.
     std::vector<std::uint8_t> stored(HS_FILE_SIZE);
     int n = kv_page_load_table(stored.data(), static_cast<int>(stored.size()));
-    if (n <= 0)
+    if (n <= 0 || tableFile.empty())
         return;
     stored.resize(static_cast<std::size_t>(n));
     std::ofstream out(tableFile, std::ios::binary | std::ios::trunc);

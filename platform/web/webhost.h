@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,13 @@ public:
     // frame, a wait, a blocking screen); true when one was drawn.
     bool showNewest();
 
+    // A replay that must end here, before the game would be ended from
+    // outside (which this build cannot unwind): `over` says why, or gives
+    // nothing while the replay goes on; `quitAtWait` is the wait at which
+    // the demo's run was ended from outside, if it was. Once over, the
+    // page is told and the game stops.
+    void watchReplay(std::function<std::string()> over, std::optional<std::uint64_t> quitAtWait);
+
     // The page met an error it cannot go on from and says so: the game
     // stops in its next wait and shows no more pictures (a saved table is
     // already in the browser's storage).
@@ -61,6 +70,9 @@ public:
     // bytes are copied to the browser's storage.
     void keepTable(std::filesystem::path file);
     void checkTable();
+    // Another tab stored a table: the file takes it, so the game's next save
+    // merges this tab's new entries into it.
+    void takeStoredTable();
 
     // Between runs: sleeps until a key goes down (and up again).
     void waitForKey();
@@ -106,6 +118,10 @@ private:
     KeyFeed feed;
     bool pauseDue = false;
     bool stopped = false;
+    void checkReplay();
+    std::function<std::string()> replayOver;
+    std::optional<std::uint64_t> replayQuitAt;
+    std::uint64_t replayWaits = 0;
     std::array<bool, 128> pageDown{};         // as the page last told
     std::uint8_t loggedPort = 0;
     std::vector<AppliedKey> applied;          // the port's changes, with their moments

@@ -1,16 +1,27 @@
 // The browser build's program: the game's run sequence on the web host, over
 // and over (Esc at the title ends a run as it ends the program elsewhere; a
-// key on the page starts the next). The game runs at speed 33 with its data
-// files packed into the build under data/, and HI.TBL in the working
+// key on the page starts the next). The game runs at the speed, start level
+// and code the page gives (33 MHz unless told), with its data files packed
+// into the build under data/, and HI.TBL in the working
 // directory of the browser's in-memory file system, kept in local storage.
 
 #include <emscripten.h>
 #include <sys/stat.h>
 
+#include <array>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "demo/demo.h"
+#include "demo/demoplayer.h"
+#include "demo/demorecorder.h"
 #include "driver/run.h"
+#include "platform/demorun.h"
 #include "machine/machine.h"
 #include "platform/web/webhost.h"
 #include "platform/web/webpage.h"
@@ -20,6 +31,28 @@ namespace {
 // The one host of the page, reached by the page's key handlers and test hooks.
 kv::WebHost* pageHost = nullptr;
 std::string hookText;
+// The demo of the last run played live, for the page to save.
+std::string demoText;
+
+std::string PageDemoName()
+{
+    std::array<char, 256> name{};
+    kv_page_demo_name(name.data(), static_cast<int>(name.size()));
+    return name.data();
+}
+
+// The game's arguments the page gives (its speed, start level and code, as
+// on a command line), split at blanks.
+std::vector<std::string> PageArgs()
+{
+    std::array<char, 128> text{};
+    kv_page_args(text.data(), static_cast<int>(text.size()));
+    std::vector<std::string> args;
+    std::istringstream words(text.data());
+    for (std::string word; words >> word;)
+        args.push_back(word);
+    return args;
+}
 
 std::uint64_t Seed()
 {
@@ -49,6 +82,17 @@ EMSCRIPTEN_KEEPALIVE void kv_page_away(int left)
 {
     if (pageHost)
         pageHost->pageAway(left != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void kv_table_stored()
+{
+    if (pageHost)
+        pageHost->takeStoredTable();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* kv_demo_text()
+{
+    return demoText.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE void kv_stop()
@@ -104,6 +148,62 @@ EMSCRIPTEN_KEEPALIVE const char* kv_state()
 
 }
 
+namespace {
+
+std::string Hex(std::uint64_t value)
+{
+    std::array<char, 20> text{};
+    std::snprintf(text.data(), text.size(), "%016llx", static_cast<unsigned long long>(value));
+    return text.data();
+}
+
+// A run played live, recorded as a demo the page can save (a run that never
+// got going leaves none). Returns what to say once it has ended.
+std::string PlayLive(kv::WebHost& host, kv::RunSettings settings)
+{
+    settings.args = PageArgs();
+    std::uint64_t seed = Seed();
+    kv::Machine machine(host, seed);
+    kv::DemoRecorder recorder(machine, kv::DemoHeader(settings.args, seed, settings.hiscoreFile));
+    settings.gameReady = [&](kv::Game& g) { recorder.watch(g); };
+    kv::GameMain(machine, settings);
+    host.checkTable();
+    if (recorder.demo().end) {
+        demoText = kv::DemoText(recorder.demo());
+        kv_page_demo_recorded(static_cast<int>(recorder.demo().end->frame));
+    }
+    return "KVELTRIM has quit. Press a key to play again.";
+}
+
+// A demo the page was given, replayed with its own arguments, seed and
+// table (kept in memory): says whether it stayed in sync to its end.
+std::string Replay(kv::WebHost& host, kv::RunSettings settings, const std::string& name, const std::string& text)
+{
+    std::string error;
+    std::optional<kv::Demo> demo = kv::ParseDemo(text, error);
+    if (!demo)
+        return name + " is not a demo this build plays: " + error + ". Press a key to play.";
+    settings.args = demo->args;
+    settings.tableInMemory = true;
+    settings.tableBytes = demo->table;
+    kv::Machine machine(host, demo->seed);
+    kv::DemoPlayer player(machine, *demo);
+    settings.gameReady = [&](kv::Game& g) { player.watch(g); };
+    host.watchReplay([&] { return player.drift(); }, demo->quitAtWait);
+    kv::GameMain(machine, settings);
+    host.watchReplay(nullptr, std::nullopt);
+    std::string said = name + ": ";
+    if (!player.drift().empty())
+        said += player.drift();
+    else if (player.matched())
+        said += std::to_string(machine.frame()) + " frames, in sync to the end, checksum " + Hex(player.checksum());
+    else
+        said += "the game did not start";
+    return said + ". Press a key to play.";
+}
+
+} // namespace
+
 int main()
 {
     // Emscripten's process starts with a umask of 0777, which would make the
@@ -115,13 +215,19 @@ int main()
     kv_page_listen();
 
     kv::RunSettings settings;
-    settings.args = {"33"};
     settings.dataDirs = {"/data"};
     for (;;) {
-        kv::Machine machine(host, Seed());
-        kv::GameMain(machine, settings);
-        host.checkTable();
-        kv_page_notice("KVELTRIM has quit. Press a key to play again.");
+        // A demo chosen on the page is played first (the page loads anew
+        // for it), then the game goes on live.
+        std::string said;
+        if (char* chosen = kv_page_take_demo()) {
+            std::string text(chosen);
+            std::free(chosen);
+            said = Replay(host, settings, PageDemoName(), text);
+        } else {
+            said = PlayLive(host, settings);
+        }
+        kv_page_notice(said.c_str());
         host.waitForKey();
         kv_page_notice("");
     }

@@ -20,6 +20,19 @@ int kv_page_load_table(std::uint8_t* bytes, int max);
 int kv_page_store_table(const std::uint8_t* bytes, int count);
 // A line for the player beside the game; empty clears it.
 void kv_page_notice(const char* text);
+// The game's arguments the page asks for, blank-separated ("33 5 K#"), into
+// `text` of `max` bytes.
+void kv_page_args(char* text, int max);
+// A demo file chosen on the page to be played, as text the caller frees,
+// or null; and its name.
+char* kv_page_take_demo();
+void kv_page_demo_name(char* text, int max);
+// The run played live has ended with `frames` frames recorded: the page
+// offers to save its demo (the exported kv_demo_text).
+void kv_page_demo_recorded(int frames);
+// A replay ended before its run did (out of sync, or where its run was
+// ended from outside): the page says so, and plays live again on a key.
+void kv_page_replay_over(const char* text);
 // The seed the page asks for (?seed=N), or -1 for one from the clock.
 double kv_page_seed();
 // Starts passing the page's key events to the exported kv_key.

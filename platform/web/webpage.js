@@ -52,7 +52,8 @@ mergeInto(LibraryManager.library, {
 
     onKey: function(e, down) {
       var make = KvPage.makeCodes[e.code];
-      if (make === undefined) return;
+      // Keys typed into the page's settings stay there.
+      if (make === undefined || (e.target.closest && e.target.closest('form'))) return;
       // The browser keeps its own shortcuts and function keys.
       var shortcut = e.ctrlKey || e.altKey || e.metaKey || (make >= 0x3B && make <= 0x44) ||
                      make === 0x57 || make === 0x58;
@@ -206,6 +207,10 @@ mergeInto(LibraryManager.library, {
     window.addEventListener('keydown', function(e) { KvPage.onKey(e, 1); }, true);
     window.addEventListener('keyup', function(e) { KvPage.onKey(e, 0); }, true);
     KvPage.listenControls();
+    // A table another tab of this site stored.
+    window.addEventListener('storage', function(e) {
+      if (e.key === KvPage.storageKey && e.newValue !== null) _kv_table_stored();
+    });
     // Keys held when the page loses the focus never send their release; a
     // page left in play pauses (the game's own pause), unless ?nopause.
     // Back before the game saw it, nothing happens.
@@ -298,6 +303,59 @@ mergeInto(LibraryManager.library, {
   kv_page_notice__deps: ['$KvPage'],
   kv_page_notice: function(text) {
     KvPage.say('kvNotice', UTF8ToString(text));
+  },
+
+  // The page's options (Module.kvOptions, from the address or the settings
+  // panel), already checked there.
+  kv_page_args: function(text, max) {
+    // A code comes third, after a level; a level of 0 leaves the game's own.
+    var o = Module.kvOptions || { mhz: '33' };
+    var args = [o.mhz || '33'];
+    if (o.level || o.code) args.push(o.level || '0');
+    if (o.code) args.push(o.code);
+    stringToUTF8(args.join(' '), text, max);
+  },
+
+  // A demo chosen to be played: the page keeps it for the load that plays it.
+  kv_page_take_demo: function() {
+    var text;
+    try {
+      text = window.sessionStorage.getItem('kveltrim.demo');
+      window.sessionStorage.removeItem('kveltrim.demo');
+    } catch (e) {
+      return 0;
+    }
+    if (text === null) return 0;
+    var size = lengthBytesUTF8(text) + 1;
+    var copy = _malloc(size);
+    stringToUTF8(text, copy, size);
+    return copy;
+  },
+  kv_page_take_demo__deps: ['malloc'],
+
+  kv_page_demo_name: function(text, max) {
+    var name = '';
+    try {
+      name = window.sessionStorage.getItem('kveltrim.demo.name') || 'the demo';
+    } catch (e) { /* none kept */ }
+    stringToUTF8(name, text, max);
+  },
+
+  kv_page_replay_over: function(text) {
+    var name = '';
+    try {
+      name = window.sessionStorage.getItem('kveltrim.demo.name') || 'the demo';
+    } catch (e) { /* none kept */ }
+    KvPage.say('kvNotice', name + ': ' + UTF8ToString(text) + '. Press a key to play.');
+    function again(e) {
+      if (e.type === 'keydown' || e.pointerType !== 'mouse') window.location.reload();
+    }
+    window.addEventListener('keydown', again);
+    window.addEventListener('pointerdown', again);
+  },
+
+  kv_page_demo_recorded: function(frames) {
+    KvPage.say('kvDemoRecorded', frames);
   },
 
   kv_page_seed: function() {

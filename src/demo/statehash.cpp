@@ -1,7 +1,6 @@
 #include "demo/statehash.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <type_traits>
 
@@ -26,12 +25,22 @@ struct Fnv {
     }
 };
 
+// A float's bits, as the machine holds them (copied: the browser build's
+// library has no std::bit_cast).
+std::uint32_t FloatBits(float value)
+{
+    static_assert(sizeof(float) == sizeof(std::uint32_t));
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
 // A field of the record: a number, or an array of them, nested.
 template <class T>
 void Add(Fnv& f, const T& value)
 {
     if constexpr (std::is_same_v<T, float>)
-        f.add(std::bit_cast<std::uint32_t>(value), 4);
+        f.add(FloatBits(value), 4);
     else if constexpr (std::is_integral_v<T>)
         f.add(static_cast<std::uint64_t>(value), sizeof(T));
     else

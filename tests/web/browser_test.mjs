@@ -403,6 +403,78 @@ test('the picture fits each screen whole, at the largest sharp size, as headless
   await context.close();
 });
 
+test('the speed, start level and code from the address, or from the settings kept in the browser', async () => {
+  const context = await browser.newContext();
+  let page = await openGameAt(context, `${served.baseUrl}?seed=${SEED}&mhz=45&level=5&code=K%23`);
+  let state = await waitForState(page, (s) => s.MHz > 0, 'the game to start');
+  assert.deepEqual([state.MHz, state.STARTLEVEL, state.STARTSHOTS], [45, 5, 7]);
+
+  // Out-of-range options are named and the game's own are used.
+  page = await openGameAt(context, `${served.baseUrl}?seed=${SEED}&mhz=12&level=40`);
+  state = await waitForState(page, (s) => s.MHz > 0, 'the game to start');
+  assert.equal(state.MHz, 33);
+  assert.match(await page.locator('#status').textContent(), /speed 12 .*level 40/);
+
+  // The settings panel: typed in (the game sees none of it), kept, and
+  // played with on the next load.
+  const keysBefore = (await keysApplied(page)).length;
+  await page.locator('#settings-button').click();
+  await page.locator('#settings [name=mhz]').fill('50');
+  await page.locator('#settings [name=level]').selectOption('3');
+  await page.locator('#settings [name=code]').pressSequentially('K#7');
+  assert.equal((await keysApplied(page)).length, keysBefore, 'the typing never reached the game');
+  await page.locator('#settings button[type=submit]').click();
+  await page.waitForURL((url) => !url.search.includes('mhz'));
+  await waitForPicture(page);
+  state = await waitForState(page, (s) => s.MHz > 0, 'the game to start again');
+  assert.deepEqual([state.MHz, state.STARTLEVEL, state.STARTSHOTS], [50, 3, 7]);
+  assert.deepEqual(JSON.parse(await page.evaluate(() => localStorage.getItem('kveltrim.options'))),
+                   { mhz: '50', level: '3', code: 'K#7' });
+  await context.close();
+});
+
+test('a demo recorded in the page replays natively, and a native demo replays in the page, or says where it drifts', async () => {
+  const context = await browser.newContext({ acceptDownloads: true });
+  let page = await openGame(context);
+  // A short game: steered, ended with Esc, then Esc at the title ends the run.
+  await page.keyboard.press('Space');
+  await waitForState(page, (s) => s.frame >= 60, 'play to begin');
+  await page.keyboard.down('Comma');
+  await waitForState(page, (s) => s.frame >= 120, 'steering');
+  await page.keyboard.up('Comma');
+  const ended = (await gameState(page)).time_ms;
+  await page.keyboard.press('Escape');
+  // GAME OVER stands some 4.5 s.
+  await waitForState(page, (s) => s.time_ms >= ended + 7000, 'the title');
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => document.getElementById('notice').textContent.includes('play again'), null,
+                             { timeout: WAIT_MS });
+  const [download] = await Promise.all([page.waitForEvent('download'), page.locator('#demo-save').click()]);
+  const recorded = join(OUT, 'page.dem');
+  await download.saveAs(recorded);
+  const replay = execFileSync(BINARY, ['--headless', `--play=${recorded}`], { cwd: OUT, timeout: WAIT_MS });
+  assert.match(replay.toString(), /in sync to the end/);
+
+  // Recorded headless, played in the page, in sync to the end with the
+  // same checksum; with its seed changed, out of sync.
+  const script = join(OUT, 'native-demo.txt');
+  writeFileSync(script, ['t300 press SPACE', 't1500 down COMMA', 't2500 up COMMA', 't3000 press ESC',
+                         't12000 press ESC'].join('\n') + '\n');
+  const native = join(OUT, 'native.dem');
+  const made = execFileSync(BINARY, ['--headless', '--seed=7', `--script=${script}`, '--max-ms=30000',
+                                     `--record=${native}`, '33'], { cwd: OUT, timeout: WAIT_MS }).toString();
+  const checksum = /checksum ([0-9a-f]{16})/.exec(made)[1];
+  const drifting = join(OUT, 'drifting.dem');
+  writeFileSync(drifting, readFileSync(native, 'utf8').replace(/^seed 7$/m, 'seed 8'));
+  for (const [file, said] of [[native, new RegExp(`native\\.dem: \\d+ frames, in sync to the end, checksum ${checksum}`)],
+                              [drifting, /drifting\.dem: demo out of sync at frame \d+/]]) {
+    await page.locator('#demo-file').setInputFiles(file);
+    await page.waitForFunction((text) => new RegExp(text).test(document.getElementById('notice').textContent),
+                               said.source, { timeout: WAIT_MS });
+  }
+  await context.close();
+});
+
 test('a save reaches local storage and a kept table survives a reload', async () => {
   const context = await browser.newContext();
   const page = await openGame(context);
@@ -512,5 +584,31 @@ test('READY after a lost ship and the initials after a high score are in the pag
   await page.reload();
   await waitForPicture(page);
   assert.deepEqual((await gameState(page)).HSLIST[9], { init: 'ABC', sc: 0 });
+  await context.close();
+});
+
+test('two tabs entering scores: the second merges the first tab\'s table, and both entries stay', async () => {
+  const context = await browser.newContext();
+  // A table whose last records any game beats, kept before the pages load.
+  const table = Buffer.from(defaultTable());
+  table.writeInt32LE(-5, 59);
+  table.writeInt32LE(-5, 66);
+  await context.addInitScript(([key, text]) => {
+    if (localStorage.getItem(key) === null) localStorage.setItem(key, text);
+  }, [STORAGE_KEY, table.toString('base64')]);
+  const tabs = [await openGame(context), await openGame(context)];
+  // Both play at once, left alone, to their initials.
+  await Promise.all(tabs.map(async (tab) => {
+    await tab.keyboard.press('Space');
+    const over = await waitForState(tab, (s) => s.SHIPS === 0, 'the last ship to be lost');
+    await waitForState(tab, (s) => s.time_ms >= over.time_ms + 8000, 'the initials entry');
+  }));
+  for (const [tab, letters] of [[tabs[0], 'AAA'], [tabs[1], 'BBB']]) {
+    for (const letter of letters) await tapOnFreePort(tab, letter);
+    await tabs[0].waitForFunction(([key, init]) => atob(localStorage.getItem(key)).includes(init),
+                                  [STORAGE_KEY, letters], { timeout: WAIT_MS });
+  }
+  const kept = (await storedTable(tabs[0])).toString('latin1');
+  assert.ok(kept.includes('AAA') && kept.includes('BBB'), `both entries in the stored table: ${kept.slice(49)}`);
   await context.close();
 });

@@ -562,6 +562,12 @@ TEST(HighScoreMerge, ASaveWhileAnotherHoldsTheLockWaitsAndKeepsItsEntry)
         std::string messages = ::testing::internal::GetCapturedStderr();
         EXPECT_NE(messages.find("locked"), std::string::npos) << messages;
         EXPECT_NE(messages.find("tried again"), std::string::npos) << messages;
+        // The run's last save has no later one to try again at.
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(b.Save(kv::HighScore::SaveTry::Last));
+        messages = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(messages.find("tried again"), std::string::npos) << messages;
+        EXPECT_NE(messages.find("not saved"), std::string::npos) << messages;
     };
     a.Insert(25000, "AAA");
     ASSERT_TRUE(a.Save());

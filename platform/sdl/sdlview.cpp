@@ -106,6 +106,8 @@ bool SdlView::open()
     }
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     window = SDL_CreateWindow("KVELTRIM", x, y, w, h, flags);
+    openedAs = {options.width, options.height};
+    openedSize = {w, h};
     if (window)
         chooseRenderer();
     if (!window || (!texture && !SDL_GetWindowSurface(window))) {
@@ -288,7 +290,14 @@ void SdlView::windowChanged()
     stale = true;
     if (!window || options.fullscreen || !shown)
         return;
-    SDL_GetWindowSize(window, &options.width, &options.height);
+    // The size it was opened at (a window manager tells it as the window
+    // first shows) is the scale's or the one remembered, not one the player
+    // gave it: a scale from the command line stays its run's own.
+    SDL_Point size{};
+    SDL_GetWindowSize(window, &size.x, &size.y);
+    bool opened = size.x == openedSize.x && size.y == openedSize.y;
+    options.width = opened ? openedAs.x : size.x;
+    options.height = opened ? openedAs.y : size.y;
     // The place of the window's frame, which is where a window manager
     // puts a new window asked for there: the window itself lies inside
     // the frame's borders.

@@ -66,6 +66,8 @@ private:
     int scaledUpW = 0, scaledUpH = 0;
     bool managed = true;              // a window manager carries out fullscreen
     SDL_Rect windowed{};              // the window's place before fullscreen
+    SDL_Point openedAs{};             // the width and height options it was opened with (0: from the scale)
+    SDL_Point openedSize{};           // the size it was opened at
     bool shown = false;
     bool stale = true;
     bool paletteChanged = true;

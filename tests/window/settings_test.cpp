@@ -244,6 +244,30 @@ TEST(Settings, BoundKeysReachTheGameAsTheKeysItKnows)
     EXPECT_EQ(typed, "z a,.");
 }
 
+TEST(Settings, OnlyASizeThePlayerGaveTheWindowIsKeptToBeRemembered)
+{
+    // A window manager tells a new window its size as it shows: that is the
+    // scale's (here one from the command line), which stays its run's own.
+    Dummy dummy;
+    kv::Settings s;
+    s.window.scale = 2;
+    kv::SdlHost host(s, {});
+    std::string error;
+    ASSERT_TRUE(host.ok(error)) << error;
+    kv::Machine m(host, 1);
+    kv::SdlView view(s.window);
+    ASSERT_TRUE(view.open());
+    ASSERT_TRUE(view.show(m, 0));
+    view.windowChanged();
+    EXPECT_EQ(std::make_pair(view.state().width, view.state().height), std::make_pair(0, 0));
+    SDL_SetWindowSize(view.handle(), 700, 500);
+    view.windowChanged();
+    EXPECT_EQ(std::make_pair(view.state().width, view.state().height), std::make_pair(700, 500));
+    SDL_SetWindowSize(view.handle(), 640, 480);
+    view.windowChanged();
+    EXPECT_EQ(std::make_pair(view.state().width, view.state().height), std::make_pair(0, 0));
+}
+
 TEST(Settings, FullscreenOnTheDummyDriverFillsTheDisplayAndTogglesBack)
 {
     Dummy dummy;

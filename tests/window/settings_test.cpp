@@ -244,20 +244,30 @@ TEST(Settings, BoundKeysReachTheGameAsTheKeysItKnows)
     EXPECT_EQ(typed, "z a,.");
 }
 
+// A window of these settings on SDL's dummy driver, open and showing the
+// machine's screen; SDL itself started and ended by the host.
+struct ShownView {
+    explicit ShownView(const kv::Settings& s) : host(s, {}), m(host, 1), view(s.window)
+    {
+        ok = host.ok(error) && view.open() && view.show(m, 0);
+    }
+    Dummy dummy;
+    kv::SdlHost host;
+    kv::Machine m;
+    kv::SdlView view;
+    std::string error;
+    bool ok = false;
+};
+
 TEST(Settings, OnlyASizeThePlayerGaveTheWindowIsKeptToBeRemembered)
 {
     // A window manager tells a new window its size as it shows: that is the
     // scale's (here one from the command line), which stays its run's own.
-    Dummy dummy;
     kv::Settings s;
     s.window.scale = 2;
-    kv::SdlHost host(s, {});
-    std::string error;
-    ASSERT_TRUE(host.ok(error)) << error;
-    kv::Machine m(host, 1);
-    kv::SdlView view(s.window);
-    ASSERT_TRUE(view.open());
-    ASSERT_TRUE(view.show(m, 0));
+    ShownView shown(s);
+    kv::SdlView& view = shown.view;
+    ASSERT_TRUE(shown.ok) << shown.error;
     view.windowChanged();
     EXPECT_EQ(std::make_pair(view.state().width, view.state().height), std::make_pair(0, 0));
     SDL_SetWindowSize(view.handle(), 700, 500);
@@ -270,15 +280,11 @@ TEST(Settings, OnlyASizeThePlayerGaveTheWindowIsKeptToBeRemembered)
 
 TEST(Settings, FullscreenOnTheDummyDriverFillsTheDisplayAndTogglesBack)
 {
-    Dummy dummy;
     kv::Settings s;
-    kv::SdlHost host(s, {}); // SDL itself, started and ended by the host
-    std::string error;
-    ASSERT_TRUE(host.ok(error)) << error;
-    kv::Machine m(host, 1);
-    kv::SdlView view(s.window);
-    ASSERT_TRUE(view.open());
-    ASSERT_TRUE(view.show(m, 0));
+    ShownView shown(s);
+    kv::SdlView& view = shown.view;
+    kv::Machine& m = shown.m;
+    ASSERT_TRUE(shown.ok) << shown.error;
     SDL_Window* window = view.handle();
     SDL_Rect display{};
     ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0);

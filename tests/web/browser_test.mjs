@@ -587,7 +587,7 @@ test('READY after a lost ship and the initials after a high score are in the pag
   await context.close();
 });
 
-test('two tabs entering scores: the second merges the first tab\'s table, and both entries stay', async () => {
+test('two tabs entering scores: the second merges the first tab\'s table, and a tab closed during its initials keeps its entry', async () => {
   const context = await browser.newContext();
   // A table whose last records any game beats, kept before the pages load.
   const table = Buffer.from(defaultTable());
@@ -603,12 +603,17 @@ test('two tabs entering scores: the second merges the first tab\'s table, and bo
     const over = await waitForState(tab, (s) => s.SHIPS === 0, 'the last ship to be lost');
     await waitForState(tab, (s) => s.time_ms >= over.time_ms + 8000, 'the initials entry');
   }));
-  for (const [tab, letters] of [[tabs[0], 'AAA'], [tabs[1], 'BBB']]) {
-    for (const letter of letters) await tapOnFreePort(tab, letter);
-    await tabs[0].waitForFunction(([key, init]) => atob(localStorage.getItem(key)).includes(init),
-                                  [STORAGE_KEY, letters], { timeout: WAIT_MS });
-  }
+  // The first enters AAA; the second types B and is closed.
+  for (const letter of 'AAA') await tapOnFreePort(tabs[0], letter);
+  await tabs[0].waitForFunction((key) => atob(localStorage.getItem(key)).includes('AAA'), STORAGE_KEY,
+                                { timeout: WAIT_MS });
+  await tapOnFreePort(tabs[1], 'B');
+  const typed = (await keysApplied(tabs[1])).at(-1).ms;
+  await waitForState(tabs[1], (s) => s.time_ms >= typed + 50, 'B to be taken');
+  await tabs[1].close();
+  await tabs[0].waitForFunction((key) => atob(localStorage.getItem(key)).includes('B  '), STORAGE_KEY,
+                                { timeout: WAIT_MS });
   const kept = (await storedTable(tabs[0])).toString('latin1');
-  assert.ok(kept.includes('AAA') && kept.includes('BBB'), `both entries in the stored table: ${kept.slice(49)}`);
+  assert.ok(kept.includes('AAA') && kept.includes('B  '), `both entries in the stored table: ${kept.slice(49)}`);
   await context.close();
 });

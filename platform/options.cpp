@@ -18,7 +18,9 @@ namespace {
 constexpr const char* kUsage =
     "usage: kveltrim [options] <MHz> [<start level> [<code>]]\n"
     "  <MHz>           the processor speed the game paces itself for (20 to 32767; 33 is the designed pace)\n"
+    "                  without it, the window plays at the settings file's speed\n"
     "  <start level>   the level every game of the run starts at (1 to 15)\n"
+    "  <code>          one that begins with K# lets 7 shots fly at once instead of 3\n"
     "window options (over those of the settings file):\n"
     "  --fullscreen, --windowed  start in fullscreen or in a window (F11 or Alt+Enter toggles it)\n"
     "  --scale=N       window size: N times 320 x 240 (1 to 16, default 3)\n"

@@ -282,33 +282,40 @@ TEST(HighScore, WithoutANewEntryAWholeTableIsNotWrittenAgain)
     EXPECT_EQ(ReadBytes(dir / "HI.TBL"), std::vector<std::uint8_t>(twin.begin(), twin.end()));
 }
 
-TEST(HighScore, InAReadOnlyDirectoryAWritableTableIsWrittenInPlace)
+TEST(HighScore, WhereNoNewFileCanBeMadeOrLockedByTheTableIsWrittenInPlace)
 {
-    // No new file can be made beside it, so the table the player may write
-    // is written over its old bytes. Root writes everywhere, so the child
-    // runs as another user then.
-    TempDir dir;
-    std::vector<std::uint8_t> old = {'O', 'L', 'D', 0x10, 0x27, 0, 0};
-    WriteBytes(dir / "HI.TBL", old);
-    std::filesystem::permissions(dir / "HI.TBL", std::filesystem::perms::all);
-    std::filesystem::permissions(dir.path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
-                                               std::filesystem::perms::others_read |
-                                               std::filesystem::perms::others_exec);
-    ChildResult child = InChild([&] {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
-            return 2;
-        kv::HighScore hs(dir / "HI.TBL");
-        if (hs.Insert(30000, "NEW") != 1)
-            return 3;
-        return hs.Save() ? 0 : 1;
-    });
-    std::filesystem::permissions(dir.path, std::filesystem::perms::owner_all);
-    EXPECT_EQ(child.status, 0) << child.err;
-    std::vector<std::uint8_t> table = ReadBytes(dir / "HI.TBL");
-    ASSERT_EQ(table.size(), 70u);
-    EXPECT_EQ(std::string(table.begin(), table.begin() + 3), "NEW");
-    EXPECT_EQ(std::string(table.begin() + 7, table.begin() + 10), "OLD");
-    EXPECT_EQ(Names(dir.path), std::vector<std::string>{"HI.TBL"});
+    // The player's own table, written over its old bytes: in a read-only
+    // directory no new file can be made beside it; in one the player may
+    // write but not read, the save's lock is taken on the table itself, which
+    // a new file renamed over it would not keep (the next game would lock
+    // another file than the one a game still saving holds). Root writes and
+    // reads everywhere, so the child runs as another user then.
+    for (mode_t dirMode : {0555, 0733}) {
+        TempDir dir;
+        WriteBytes(dir / "HI.TBL", {'O', 'L', 'D', 0x10, 0x27, 0, 0});
+        ASSERT_EQ(::chown((dir / "HI.TBL").c_str(), 65534, 65534), 0);
+        ASSERT_EQ(::chmod(dir.path.c_str(), dirMode), 0);
+        struct stat before {};
+        ::stat((dir / "HI.TBL").c_str(), &before);
+        ChildResult child = InChild([&] {
+            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+                return 2;
+            kv::HighScore hs(dir / "HI.TBL");
+            if (hs.Insert(30000, "NEW") != 1)
+                return 3;
+            return hs.Save() ? 0 : 1;
+        });
+        std::filesystem::permissions(dir.path, std::filesystem::perms::owner_all);
+        EXPECT_EQ(child.status, 0) << std::oct << dirMode << ": " << child.err;
+        struct stat after {};
+        ::stat((dir / "HI.TBL").c_str(), &after);
+        EXPECT_EQ(after.st_ino, before.st_ino) << std::oct << dirMode;
+        std::vector<std::uint8_t> table = ReadBytes(dir / "HI.TBL");
+        ASSERT_EQ(table.size(), 70u) << std::oct << dirMode;
+        EXPECT_EQ(std::string(table.begin(), table.begin() + 3), "NEW") << std::oct << dirMode;
+        EXPECT_EQ(std::string(table.begin() + 7, table.begin() + 10), "OLD") << std::oct << dirMode;
+        EXPECT_EQ(Names(dir.path), std::vector<std::string>{"HI.TBL"}) << std::oct << dirMode;
+    }
 }
 
 TEST(HighScore, AReadOnlyTableIsNeverReplacedAndSaysSoOnce)
@@ -555,6 +562,12 @@ TEST(HighScoreMerge, ASaveWhileAnotherHoldsTheLockWaitsAndKeepsItsEntry)
         std::string messages = ::testing::internal::GetCapturedStderr();
         EXPECT_NE(messages.find("locked"), std::string::npos) << messages;
         EXPECT_NE(messages.find("tried again"), std::string::npos) << messages;
+        // The run's last save has no later one to try again at.
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(b.Save(kv::HighScore::SaveTry::Last));
+        messages = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(messages.find("tried again"), std::string::npos) << messages;
+        EXPECT_NE(messages.find("not saved"), std::string::npos) << messages;
     };
     a.Insert(25000, "AAA");
     ASSERT_TRUE(a.Save());

@@ -6,6 +6,7 @@
 
 #include "files/regularfile.h"
 #include "files/replacefile.h"
+#include "platform/places.h"
 
 namespace kv {
 
@@ -302,9 +303,11 @@ void SettingsFile::save(std::ostream& err)
 {
     if (!file)
         return;
-    std::error_code ec;
     if (file->has_parent_path())
-        fs::create_directories(file->parent_path(), ec);
+        if (std::optional<std::string> fault = MakeDirectory(file->parent_path())) {
+            err << "kveltrim: cannot keep the settings in " << file->parent_path().string() << ": " << *fault << "\n";
+            return;
+        }
     std::string text = SettingsText(saved);
     if (std::optional<std::string> error = ReplaceFile(*file, std::vector<std::uint8_t>(text.begin(), text.end())))
         err << "kveltrim: " << *error << "\n";

@@ -151,7 +151,7 @@ int GameMain(Machine& m, const RunSettings& settings)
     int status = RunSequence(m, settings, *HSLIST);
     // Every way out writes the table; a table that could not be saved fails
     // a run that would otherwise have ended well.
-    if (!HSLIST->Save() && status == 0)
+    if (!HSLIST->Save(HighScore::SaveTry::Last) && status == 0)
         status = EXIT_TABLE_NOT_SAVED;
     return status;
 }

@@ -198,7 +198,7 @@ NewFileBeside::~NewFileBeside()
         ::unlink(temp.c_str());
 }
 
-std::optional<std::string> NewFileBeside::write(const std::vector<std::uint8_t>& bytes)
+bool WriteWhole(int fd, const std::vector<std::uint8_t>& bytes)
 {
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -208,11 +208,16 @@ std::optional<std::string> NewFileBeside::write(const std::vector<std::uint8_t>&
         if (n <= 0) {
             if (n == 0)
                 errno = ENOSPC;
-            return Why("cannot write " + temp);
+            return false;
         }
         done += static_cast<std::size_t>(n);
     }
-    if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0)
+    return ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
+}
+
+std::optional<std::string> NewFileBeside::write(const std::vector<std::uint8_t>& bytes)
+{
+    if (!WriteWhole(fd, bytes))
         return Why("cannot write " + temp);
     return std::nullopt;
 }

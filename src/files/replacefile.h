@@ -49,6 +49,13 @@ private:
 // dangling link stands for itself (and is replaced by the file).
 std::filesystem::path LinkTarget(const std::filesystem::path& file);
 
+#ifndef _WIN32
+// Makes `bytes` the whole of the open file `fd`: written from its start, the
+// file cut after them. False with errno set on failure (ENOSPC when the disk
+// took nothing more); the Windows twin is in winfile.h.
+bool WriteWhole(int fd, const std::vector<std::uint8_t>& bytes);
+#endif
+
 // Replaces `file` with `bytes` through a NewFileBeside. Refuses a name that
 // holds something other than a regular file. On failure the old file is left
 // as it was, no new file is left behind, and the message (naming the file) is

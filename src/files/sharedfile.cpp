@@ -127,6 +127,16 @@ std::optional<std::string> WriteSharedFile(const fs::path& file, const std::vect
 
 #else
 
+namespace {
+
+// The folder a lock is taken on; -1 when this player may not read it.
+int OpenFolder(const fs::path& target)
+{
+    return ::open(Folder(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+} // namespace
+
 std::optional<SharedFileLock> SharedFileLock::Take(const fs::path& file, int waitMs, std::string& error)
 {
     // The lock is on the file's directory: the file itself is replaced by a
@@ -135,7 +145,7 @@ std::optional<SharedFileLock> SharedFileLock::Take(const fs::path& file, int wai
     // that cannot be opened (no read permission) leaves the file itself,
     // which is then written in place and so keeps its lock.
     const fs::path target = LinkTarget(file);
-    int fd = ::open(Folder(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int fd = OpenFolder(target);
     if (fd < 0)
         fd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
@@ -187,26 +197,22 @@ std::optional<std::string> WriteSharedFile(const fs::path& file, const std::vect
     // A table another player owns (a shared one, writable by a group) keeps
     // its owner and group, which a new file in its place would not.
     bool othersFile = there && st.st_uid != ::geteuid();
-    if (!there || (!newFileImpossible && st.st_nlink == 1 && !othersFile))
+    // A folder this player may not read holds the lock on the file itself
+    // (see Take), which a new file renamed over it would not keep.
+    int folder = OpenFolder(target);
+    bool lockOnFile = folder < 0;
+    if (folder >= 0)
+        ::close(folder);
+    if (!there || (!newFileImpossible && !lockOnFile && st.st_nlink == 1 && !othersFile))
         return ReplaceFile(file, bytes);
 
     const std::string name = target.string();
     int fd = ::open(name.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return "cannot open " + name + ": " + std::strerror(errno);
-    std::size_t done = 0;
-    errno = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
     std::optional<std::string> error;
-    if (done < bytes.size() || ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || ::fsync(fd) != 0)
-        error = "cannot write " + name + " in place: " + std::strerror(errno != 0 ? errno : ENOSPC);
+    if (!WriteWhole(fd, bytes) || ::fsync(fd) != 0)
+        error = "cannot write " + name + " in place: " + std::strerror(errno);
     if (::close(fd) != 0 && !error)
         error = "cannot write " + name + " in place: " + std::strerror(errno);
     return error;

@@ -45,10 +45,11 @@ bool ReadOnlyFile(const std::filesystem::path& file);
 // Writes the whole of `file`. Through a new file renamed over the old one
 // where it can (see ReplaceFile), which a kill never leaves in part; in place
 // (written whole over the old bytes and flushed) when no new file can be
-// made in its directory, when other hard links share the file, so that
-// each of them sees the new bytes, or when another player owns it (a table
-// shared through a group), so that it keeps its owner and group. The
-// message naming the file on failure.
+// made in its directory, or (on POSIX) when this player may not read the
+// directory, as the lock is then on the file itself; when other hard links
+// share the file, so that each of them sees the new bytes, or when another
+// player owns it (a table shared through a group), so that it keeps its
+// owner and group. The message naming the file on failure.
 std::optional<std::string> WriteSharedFile(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes);
 
 } // namespace kv

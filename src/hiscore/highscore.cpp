@@ -81,7 +81,7 @@ void HighScore::Load(const std::vector<std::uint8_t>& read)
 HighScore::~HighScore()
 {
     if (unsaved)
-        Save();
+        Save(SaveTry::Last);
 }
 
 std::vector<const HSEntry*> HighScore::Entries() const
@@ -157,7 +157,7 @@ std::vector<std::uint8_t> MergeTable(const std::vector<std::uint8_t>& saved, con
     return table->Bytes();
 }
 
-bool HighScore::Save()
+bool HighScore::Save(SaveTry when)
 {
     unsaved = false;
     if (inMemory)
@@ -171,7 +171,9 @@ bool HighScore::Save()
     std::optional<SharedFileLock> lock = SharedFileLock::Take(file, lockWaitMs, error);
     if (!lock) {
         std::cerr << "kveltrim: could not save the high-score table (" << error << "); "
-                  << file.string() << " is left as it was, and the save is tried again as the game ends\n";
+                  << file.string() << " is left as it was, and "
+                  << (when == SaveTry::Last ? "this run's scores are not saved\n"
+                                            : "the save is tried again as the game ends\n");
         return false;
     }
     if (whileLocked)

@@ -72,8 +72,11 @@ public:
     // (with a message on standard error) when the table was not saved, its
     // new entries then kept for the next Save. Without a new entry a whole
     // table already there is not written again, and is taken as it stands.
-    // A table the player may not write is never replaced (said once).
-    bool Save();
+    // A table the player may not write is never replaced (said once). The
+    // run's last save (`SaveTry::Last`) is where an earlier one that failed
+    // is tried again; when it fails too, the new entries are not saved.
+    enum class SaveTry { Again, Last };
+    bool Save(SaveTry when = SaveTry::Again);
 
     // The entries in the table's order, best first.
     std::vector<const HSEntry*> Entries() const;

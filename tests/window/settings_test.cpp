@@ -187,6 +187,14 @@ TEST(Settings, FullscreenToggledAndTheWindowResizedAreRemembered)
     EXPECT_FALSE(t.read().window.fullscreen);
     EXPECT_EQ(t.read().window.width, 1100);
     EXPECT_EQ(err.str(), "");
+
+    // A folder that cannot be made is named with what stops it.
+    fs::create_symlink("nowhere", t.dir / "gone");
+    kv::SettingsFile lost(t.dir / "gone" / "kveltrim.cfg", err);
+    lost.remember(lost.settings().window, lost.settings().window, err);
+    EXPECT_NE(err.str().find("cannot keep the settings in"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("gone is a symbolic link to nowhere, which does not exist"), std::string::npos)
+        << err.str();
 }
 
 struct Dummy {

@@ -40,7 +40,7 @@ std::optional<DemoRecording> StartRecording(const std::filesystem::path& target,
         error = "cannot record a demo: " + *failed;
         return std::nullopt;
     }
-    return DemoRecording{target, std::move(header), std::move(*file)};
+    return DemoRecording{std::move(header), std::move(*file)};
 }
 
 bool FinishRecording(DemoRecording& recording, const Demo& made, std::string& error)

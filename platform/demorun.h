@@ -23,9 +23,8 @@ Demo DemoHeader(const std::vector<std::string>& args, std::uint64_t seed, const 
 // directory, a device, a read-only or full disk, a name too long) is refused
 // before the game begins instead of losing the game's demo at its end.
 struct DemoRecording {
-    std::filesystem::path target;
     Demo header;
-    NewFileBeside file;
+    NewFileBeside file; // beside the target, which it replaces at the end
 };
 std::optional<DemoRecording> StartRecording(const std::filesystem::path& target, Demo header, std::string& error);
 // Writes the demo made into the recording's file, which replaces the target.

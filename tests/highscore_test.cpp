@@ -456,11 +456,15 @@ TEST(HighScore, SomethingThatIsNotAReadableTableIsReportedAndLeftUntouched)
             EXPECT_EQ(hs.Lizt->sc, 20000) << c.what; // the default table is shown
             hs.Insert(30000, "NEW");
             EXPECT_FALSE(hs.Save()) << c.what;
+            EXPECT_FALSE(hs.Save()) << c.what;
         }
         std::string messages = ::testing::internal::GetCapturedStderr();
         EXPECT_NE(messages.find("cannot read the high-score table"), std::string::npos) << messages;
         EXPECT_NE(messages.find("not a regular file"), std::string::npos) << messages;
-        EXPECT_NE(messages.find("scores are not saved"), std::string::npos) << messages;
+        // Said once, however often the run saves (at an entry, at its end).
+        std::size_t said = messages.find("scores are not saved");
+        EXPECT_NE(said, std::string::npos) << messages;
+        EXPECT_EQ(messages.find("scores are not saved", said + 1), std::string::npos) << messages;
         EXPECT_EQ(Names(dir.path), std::vector<std::string>{"HI.TBL"}) << c.what;
         EXPECT_FALSE(std::filesystem::is_regular_file(dir / "HI.TBL")) << c.what;
     }

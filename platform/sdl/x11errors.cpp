@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "driver/run.h"
+
 namespace kv {
 
 namespace {
@@ -35,9 +37,10 @@ extern "C" int OnXError(Display*, XErrorEvent* error)
 extern "C" int OnXIOError(Display*)
 {
     // Xlib allows no return from here: the connection is gone for good. The
-    // high scores were saved when the last entry changed them.
+    // high scores were saved when the last entry changed them. An unexpected
+    // failure's status: 1 says the speed was missing or wrong.
     std::fprintf(stderr, "kveltrim: the connection to the display was lost\n");
-    std::_Exit(1);
+    std::_Exit(EXIT_FAILED);
 }
 
 } // namespace

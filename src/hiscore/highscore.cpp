@@ -163,8 +163,10 @@ bool HighScore::Save(SaveTry when)
     if (inMemory)
         return true;
     if (unreadable) {
-        std::cerr << "kveltrim: the high-score table " << file.string()
-                  << " could not be read at start, so it is left as it is and this run's scores are not saved\n";
+        if (!refusalSaid)
+            std::cerr << "kveltrim: the high-score table " << file.string()
+                      << " could not be read at start, so it is left as it is and this run's scores are not saved\n";
+        refusalSaid = true;
         return false;
     }
     std::string error;
@@ -194,10 +196,10 @@ bool HighScore::Save(SaveTry when)
     const std::vector<std::uint8_t> bytes = MergeTable(read.bytes, newEntries);
     Load(bytes);
     if (ReadOnlyFile(file)) {
-        if (!readOnlySaid)
+        if (!refusalSaid)
             std::cerr << "kveltrim: the high-score table " << file.string()
                       << " is read-only, so it is left as it is and this run's scores are kept only until it ends\n";
-        readOnlySaid = true;
+        refusalSaid = true;
         return false;
     }
     if (auto failed = WriteSharedFile(file, bytes)) {

@@ -98,7 +98,7 @@ private:
     std::filesystem::path file;
     bool inMemory = false;   // no file holds this table
     bool unreadable = false; // the file is there but could not be read: never write it
-    bool readOnlySaid = false; // the file is read-only, and was reported so
+    bool refusalSaid = false; // the file is unreadable or read-only, and was reported so
     bool unsaved = true;     // changed, or never saved, since the last Save
     std::vector<HSNewEntry> newEntries; // entered since the table was last written, in order
 };

@@ -241,6 +241,22 @@ test('the arrows steer as comma and full stop, and a page left in play pauses un
   assert.equal(pause.state.frame, paused.frame, 'the game is paused');
   await assertSameAsHeadless(page, pause, 'left-pause');
 
+  // Back, P resumes; then the tab is hidden: paused again.
+  await page.evaluate(() => window.dispatchEvent(new Event('focus')));
+  await page.keyboard.press('p');
+  await waitForState(page, (s) => s.frame > paused.frame + 20, 'play to resume');
+  const keysBefore = (await keysApplied(page)).length;
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await page.waitForFunction((n) => JSON.parse(Module.UTF8ToString(Module._kv_input_log())).slice(n)
+    .some((k) => k.make === 0x19 && k.down), keysBefore, { timeout: WAIT_MS });
+  const tapped = (await keysApplied(page)).slice(keysBefore).find((k) => k.make === 0x19 && k.down);
+  const hidden = await waitForState(page, (s) => s.time_ms >= tapped.ms + 300, 'the pause of a hidden tab');
+  await waitForState(page, (s) => s.time_ms >= hidden.time_ms + 300, 'the pause to stand');
+  assert.equal((await gameState(page)).frame, hidden.frame, 'the game is paused');
+
   const onward = await openGameAt(context, `${served.baseUrl}?seed=${SEED}&nopause`);
   await onward.keyboard.press('Space');
   const before = await waitForState(onward, (s) => s.frame >= 60, 'play to begin');

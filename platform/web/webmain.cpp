@@ -21,6 +21,8 @@
 #include "demo/demoplayer.h"
 #include "demo/demorecorder.h"
 #include "driver/run.h"
+#include "game/game.h"
+#include "screens/hiscoreentry.h"
 #include "platform/demorun.h"
 #include "machine/machine.h"
 #include "platform/web/webhost.h"
@@ -33,6 +35,8 @@ kv::WebHost* pageHost = nullptr;
 std::string hookText;
 // The demo of the last run played live, for the page to save.
 std::string demoText;
+// The game played live, while it runs.
+kv::Game* liveGame = nullptr;
 
 std::string PageDemoName()
 {
@@ -93,6 +97,17 @@ EMSCRIPTEN_KEEPALIVE void kv_table_stored()
 EMSCRIPTEN_KEEPALIVE const char* kv_demo_text()
 {
     return demoText.c_str();
+}
+
+// The page is closing for good: an initials entry still open goes into the
+// table with what was typed so far, and the table into the browser's
+// storage, as a window closed there keeps it.
+EMSCRIPTEN_KEEPALIVE void kv_page_closing()
+{
+    if (!liveGame || !pageHost)
+        return;
+    kv::KeepOpenEntry(*liveGame);
+    pageHost->checkTable();
 }
 
 EMSCRIPTEN_KEEPALIVE void kv_stop()
@@ -165,8 +180,12 @@ std::string PlayLive(kv::WebHost& host, kv::RunSettings settings)
     std::uint64_t seed = Seed();
     kv::Machine machine(host, seed);
     kv::DemoRecorder recorder(machine, kv::DemoHeader(settings.args, seed, settings.hiscoreFile));
-    settings.gameReady = [&](kv::Game& g) { recorder.watch(g); };
+    settings.gameReady = [&](kv::Game& g) {
+        recorder.watch(g);
+        liveGame = &g;
+    };
     kv::GameMain(machine, settings);
+    liveGame = nullptr;
     host.checkTable();
     if (recorder.demo().end) {
         demoText = kv::DemoText(recorder.demo());

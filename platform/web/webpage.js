@@ -207,6 +207,11 @@ mergeInto(LibraryManager.library, {
     window.addEventListener('keydown', function(e) { KvPage.onKey(e, 1); }, true);
     window.addEventListener('keyup', function(e) { KvPage.onKey(e, 0); }, true);
     KvPage.listenControls();
+    // Closed for good (not kept to come back to): an open initials entry is
+    // kept.
+    window.addEventListener('pagehide', function(e) {
+      if (!e.persisted) _kv_page_closing();
+    });
     // A table another tab of this site stored.
     window.addEventListener('storage', function(e) {
       if (e.key === KvPage.storageKey && e.newValue !== null) _kv_table_stored();

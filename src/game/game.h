@@ -8,6 +8,7 @@
 // star tables, the save area of the READY and PAUSE texts, the high scores).
 
 #include <array>
+#include <optional>
 
 #include "game/datafiles.h"
 #include "game/gamestate.h"
@@ -44,6 +45,9 @@ struct Game {
     std::array<i16, 650> skull{};
     Letters letters{};
     std::array<std::array<u8, 80>, 10> background{};
+    // The high score whose initials are being typed, with those typed so far
+    // (none outside the initials entry): what a run ended meanwhile keeps.
+    std::optional<HSNewEntry> openEntry;
 };
 
 // Calls f(name, value, hashed) for every value of a run beside the record

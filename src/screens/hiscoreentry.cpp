@@ -43,6 +43,8 @@ void TypeInitials(Game& g, std::array<char, 4>& initials)
             UpdateStarfield(g);
             b = 0;
         }
+        if (g.openEntry)
+            g.openEntry->init = initials;
     }
 }
 
@@ -56,6 +58,9 @@ void Update_HighScores(Game& g, i32 score)
         return;
 
     std::array<char, 4> initials{}; // three characters and a terminating zero
+    // The entry stays open while it is typed, so a run ended meanwhile can
+    // keep it.
+    g.openEntry = HSNewEntry{score, {}};
     Machine& m = g.m;
     m.clear(0, VRAM_SIZE);
     m.gotoxy(8, 10);
@@ -75,18 +80,31 @@ void Update_HighScores(Game& g, i32 score)
     } catch (const QuitRequest&) {
         // The window was closed during the entry: the score still goes into
         // the table, with what was typed so far, before the run ends.
-        for (std::size_t i = 0; i < 3; ++i)
-            if (initials[i] == 0)
-                initials[i] = ' ';
-        g.HSLIST.Insert(score, initials.data());
-        g.HSLIST.Save();
+        KeepOpenEntry(g);
         throw;
     }
-    g.HSLIST.Insert(score, initials.data());
-    // Saved at once, not only at exit, so a run that is killed later (its
-    // window destroyed, its display gone) keeps the new entry.
-    g.HSLIST.Save();
+    // An entry kept meanwhile from outside (a page left) is in already.
+    if (g.openEntry) {
+        g.openEntry.reset();
+        g.HSLIST.Insert(score, initials.data());
+        // Saved at once, not only at exit, so a run that is killed later (its
+        // window destroyed, its display gone) keeps the new entry.
+        g.HSLIST.Save();
+    }
     m.clear(0, VRAM_SIZE);
+}
+
+void KeepOpenEntry(Game& g)
+{
+    if (!g.openEntry)
+        return;
+    std::array<char, 4>& initials = g.openEntry->init;
+    for (std::size_t i = 0; i < 3; ++i)
+        if (initials[i] == 0)
+            initials[i] = ' ';
+    g.HSLIST.Insert(g.openEntry->sc, initials.data());
+    g.openEntry.reset();
+    g.HSLIST.Save();
 }
 
 void SkrivUt_HighScores(Game& g)

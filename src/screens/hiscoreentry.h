@@ -7,6 +7,10 @@ namespace kv {
 
 // Asks for three initials if `score` beats the lowest entry, then inserts it.
 void Update_HighScores(Game& g, i32 score);
+// A run ended during the initials entry (the window closed, the page left):
+// the open entry goes into the table with what was typed so far, blanks for
+// the rest, and the table is saved. Nothing outside the entry.
+void KeepOpenEntry(Game& g);
 // Prints the ten entries: initials at column 15, scores at column 21, rows 10..19.
 void SkrivUt_HighScores(Game& g);
 

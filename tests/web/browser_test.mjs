@@ -241,6 +241,22 @@ test('the arrows steer as comma and full stop, and a page left in play pauses un
   assert.equal(pause.state.frame, paused.frame, 'the game is paused');
   await assertSameAsHeadless(page, pause, 'left-pause');
 
+  // Back, P resumes; then the tab is hidden: paused again.
+  await page.evaluate(() => window.dispatchEvent(new Event('focus')));
+  await page.keyboard.press('p');
+  await waitForState(page, (s) => s.frame > paused.frame + 20, 'play to resume');
+  const keysBefore = (await keysApplied(page)).length;
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await page.waitForFunction((n) => JSON.parse(Module.UTF8ToString(Module._kv_input_log())).slice(n)
+    .some((k) => k.make === 0x19 && k.down), keysBefore, { timeout: WAIT_MS });
+  const tapped = (await keysApplied(page)).slice(keysBefore).find((k) => k.make === 0x19 && k.down);
+  const hidden = await waitForState(page, (s) => s.time_ms >= tapped.ms + 300, 'the pause of a hidden tab');
+  await waitForState(page, (s) => s.time_ms >= hidden.time_ms + 300, 'the pause to stand');
+  assert.equal((await gameState(page)).frame, hidden.frame, 'the game is paused');
+
   const onward = await openGameAt(context, `${served.baseUrl}?seed=${SEED}&nopause`);
   await onward.keyboard.press('Space');
   const before = await waitForState(onward, (s) => s.frame >= 60, 'play to begin');
@@ -587,7 +603,7 @@ test('READY after a lost ship and the initials after a high score are in the pag
   await context.close();
 });
 
-test('two tabs entering scores: the second merges the first tab\'s table, and both entries stay', async () => {
+test('two tabs entering scores: the second merges the first tab\'s table, and a tab closed during its initials keeps its entry', async () => {
   const context = await browser.newContext();
   // A table whose last records any game beats, kept before the pages load.
   const table = Buffer.from(defaultTable());
@@ -603,12 +619,17 @@ test('two tabs entering scores: the second merges the first tab\'s table, and bo
     const over = await waitForState(tab, (s) => s.SHIPS === 0, 'the last ship to be lost');
     await waitForState(tab, (s) => s.time_ms >= over.time_ms + 8000, 'the initials entry');
   }));
-  for (const [tab, letters] of [[tabs[0], 'AAA'], [tabs[1], 'BBB']]) {
-    for (const letter of letters) await tapOnFreePort(tab, letter);
-    await tabs[0].waitForFunction(([key, init]) => atob(localStorage.getItem(key)).includes(init),
-                                  [STORAGE_KEY, letters], { timeout: WAIT_MS });
-  }
+  // The first enters AAA; the second types B and is closed.
+  for (const letter of 'AAA') await tapOnFreePort(tabs[0], letter);
+  await tabs[0].waitForFunction((key) => atob(localStorage.getItem(key)).includes('AAA'), STORAGE_KEY,
+                                { timeout: WAIT_MS });
+  await tapOnFreePort(tabs[1], 'B');
+  const typed = (await keysApplied(tabs[1])).at(-1).ms;
+  await waitForState(tabs[1], (s) => s.time_ms >= typed + 50, 'B to be taken');
+  await tabs[1].close();
+  await tabs[0].waitForFunction((key) => atob(localStorage.getItem(key)).includes('B  '), STORAGE_KEY,
+                                { timeout: WAIT_MS });
   const kept = (await storedTable(tabs[0])).toString('latin1');
-  assert.ok(kept.includes('AAA') && kept.includes('BBB'), `both entries in the stored table: ${kept.slice(49)}`);
+  assert.ok(kept.includes('AAA') && kept.includes('B  '), `both entries in the stored table: ${kept.slice(49)}`);
   await context.close();
 });

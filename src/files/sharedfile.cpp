@@ -153,10 +153,17 @@ std::optional<SharedFileLock> SharedFileLock::Take(const fs::path& file, int wai
     for (int waited = 0;; waited += 10) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
             return SharedFileLock(fd);
-        if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= waitMs) {
-            error = errno == EWOULDBLOCK ? "another game kept " + target.string() + " locked for " +
-                                               std::to_string(waitMs / 1000) + " s"
-                                         : "cannot lock " + target.string() + ": " + std::strerror(errno);
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            // A file system that cannot lock at all (NFS refuses an exclusive
+            // lock on a descriptor opened for reading: EBADF; ENOLCK, ENOTSUP)
+            // still takes the table, written whole as before locks: two games
+            // saving at the same moment there may lose the merge, but never
+            // every save.
+            ::close(fd);
+            return SharedFileLock(-1);
+        }
+        if (waited >= waitMs) {
+            error = "another game kept " + target.string() + " locked for " + std::to_string(waitMs / 1000) + " s";
             ::close(fd);
             return std::nullopt;
         }

@@ -33,7 +33,7 @@ private:
     void* mutex = nullptr; // the folder's mutex HANDLE, held; none: nothing to lock by
 #else
     explicit SharedFileLock(int fd_) : fd(fd_) {}
-    int fd = -1; // -1: there was nothing to lock by (see Take)
+    int fd = -1; // -1: nothing to lock by, or a file system that cannot lock (see Take)
 #endif
 };
 

@@ -3,6 +3,7 @@
 #include "machine/machine.h"
 #include "platform/keyfeed.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace kv {
@@ -43,7 +44,7 @@ bool SdlPads::handle(const SDL_Event& event, KeyFeed& feed, Machine& m)
                 break;
             }
         // A pad pulled out while steering lets go of its key.
-        dpadLeft = dpadRight = false;
+        leftHeld = rightHeld = 0;
         stick = 0;
         steer(feed, m);
         return true;
@@ -70,7 +71,7 @@ bool SdlPads::handle(const SDL_Event& event, KeyFeed& feed, Machine& m)
 
 void SdlPads::steer(KeyFeed& feed, Machine& m)
 {
-    int wanted = dpadLeft ? -1 : dpadRight ? 1 : stick;
+    int wanted = leftHeld > 0 ? -1 : rightHeld > 0 ? 1 : stick;
     if (wanted == steering)
         return;
     if (wanted != 0)
@@ -106,11 +107,11 @@ void SdlPads::button(std::uint8_t button, bool down, KeyFeed& feed, Machine& m)
     std::uint8_t make = ActionCode(*action);
     switch (*action) {
     case Action::Left:
-        dpadLeft = down;
+        leftHeld = down ? leftHeld + 1 : std::max(leftHeld - 1, 0);
         steer(feed, m);
         return;
     case Action::Right:
-        dpadRight = down;
+        rightHeld = down ? rightHeld + 1 : std::max(rightHeld - 1, 0);
         steer(feed, m);
         return;
     case Action::Fire:

@@ -37,8 +37,10 @@ private:
     void button(std::uint8_t button, bool down, KeyFeed& feed, Machine& m);
 
     std::vector<SDL_GameController*> pads;
-    bool dpadLeft = false;
-    bool dpadRight = false;
+    // Buttons held down for each way, so that letting go of one of two
+    // buttons bound to the same way keeps the ship steering.
+    int leftHeld = 0;
+    int rightHeld = 0;
     int stick = 0;          // -1 left, 1 right, 0 in the middle
     int steering = 0;       // what the game was given: -1 comma, 1 full stop
     char picker = 0;

@@ -207,6 +207,8 @@ struct PadRig {
     kv::KeyFeed feed;
     kv::SdlPads pads;
 
+    PadRig(kv::Bindings buttons = kv::DefaultPadButtons()) : pads(std::move(buttons)) {}
+
     void button(SDL_GameControllerButton b, bool down)
     {
         SDL_Event e{};
@@ -271,6 +273,24 @@ TEST(Window, PadButtonsAndStickGiveTheKeysCodesAndCharacters)
     EXPECT_EQ(pad.reads(), (std::vector<std::uint8_t>{scan::COMMA, scan::PERIOD, Up(scan::COMMA), scan::COMMA,
                                                       Up(scan::PERIOD), scan::PERIOD, Up(scan::COMMA),
                                                       Up(scan::PERIOD)}));
+    pad.typed();
+}
+
+TEST(Window, PadSteersWhileAnyButtonBoundToTheWayIsHeld)
+{
+    kv::Bindings buttons = kv::DefaultPadButtons();
+    buttons[static_cast<std::size_t>(kv::Action::Left)].push_back(SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
+    PadRig pad(buttons);
+    // Both buttons for left down, one let go: still left; the other let go: stop.
+    pad.button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+    pad.button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, true);
+    pad.button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
+    EXPECT_EQ(pad.reads(), (std::vector<std::uint8_t>{scan::COMMA}));
+    pad.button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, false);
+    // A release the pad never pressed (held as it was plugged in) changes nothing.
+    pad.button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
+    pad.button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+    EXPECT_EQ(pad.reads(), (std::vector<std::uint8_t>{Up(scan::COMMA), scan::COMMA}));
     pad.typed();
 }
 

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs what the browser build and its test need from Debian: emscripten,
-# chromium and node (with apt-get when run as root, otherwise it prints the line
-# to run). Exits 1 when they are missing and cannot be installed.
+# node, and the test's browsers (chromium, firefox-esr, WebKitGTK's driver and
+# Xvfb for it), with apt-get when run as root, otherwise it prints the line to
+# run. Exits 1 when they are missing and cannot be installed.
 set -euo pipefail
 
-packages=(emscripten chromium python3)
+packages=(emscripten chromium firefox-esr webkit2gtk-driver xvfb python3)
 # Any node of 18 or later drives the browser test; Debian's if there is none.
 command -v node >/dev/null || packages+=(nodejs)
 command -v npm >/dev/null || packages+=(npm)

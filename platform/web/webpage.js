@@ -52,13 +52,41 @@ mergeInto(LibraryManager.library, {
 
     onKey: function(e, down) {
       var make = KvPage.makeCodes[e.code];
-      // Keys typed into the page's settings stay there.
-      if (make === undefined || (e.target.closest && e.target.closest('form'))) return;
+      // Tab moves through the page's buttons and settings; keys typed into
+      // the settings, or given to a button that has the focus, stay there.
+      if (make === undefined || e.code === 'Tab' ||
+          (e.target.closest && e.target.closest('form, button, input, select'))) return;
       // The browser keeps its own shortcuts and function keys.
       var shortcut = e.ctrlKey || e.altKey || e.metaKey || (make >= 0x3B && make <= 0x44) ||
                      make === 0x57 || make === 0x58;
       if (!shortcut) e.preventDefault();
-      _kv_key(make, down ? KvPage.charOf(e, make) : 0, down);
+      if (make === 0x33 || make === 0x34) KvPage.steerKey(e.code, make, down, KvPage.charOf(e, make));
+      else _kv_key(make, down ? KvPage.charOf(e, make) : 0, down);
+    },
+
+    // The steering keys held, by way (comma and the left arrow steer left):
+    // the ship steers while any key of a way is held, and letting go of the
+    // newer of the two ways gives the way still held back to the game, as
+    // the pad's steering does.
+    steeringHeld: { 0x33: {}, 0x34: {} },
+    steerKey: function(code, make, down, ch) {
+      var held = KvPage.steeringHeld;
+      var mine = held[make];
+      var other = make === 0x33 ? 0x34 : 0x33;
+      if (down) {
+        // A key's own repeats go to the game as they come.
+        mine[code] = true;
+        _kv_key(make, ch, 1);
+        return;
+      }
+      delete mine[code];
+      if (Object.keys(mine).length) return;
+      _kv_key(make, 0, 0);
+      if (Object.keys(held[other]).length) _kv_key(other, 0, 1);
+    },
+    // The page lost the focus: no key is held any more.
+    forgetKeys: function() {
+      KvPage.steeringHeld = { 0x33: {}, 0x34: {} };
     },
 
     say: function(hook, text) {
@@ -221,7 +249,10 @@ mergeInto(LibraryManager.library, {
     // Back before the game saw it, nothing happens.
     var pauses = !new URLSearchParams(window.location.search).has('nopause');
     function away(left) {
-      if (left) _kv_release_all();
+      if (left) {
+        KvPage.forgetKeys();
+        _kv_release_all();
+      }
       if (pauses) _kv_page_away(left);
     }
     window.addEventListener('blur', function() { away(1); });

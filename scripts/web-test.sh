@@ -6,11 +6,23 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-if ! scripts/web-deps.sh; then
+if ! scripts/web-deps.sh --test; then
   echo "web: SKIPPED, the browser build and test need emscripten, node and the browsers (see above)"
   exit 0
 fi
 scripts/web.sh --build-only
+# Two links of the same sources lay out the same site, byte for byte, so a
+# returning player fetches only what changed.
+site_sums() { (cd build-web/site && sha256sum -- * | sort); }
+first=$(site_sums)
+rm build-web/game/kveltrim.js
+scripts/web.sh --build-only >/dev/null
+if [ "$(site_sums)" != "$first" ]; then
+  echo "web: FAILED, a second link of the same sources gave another site:" >&2
+  diff <(echo "$first") <(site_sums) >&2 || true
+  exit 1
+fi
+echo "web: a second link gave the same site, byte for byte"
 # The native game headless, whose pictures the browser's must match.
 cmake --build build -j"$(nproc)" --target kveltrim
 

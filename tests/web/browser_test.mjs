@@ -375,7 +375,10 @@ test('on a phone, upright and on its side, the picture and the touch controls ar
      { skip: engine.cannot.touch }, async () => {
   for (const [width, height] of [[390, 844], [844, 390]]) {
     const context = await engine.newContext({ width, height });
-    const page = await openGame(context);
+    // A table whose last record any game beats.
+    const table = Buffer.from(defaultTable());
+    table.writeInt32LE(-5, 66);
+    const page = await openGameWithTable(context, table);
     writeFileSync(join(OUT, `phone-${width}x${height}.png`), await page.screenshot());
     for (const selector of ['#game', '[data-action=left]', '[data-action=right]', '[data-action=fire]',
                             '[data-action=pause]']) {
@@ -392,18 +395,63 @@ test('on a phone, upright and on its side, the picture and the touch controls ar
       state = await waitForState(page, (s) => moved(s.shipx, from), `${action} to move the ship`);
       await page.touch(null, false);
     }
+    // A thumb slid from right onto left steers left.
+    await page.touch(await middleOf(page, '[data-action=right]'), true);
+    state = await waitForState(page, (s) => s.shipx > state.shipx + 4, 'right to move the ship');
+    await page.touch(await middleOf(page, '[data-action=left]'), 'move');
+    state = await waitForState(page, (s) => s.shipx < state.shipx - 4, 'the thumb slid onto left to steer left');
+    await page.touch(null, false);
     await page.touch(await middleOf(page, '[data-action=fire]'), true);
     await waitForState(page, (s) => s.ant_shots > 0, 'a shot');
     await page.touch(null, false);
     await tap(page, '[data-action=pause]');
     await waitForState(page, (s) => s.port === 0x19 + 0x80, 'the pause');
-    // The letter picker: up opens it at A, fire types that letter.
-    await tap(page, '[data-action=up]');
-    assert.equal(await page.text('#picker'), 'A');
-    await tap(page, '[data-action=fire]');
-    await page.waitFor(() => JSON.parse(Module.UTF8ToString(Module._kv_input_log()))
-      .some((k) => k.make === 0x1E && k.down));
-    assert.equal(await page.text('#picker'), '');
+    // Fullscreen takes the game with its controls, with a way back in sight;
+    // upright, the controls rest at the foot of the screen.
+    await tap(page, '#fullscreen');
+    await page.waitFor(() => document.fullscreenElement?.id === 'stage', null, 'fullscreen');
+    await page.sleep(200);
+    writeFileSync(join(OUT, `phone-${width}x${height}-fullscreen.png`), await page.screenshot());
+    const screen = await page.evaluate(() => [window.innerWidth, window.innerHeight]);
+    for (const selector of ['#game', '[data-action=left]', '[data-action=right]', '[data-action=fire]',
+                            '[data-action=pause]', '#leave-fullscreen']) {
+      const box = await page.box(selector);
+      assert.ok(box && box.x >= 0 && box.y >= 0 && box.x + box.width <= screen[0] && box.y + box.height <= screen[1],
+                `${selector} in view in fullscreen at ${screen.join(' x ')}: ${JSON.stringify(box)}`);
+      if (height > width && selector.startsWith('[data-action')) {
+        assert.ok(box.y > screen[1] / 2, `${selector} in the lower half upright: ${JSON.stringify(box)}`);
+      }
+    }
+    await tap(page, '#leave-fullscreen');
+    await page.waitFor(() => document.fullscreenElement === null, null, 'the end of fullscreen');
+
+    // The letter buttons only at the initials (upright, the game played on
+    // to its end, left alone): there fire with no letter picked opens the
+    // picker at the last letter instead of typing a blank, up changes the
+    // letter and fire types it.
+    if (height > width) {
+      const lettersShown = () => page.evaluate(() => ['up', 'down'].map((a) =>
+        getComputedStyle(document.querySelector(`[data-action=${a}]`)).visibility === 'visible'));
+      assert.deepEqual(await lettersShown(), [false, false], 'no letter buttons in play');
+      await tap(page, '[data-action=pause]');
+      const over = await waitForState(page, (s) => s.SHIPS === 0, 'the last ship to be lost');
+      await page.waitFor(() => document.getElementById('stage').classList.contains('initials'), null,
+                         'the initials entry');
+      assert.deepEqual(await lettersShown(), [true, true], 'the letter buttons at the initials');
+      const typed = async () => (await keysApplied(page)).filter((k) => k.down && k.ms > over.time_ms).map((k) => k.make);
+      await tap(page, '[data-action=fire]');
+      assert.equal(await page.text('#picker'), 'A');
+      await tap(page, '[data-action=up]');
+      assert.equal(await page.text('#picker'), 'B');
+      await page.sleep(300);
+      assert.deepEqual(await typed(), [], 'nothing typed, no blank');
+      await tap(page, '[data-action=fire]');
+      await page.waitFor(() => JSON.parse(Module.UTF8ToString(Module._kv_input_log()))
+        .some((k) => k.make === 0x30 && k.down), null, 'B to be typed');
+      assert.equal(await page.text('#picker'), '');
+      await tap(page, '[data-action=fire]');
+      assert.equal(await page.text('#picker'), 'B', 'the picker opens at the last letter used');
+    }
     await context.close();
   }
 });
@@ -455,6 +503,8 @@ test('the picture fits each screen whole, at the largest sharp size, as headless
     assert.ok(full.x >= 0 && full.y >= 0 && full.x + full.width <= screenSize[0] && full.y + full.height <= screenSize[1],
               `the whole picture on the screen: ${JSON.stringify(full)} in ${screenSize}`);
     if (width === 1920) {
+      // A whole number of pixels a column: five on a 1080p screen.
+      assert.equal(full.width % 320, 0, `whole columns in fullscreen: ${JSON.stringify(full)} in ${screenSize}`);
       const shown = await freeze(page, 'page-fullscreen-1920x1080');
       await assertSameAsHeadless(page, shown, 'page-fullscreen-1920x1080', undefined, null);
     } else {
@@ -486,10 +536,26 @@ test('the speed, start level and code from the address, or from the settings kep
   assert.equal(state.MHz, 33);
   assert.match(await page.text('#status'), /speed 12 .*level 40/);
 
-  // The settings panel: typed in (the game sees none of it), kept, and
-  // played with on the next load.
+  // The settings panel: what the command line would refuse is named there
+  // too, and nothing is kept; the picture stays in view under it.
   const keysBefore = (await keysApplied(page)).length;
   await page.click('#settings-button');
+  assert.match(await page.text('#settings-wrong'), /speed 12 .*level 40/);
+  const url = await page.url();
+  for (const [field, value, named] of [['mhz', '32768', /the speed 32768 \(a whole number of MHz, 20 to 32767\)/],
+                                       ['code', 'K#\u00e9', /the code/]]) {
+    await page.fill('#settings [name=mhz]', '33');
+    await page.fill(`#settings [name=${field}]`, value);
+    await page.click('#settings button[type=submit]');
+    await page.waitFor((text) => new RegExp(text).test(document.getElementById('settings-wrong').textContent),
+                       named.source, `${value} to be named`);
+    assert.equal(await page.url(), url, 'the page stays');
+    await page.fill('#settings [name=code]', '');
+  }
+  const picture = await page.box('#game');
+  const panel = await page.box('#settings');
+  assert.ok(picture.y >= panel.y + panel.height - 1 && picture.y + picture.height <= 768,
+            `the picture in view under the settings: ${JSON.stringify(picture)}`);
   await page.fill('#settings [name=mhz]', '50');
   await page.fill('#settings [name=level]', '3');
   await page.typeInto('#settings [name=code]', 'K#7');

@@ -134,10 +134,13 @@ async function launchChromium() {
       click: (selector) => page.locator(selector).click(),
       setViewport: (width, height) => page.setViewportSize({ width, height }),
       screenshot: async () => Buffer.from(await page.screenshot()),
-      async touch(point, down) {
+      // A finger down on a point of the page (true), moved to another
+      // ('move'), or lifted (false).
+      async touch(point, phase) {
         touchSession ??= await context.newCDPSession(page);
+        const type = phase === 'move' ? 'touchMove' : phase ? 'touchStart' : 'touchEnd';
         await touchSession.send('Input.dispatchTouchEvent', {
-          type: down ? 'touchStart' : 'touchEnd', touchPoints: down ? [{ x: point.x, y: point.y }] : [],
+          type, touchPoints: phase ? [{ x: point.x, y: point.y }] : [],
         });
       },
       close: () => page.close(),
@@ -295,12 +298,19 @@ async function launchWebKit() {
     let current = await command('GET', at + '/window');
     const firstWindow = current;
     let pages = 0;
-    const run = async (handle, method, path, body) => {
-      if (handle !== current) {
-        await command('POST', at + '/window', { handle });
-        current = handle;
-      }
-      return command(method, at + path, body);
+    // WebDriver speaks to one window at a time: each command, whatever page
+    // it is for, waits for the last one, then switches to its window.
+    let queue = Promise.resolve();
+    const run = (handle, method, path, body) => {
+      const done = queue.then(async () => {
+        if (handle !== current) {
+          await command('POST', at + '/window', { handle });
+          current = handle;
+        }
+        return command(method, at + path, body);
+      });
+      queue = done.catch(() => {});
+      return done;
     };
 
     function wrap(handle) {

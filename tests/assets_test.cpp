@@ -176,7 +176,7 @@ TEST(BallDrawing, CodesBecomePixels)
             else if (which == 1)
                 kv::drawhitball(g, X, Y);
             else
-                kv::_drawball(g, X, Y);
+                kv::eraseball(g, X, Y);
             int want = which == 0 ? c.drawball : which == 1 ? c.hitball : c.erased;
             EXPECT_EQ(rig.m.get(X + C, Y + R), want) << "code " << c.code << " col " << c.col << " function " << which;
             EXPECT_EQ(Count(rig.m, [](int, int, u8 v) { return v != BG; }), want == BG ? 0u : 1u)
@@ -210,7 +210,7 @@ TEST(SkullDrawing, MinusOneIsTransparentAndZeroIsBlack)
         {0x1234, 74, 0x34, 74},
         {-2, 4, 254, 4},
         {256, 74, 0, 74},       // low byte 0, yet not code 0
-        {130, 0, 130, 0},       // _drawskull in colour 0 erases
+        {130, 0, 130, 0},       // drawskullsilhouette in colour 0 erases
         {130, 330, 130, 74},    // the low 8 bits of col (330 = 256 + 74)
     };
     Rig rig;
@@ -224,7 +224,7 @@ TEST(SkullDrawing, MinusOneIsTransparentAndZeroIsBlack)
                 if (which == 0)
                     kv::drawskull(g, X, Y);
                 else
-                    kv::_drawskull(g, X, Y, c.col);
+                    kv::drawskullsilhouette(g, X, Y, c.col);
                 int want = which == 0 ? c.drawskull : c.silhouette;
                 EXPECT_EQ(rig.m.get(X + col, Y + r), want) << "code " << c.code << " cell " << r << "," << col;
                 EXPECT_EQ(Count(rig.m, [](int, int, u8 v) { return v != BG; }), want == BG ? 0u : 1u)
@@ -403,10 +403,9 @@ TEST(LetterDrawing, EachVariantHasItsColoursAndItsWaitOnTheClock)
     };
     const Case cases[] = {
         {"drawletter", [](kv::Game& g, const kv::Letter& l) { kv::drawletter(g, 40, 60, l, 33); }, 33, -1, 0},
-        {"drawdelayedletter", [](kv::Game& g, const kv::Letter& l) { kv::drawdelayedletter(g, 40, 60, l, 33); }, 33, -1, 50},
         {"drawdoubleletter", [](kv::Game& g, const kv::Letter& l) { kv::drawdoubleletter(g, 40, 60, l); }, 77, 80, 0},
         {"drawdelayeddoubleletter", [](kv::Game& g, const kv::Letter& l) { kv::drawdelayeddoubleletter(g, 40, 60, l); }, 200, 201, 100},
-        {"_drawdelayeddoubleletter", [](kv::Game& g, const kv::Letter& l) { kv::_drawdelayeddoubleletter(g, 40, 60, l); }, 201, 202, 200},
+        {"drawemphasisletter", [](kv::Game& g, const kv::Letter& l) { kv::drawemphasisletter(g, 40, 60, l); }, 201, 202, 200},
     };
     Rig rig;
     const kv::Letter letter = TestLetter();

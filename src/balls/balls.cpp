@@ -59,7 +59,7 @@ void drawhitball(Game& g, i16 x, i16 y)
     DrawBallMask(g, x, y, BallPaint::White, 0);
 }
 
-void _drawball(Game& g, i16 x, i16 y)
+void eraseball(Game& g, i16 x, i16 y)
 {
     DrawBallMask(g, x, y, BallPaint::Black, 0);
 }
@@ -111,7 +111,7 @@ void BallStep(Game& g)
     for (std::size_t i = 0; i < NUM_BALLS; ++i) {
         if (s.x[i] <= -50) {
             // A dead slot draws as much as a live one.
-            _drawball(g, 300, 180);
+            eraseball(g, 300, 180);
             continue;
         }
         // Drawn where it stood; the move shows in the next frame.

@@ -58,7 +58,7 @@ void FormationStep(Game& g)
     for (std::size_t i = 0; i < NUM_BALLS; ++i) {
         if (s.bpos[i] < 0) {
             // Same amount of drawing every frame, however many balls fly.
-            _drawball(g, 1, 1);
+            eraseball(g, 1, 1);
             continue;
         }
         const auto& point = path[static_cast<std::size_t>(s.bpos[i])];
@@ -69,7 +69,7 @@ void FormationStep(Game& g)
         if (s.bpos[i] == end) {
             // Flown its path: gone, and done for the wave. It keeps its
             // last x and y, out of the shots' reach, until the wave is over.
-            _drawball(g, s.x[i], s.y[i]);
+            eraseball(g, s.x[i], s.y[i]);
             s.bpos[i] = -1;
             ++s.wcnt2;
         }

@@ -34,7 +34,7 @@ void drawskull(Game& g, i16 x, i16 y)
     DrawSkullMask(g, x, y, -1);
 }
 
-void _drawskull(Game& g, i16 x, i16 y, i16 col)
+void drawskullsilhouette(Game& g, i16 x, i16 y, i16 col)
 {
     DrawSkullMask(g, x, y, col & 0xFF);
 }
@@ -55,10 +55,10 @@ bool BarrierStops(const GameState& s, i16 sx)
 void SkullHit(Game& g, std::size_t k, int i)
 {
     GameState& s = g.s;
-    _drawskull(g, s.skullposx[k], s.skullposy, s.skull_life[k] > 10 ? i16{74} : i16{4});
+    drawskullsilhouette(g, s.skullposx[k], s.skullposy, s.skull_life[k] > 10 ? i16{74} : i16{4});
     s.skull_life[k] -= 2;
     if (s.skull_life[k] == 0) {
-        _drawskull(g, s.skullposx[k], s.skullposy, 0);
+        drawskullsilhouette(g, s.skullposx[k], s.skullposy, 0);
         StartExplosion(g, s.skullposx[k] + 3, s.skullposy + 3);
         AddScore(g, 300);
         --s.ant_skulls;

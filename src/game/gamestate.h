@@ -55,7 +55,7 @@ constexpr std::array<i16, NUM_SKULLS> SKULLPOSX_START = {41, 113, 183, 254};
 //   rekyl    recoil: the ship's kick when it fires (rek_cnt its frames)
 //   endret   changed (ship_pos_endret: the ship moved this frame)
 //   hinder   obstacle: a door wall (drawhinder, removehinder)
-//   SkrivUt  print out (the high-score table); Lizt: the table's list
+//   SkrivUt  print out (SkrivUt_HighScores: the table on the title); Lizt: the table's list
 //   del      the frames the second wall waits before it starts
 //   lc       the lasers' colour, 9 or 10 by turns
 //   des      the working angle of the wave-path computation, radians

@@ -51,17 +51,17 @@ struct StageBench {
         kv::NewGameReset(*g);
         s.SHIPS = 30000;
         if (startLevel == 16) {
-            s.level = 14;
+            s.progress.level = 14;
             kv::LevelChange(*g);
         } else if (startLevel > 1) {
-            s.level = static_cast<kv::i16>(startLevel - 1);
+            s.progress.level = static_cast<kv::i16>(startLevel - 1);
         }
         if (startLevel > 1)
             kv::LevelChange(*g);
-        stage = s.stage;
+        stage = s.progress.stage;
     }
 
-    bool left() const { return g->s.slutt || g->s.stage != stage || g->s.level != startLevel; }
+    bool left() const { return g->s.run.slutt || g->s.progress.stage != stage || g->s.progress.level != startLevel; }
 
     // Fire pressed and released in turn; the ship steers under the lowest
     // ball on screen, or sweeps from side to side where there is none.

@@ -169,7 +169,7 @@ TEST(DoorWalls, SafeAndHitPositionsForTableRow3)
         EXPECT_EQ(w.Stopped(), c.stopped) << c.shotx << ", " << c.shoty;
         EXPECT_EQ(w.s.ant_shots, c.stopped ? 0 : 1);
         EXPECT_EQ(w.g.m.get(c.shotx + 2, c.shoty + 1), c.stopped ? 0 : 230);
-        EXPECT_EQ(w.s.score, 0);
+        EXPECT_EQ(w.s.progress.score, 0);
     }
 }
 
@@ -238,7 +238,7 @@ TEST(DoorWalls, AShipStandingStillMeetsTheFirstGapItIsOutsideOf)
 TEST(DoorWalls, WithoutALossTheGameIsWonInFrame2269With1625Points)
 {
     DoorWalls w;
-    while (!w.s.slutt && w.frame < 3000) {
+    while (!w.s.run.slutt && w.frame < 3000) {
         // The ship stands in the gap of the wall that comes down next.
         kv::i16 c = w.s.hyp1 >= w.s.hyp2 || w.s.del ? w.s.cntx1 : w.s.cntx2;
         if (c <= 26)
@@ -256,13 +256,13 @@ TEST(DoorWalls, WithoutALossTheGameIsWonInFrame2269With1625Points)
             EXPECT_EQ(w.s.cntx2, (w.frame - 85) / 168 * 2 + 1);
         }
         if (w.frame == 2268) {
-            EXPECT_EQ(w.s.CLEARED, 0);
+            EXPECT_EQ(w.s.run.CLEARED, 0);
         }
     }
     EXPECT_EQ(w.frame, 2269);
-    EXPECT_EQ(w.s.slutt, 1);
-    EXPECT_EQ(w.s.CLEARED, 1);
-    EXPECT_EQ(w.s.score, 1625);
+    EXPECT_EQ(w.s.run.slutt, 1);
+    EXPECT_EQ(w.s.run.CLEARED, 1);
+    EXPECT_EQ(w.s.progress.score, 1625);
     EXPECT_TRUE(kvtest::ShowsScore(w.g));
     EXPECT_EQ(w.s.cntx2, 27);
     EXPECT_EQ(w.s.cntx1, 26);
@@ -278,7 +278,7 @@ TEST(DoorWalls, ARestartAfterALostShipStartsTheWallsFromTheFirstGaps)
         w.Frame();
         ASSERT_EQ(w.s.SHIP_HIT, 0);
     }
-    kv::i32 scored = w.s.score;
+    kv::i32 scored = w.s.progress.score;
     EXPECT_GT(scored, 0);
     kv::WallReset(w.g);
     EXPECT_EQ(w.s.del, 85);
@@ -301,7 +301,7 @@ TEST(DoorWalls, ARestartAfterALostShipStartsTheWallsFromTheFirstGaps)
     EXPECT_EQ(w.s.hyp2, 0);
     w.RunTo(restart + 86);
     EXPECT_EQ(w.s.hyp2, 1);
-    while (!w.s.slutt) {
+    while (!w.s.run.slutt) {
         kv::i16 c = w.s.hyp1 >= w.s.hyp2 || w.s.del ? w.s.cntx1 : w.s.cntx2;
         w.s.shipx = w.s.hxdoor[static_cast<std::size_t>(c)][0];
         w.Frame();
@@ -309,7 +309,7 @@ TEST(DoorWalls, ARestartAfterALostShipStartsTheWallsFromTheFirstGaps)
     }
     // From rows 0 and not 2 the walls take two frames more than a first run.
     EXPECT_EQ(w.frame - restart, 2269 + 2);
-    EXPECT_EQ(w.s.score, scored + 1625);
+    EXPECT_EQ(w.s.progress.score, scored + 1625);
 }
 
 TEST(DoorWalls, TheRespawnAfterAWallHitRestartsTheWalls)
@@ -327,7 +327,7 @@ TEST(DoorWalls, TheRespawnAfterAWallHitRestartsTheWalls)
     ASSERT_EQ(w.s.SHIP_HIT, 1);
     EXPECT_EQ(w.s.SHIPS, 2);
     EXPECT_EQ(w.g.m.dac[0], (std::array<std::uint8_t, 3>{60, 60, 60}));
-    kv::i32 scored = w.s.score;
+    kv::i32 scored = w.s.progress.score;
     while (w.frame < 662)
         frame();
     EXPECT_EQ(w.s.SHIP_HIT, 1);
@@ -340,7 +340,7 @@ TEST(DoorWalls, TheRespawnAfterAWallHitRestartsTheWalls)
     EXPECT_EQ(w.s.hyp1, 0);
     EXPECT_EQ(w.s.hyp2, 0);
     EXPECT_EQ(w.s.del, 85);
-    EXPECT_EQ(w.s.score, scored);
+    EXPECT_EQ(w.s.progress.score, scored);
     frame();
     EXPECT_EQ(w.s.hyp1, 1);
     EXPECT_EQ(w.s.del, 84);

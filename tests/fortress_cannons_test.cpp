@@ -105,7 +105,7 @@ TEST(FortressCannons, AShotAtRow81HitsAStandingCannonInItsRange)
         EXPECT_EQ(f.Stopped(), c.cannon != 0) << "shotx " << c.shotx;
         for (std::size_t n = 0; n < 3; ++n)
             EXPECT_EQ(f.s.lazer[n], c.cannon == static_cast<int>(n + 1) ? 13 : 14) << "shotx " << c.shotx;
-        EXPECT_EQ(f.s.score, c.cannon ? 15 : 0);
+        EXPECT_EQ(f.s.progress.score, c.cannon ? 15 : 0);
         if (c.cannon) {
             EXPECT_TRUE(kvtest::ShowsScore(f.g));
         }
@@ -122,11 +122,11 @@ TEST(FortressCannons, ACannonIsWorth310PointsAndIsBlackedOut)
     for (int hit = 1; hit <= 14; ++hit) {
         f.Shot(80, 81);
         ASSERT_TRUE(f.Stopped());
-        EXPECT_EQ(f.s.score, 15 * hit);
+        EXPECT_EQ(f.s.progress.score, 15 * hit);
         EXPECT_EQ(f.s.cannon_hit, hit == 14 ? 1 : 0);
         f.RunTo(f.frame + 1);
     }
-    EXPECT_EQ(f.s.score, 310);
+    EXPECT_EQ(f.s.progress.score, 310);
     EXPECT_TRUE(kvtest::ShowsScore(f.g));
     EXPECT_EQ(f.s.cannon_hit, 0);
     EXPECT_EQ(f.s.lazer[0], 0);
@@ -146,7 +146,7 @@ TEST(FortressCannons, ACannonIsWorth310PointsAndIsBlackedOut)
     EXPECT_TRUE(f.Stopped());
     f.RunTo(300);
     EXPECT_TRUE(f.BeamIs(0, 0));
-    EXPECT_EQ(f.s.score, 310);
+    EXPECT_EQ(f.s.progress.score, 310);
 }
 
 TEST(FortressCannons, DestroyingACannonRemovesItsLitBeamAtOnce)
@@ -164,7 +164,7 @@ TEST(FortressCannons, DestroyingACannonRemovesItsLitBeamAtOnce)
         for (std::size_t n = 0; n < 3; ++n)
             EXPECT_TRUE(f.BeamIs(n, n == c.n ? 0 : static_cast<std::uint8_t>(f.s.lc))) << c.n << " " << n;
         EXPECT_EQ(f.s.explx[0], CANNONS[c.n].explx);
-        EXPECT_EQ(f.s.score, 115);
+        EXPECT_EQ(f.s.progress.score, 115);
     }
 }
 

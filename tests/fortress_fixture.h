@@ -15,9 +15,9 @@ namespace kvtest {
 inline void EnterFortress(kv::Game& g)
 {
     kv::GameState& s = g.s;
-    s.level = 15;
-    s.WAIT = s.s3;
-    s.stage = 2;
+    s.progress.level = 15;
+    s.run.WAIT = s.run.s3;
+    s.progress.stage = kv::Stage::Fortress;
     s.MAXX = 264;
     s.MINX = 34;
     s.LEFT = s.RIGHT = 0;
@@ -33,12 +33,12 @@ inline void EnterFortress(kv::Game& g)
 inline void EnterDoorWalls(kv::Game& g)
 {
     kv::GameState& s = g.s;
-    s.level = 16;
-    s.WAIT = s.s4;
+    s.progress.level = 16;
+    s.run.WAIT = s.run.s4;
     s.MAXX = 264;
     s.MINX = 34;
     g.m.clear(0, 57000);
-    s.stage = 3;
+    s.progress.stage = kv::Stage::Walls;
     kv::drawship(g, 0, s.shipx, 150);
 }
 
@@ -96,7 +96,7 @@ struct FortressLevel {
 // The score as the status line shows it.
 inline bool ShowsScore(const kv::Game& g)
 {
-    return ShowsText(g.m, 12, 25, std::to_string(g.s.score));
+    return ShowsText(g.m, 12, 25, std::to_string(g.s.progress.score));
 }
 
 // A key as the keyboard sends it: down, then up.

@@ -197,13 +197,13 @@ TEST(FortressSkulls, ASkullTakesTwentyHitsFlashingIn74ThenIn4)
         EXPECT_EQ(f.s.ant_shots, 0);
         if (hit < 20) {
             EXPECT_EQ(f.g.m.get(41 + c, 18 + r), hit <= 15 ? 74 : 4) << "hit " << hit;
-            EXPECT_EQ(f.s.score, 0);
+            EXPECT_EQ(f.s.progress.score, 0);
             EXPECT_EQ(f.s.ant_skulls, 4);
         }
     }
     // The twentieth hit destroys it: erased, bursting, 300 points.
     EXPECT_EQ(f.s.ant_skulls, 3);
-    EXPECT_EQ(f.s.score, 300);
+    EXPECT_EQ(f.s.progress.score, 300);
     EXPECT_TRUE(kvtest::ShowsScore(f.g));
     for (int y = 0; y < 26; ++y)
         for (int x = 0; x < 25; ++x)

@@ -26,9 +26,9 @@ void StartGame(Rig& rig, kv::i16 level)
     s.ball_hit.fill(8);
     kv::Score(g);
     g.m.gotoxy(12, 25);
-    g.m.cprint(s.score);
+    g.m.cprint(s.progress.score);
     g.m.gotoxy(30, 25);
-    g.m.cprint(s.level);
+    g.m.cprint(s.progress.level);
     kv::drawbitmap(g, s.sm_ship.data(), 9, 8, s.smshipx, 192);
     s.smshipx = static_cast<kv::i16>(s.smshipx - 12);
     kv::drawbitmap(g, s.sm_ship.data(), 9, 8, s.smshipx, 192);
@@ -155,15 +155,15 @@ void Play(Rig& rig, kv::i16 first, kv::i16 until, int frames, Tally& tally)
     StartGame(rig, first);
     kv::GameState& s = rig.g->s;
     Autopilot pilot;
-    for (int f = 0; f < frames && s.slutt == 0 && s.level < until; ++f) {
+    for (int f = 0; f < frames && s.run.slutt == 0 && s.progress.level < until; ++f) {
         const kv::GameState pre = s;
         pilot.Steer(rig);
         kv::RunFrame(*rig.g);
-        const std::string at = "frame " + std::to_string(rig.m.frame()) + " level " + std::to_string(s.level);
+        const std::string at = "frame " + std::to_string(rig.m.frame()) + " level " + std::to_string(s.progress.level);
 
         kv::i32 points = 0;
         int caught = 0;
-        if (s.level == pre.level) {
+        if (s.progress.level == pre.progress.level) {
             for (std::size_t b = 0; b < 10; ++b) {
                 if (pre.x[b] <= -50)
                     continue;
@@ -171,31 +171,31 @@ void Play(Rig& rig, kv::i16 first, kv::i16 until, int frames, Tally& tally)
                 ASSERT_GE(hits, 0) << at;
                 if (s.x[b] == -100) {
                     ++tally.kills;
-                    points += pre.kill_score;
+                    points += pre.progress.kill_score;
                     --hits;
                 }
-                points += hits * pre.hurt_score;
+                points += hits * pre.progress.hurt_score;
             }
         } else {
             ++tally.levelChanges;
-            ASSERT_EQ(s.level, pre.level + 1) << at;
+            ASSERT_EQ(s.progress.level, pre.progress.level + 1) << at;
             ASSERT_EQ(s.ant_expl, 0) << at;
-            ASSERT_EQ(s.kill_score, Raised(15, 10, first, s.level)) << at;
-            ASSERT_EQ(s.hurt_score, Raised(5, 5, first, s.level)) << at;
-            ASSERT_EQ(s.bottom, Raised(96, 3, first, s.level)) << at;
+            ASSERT_EQ(s.progress.kill_score, Raised(15, 10, first, s.progress.level)) << at;
+            ASSERT_EQ(s.progress.hurt_score, Raised(5, 5, first, s.progress.level)) << at;
+            ASSERT_EQ(s.progress.bottom, Raised(96, 3, first, s.progress.level)) << at;
             for (std::size_t b = 0; b < 10; ++b) {
-                ASSERT_EQ(s.y[b], 10 + pre.bottom / 10 * static_cast<int>(b)) << at;
-                ASSERT_LE(std::abs(s.xp[b]), s.level > 8 ? 2 : 3) << at;
+                ASSERT_EQ(s.y[b], 10 + pre.progress.bottom / 10 * static_cast<int>(b)) << at;
+                ASSERT_LE(std::abs(s.xp[b]), s.progress.level > 8 ? 2 : 3) << at;
             }
             ASSERT_EQ(s.ant_balls_hit, 0);
             ASSERT_EQ(s.MAX_BOMBS, 10);
             ASSERT_EQ(s.ant_shots, 0);
-            ASSERT_TRUE(ShowsText(rig.m, 30, 25, std::to_string(s.level))) << at;
+            ASSERT_TRUE(ShowsText(rig.m, 30, 25, std::to_string(s.progress.level))) << at;
         }
         // A level that is won changes at the end of the first frame without explosions.
-        ASSERT_FALSE(s.end_of_level && s.ant_expl == 0) << at;
+        ASSERT_FALSE(s.progress.end_of_level && s.ant_expl == 0) << at;
 
-        if (pre.extr_shipx != 0 && s.extr_shipx == 0 && s.level == pre.level) {
+        if (pre.extr_shipx != 0 && s.extr_shipx == 0 && s.progress.level == pre.progress.level) {
             if (s.extr_shipy == 0) {
                 points += 250;
                 ++tally.shipPickupsShot;
@@ -218,14 +218,14 @@ void Play(Rig& rig, kv::i16 first, kv::i16 until, int frames, Tally& tally)
                 }
             }
         }
-        ASSERT_EQ(s.score, pre.score + points) << at;
-        ASSERT_TRUE(ShowsText(rig.m, 12, 25, std::to_string(s.score))) << at;
+        ASSERT_EQ(s.progress.score, pre.progress.score + points) << at;
+        ASSERT_TRUE(ShowsText(rig.m, 12, 25, std::to_string(s.progress.score))) << at;
 
         const int lost = pre.SHIP_HIT == 0 && s.SHIP_HIT == 1 ? 1 : 0;
         tally.shipsLost += lost;
         ASSERT_EQ(s.SHIPS, pre.SHIPS - lost + caught) << at;
         // While the ship flies, one icon for each reserve ship.
-        if (s.SHIP_HIT == 0 && s.slutt == 0) {
+        if (s.SHIP_HIT == 0 && s.run.slutt == 0) {
             ASSERT_EQ(s.smshipx, 322 - 12 * (s.SHIPS - 1)) << at;
         }
         if (pre.SHIP_HIT == 1 && s.SHIP_HIT == 0) {
@@ -261,18 +261,18 @@ TEST(Autopilot, PlaysWholeLevelsToTheNextBonusLevel)
         Play(rig, c.first, c.until, c.frames, t);
         ASSERT_FALSE(HasFatalFailure());
         const kv::GameState& s = rig.g->s;
-        ASSERT_EQ(s.slutt, 0) << "the game ended at level " << s.level;
-        EXPECT_EQ(s.level, c.until);
-        EXPECT_EQ(s.stage, 4);
+        ASSERT_EQ(s.run.slutt, 0) << "the game ended at level " << s.progress.level;
+        EXPECT_EQ(s.progress.level, c.until);
+        EXPECT_EQ(s.progress.stage, kv::Stage::Waves);
         EXPECT_EQ(t.levelChanges, c.until - c.first);
         EXPECT_EQ(t.kills, 10 * (c.until - c.first));
-        EXPECT_EQ(s.score, ScoreOfLevels(c.first, c.until) + 250 * t.shipPickupsShot + 175 * t.shotPickupsShot +
+        EXPECT_EQ(s.progress.score, ScoreOfLevels(c.first, c.until) + 250 * t.shipPickupsShot + 175 * t.shotPickupsShot +
                                200 * t.pointsAtSevenShots);
         // A game started past level 7 never ran its set-up: s1 stays.
-        EXPECT_EQ(s.WAIT, s.s1);
+        EXPECT_EQ(s.run.WAIT, s.run.s1);
         std::printf("levels %d-%d: score %d, ships lost %d, extra ships %d, extra shots %d, pickups shot %d, "
                     "frames %u\n",
-                    c.first, c.until - 1, s.score, t.shipsLost, t.shipsCaught, t.shotsCaught,
+                    c.first, c.until - 1, s.progress.score, t.shipsLost, t.shipsCaught, t.shotsCaught,
                     t.shipPickupsShot + t.shotPickupsShot, rig.m.frame());
     }
 }

@@ -66,7 +66,7 @@ TEST(Balls, PlacedBallsStayInsideTheirLimitsAndAreNeverDrawnAtX307)
                     ASSERT_GE(s.x[i], 3) << "ball " << i << " frame " << f;
                 }
                 if (moved[i]) {
-                    ASSERT_TRUE(s.y[i] >= 3 && s.y[i] <= s.bottom) << "ball " << i << " frame " << f;
+                    ASSERT_TRUE(s.y[i] >= 3 && s.y[i] <= s.progress.bottom) << "ball " << i << " frame " << f;
                 }
             }
             kv::BallStep(*rig.g);
@@ -155,7 +155,7 @@ TEST(Balls, AHitFlashesWhiteAndAKillExplodes)
     rig.m.clear(0, kv::VRAM_SIZE, 5);
     Shoot(s, 1, 115, 38);
     kv::BallShotTest(*rig.g, 1);
-    EXPECT_EQ(s.score, 5);
+    EXPECT_EQ(s.progress.score, 5);
     EXPECT_TRUE(ShowsText(rig.m, 12, 25, "5"));
     EXPECT_EQ(s.hits, 1);
     EXPECT_EQ(s.ant_shots, 0);
@@ -177,7 +177,7 @@ TEST(Balls, AHitFlashesWhiteAndAKillExplodes)
     s.hits = 0;
     Shoot(s, 0, 115, 38);
     kv::BallShotTest(*rig.g, 0);
-    EXPECT_EQ(s.score, 20);
+    EXPECT_EQ(s.progress.score, 20);
     EXPECT_EQ(s.x[2], -100);
     EXPECT_EQ(s.y[2], 40);
     EXPECT_EQ(s.ant_balls_hit, 1);
@@ -204,7 +204,7 @@ TEST(Balls, KillsFourToTenLowerMaxBombsToThree)
     }
     EXPECT_EQ(maxBombs, (std::vector<int>{10, 10, 10, 9, 8, 7, 6, 5, 4, 3}));
     EXPECT_EQ(s.ant_balls_hit, 10);
-    EXPECT_EQ(s.score, 150);
+    EXPECT_EQ(s.progress.score, 150);
     // Seven explosions run; the three kills beyond them are not counted.
     EXPECT_EQ(s.ant_expl, 7);
 }
@@ -242,7 +242,7 @@ TEST(Explosions, PicturesAtFPlus7Plus8kAndTheSlotFreeAtFPlus95)
     EXPECT_EQ(Box(rig.m, 40, 87, 16, 1), std::vector<std::uint8_t>(16, 99));
     EXPECT_EQ(Box(rig.m, 39, 71, 1, 16), std::vector<std::uint8_t>(16, 99));
     EXPECT_EQ(Box(rig.m, 56, 71, 1, 16), std::vector<std::uint8_t>(16, 99));
-    EXPECT_EQ(s.end_of_level, 0);
+    EXPECT_EQ(s.progress.end_of_level, 0);
 }
 
 TEST(Explosions, SlotsInOrderAndAStartWithAllSevenBusyIsDropped)
@@ -264,7 +264,7 @@ TEST(Explosions, SlotsInOrderAndAStartWithAllSevenBusyIsDropped)
         }
     }
     EXPECT_EQ(frames, 96);
-    EXPECT_EQ(s.end_of_level, 1);
+    EXPECT_EQ(s.progress.end_of_level, 1);
     // The dropped one left nothing behind.
     EXPECT_EQ(Box(rig.m, 150, 31, 16, 16), std::vector<std::uint8_t>(256, 0));
 
@@ -286,9 +286,9 @@ TEST(Explosions, AnyFinishingExplosionEndsTheLevelAfterTheLastKill)
         kv::StartExplosion(*rig.g, 120, 99);
         for (int f = 0; f < 95; ++f)
             kv::ExplosionStep(*rig.g);
-        EXPECT_EQ(s.end_of_level, 0);
+        EXPECT_EQ(s.progress.end_of_level, 0);
         kv::ExplosionStep(*rig.g);
-        EXPECT_EQ(s.end_of_level, c.endOfLevel) << c.ballsHit << " " << c.skulls;
+        EXPECT_EQ(s.progress.end_of_level, c.endOfLevel) << c.ballsHit << " " << c.skulls;
     }
 }
 

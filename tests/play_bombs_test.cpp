@@ -76,9 +76,9 @@ TEST(Bombs, NoDropAndNoRandomDrawUnlessShipBombsAndBallsAllow)
         EXPECT_EQ(s.bombs, (std::array<kv::i16, 10>{}));
     }
     // Stages 3 and 4 drop nothing either.
-    for (kv::i16 stage : {3, 4}) {
+    for (kv::Stage stage : {kv::Stage::Walls, kv::Stage::Waves}) {
         Rig rig;
-        rig.g->s.stage = stage;
+        rig.g->s.progress.stage = stage;
         const std::uint64_t rng = rig.m.rng.state;
         for (int n = 0; n < 500; ++n)
             kv::BombDrop(*rig.g);
@@ -90,7 +90,7 @@ TEST(Bombs, SkullBombsFallFromALiveSkull)
 {
     Rig rig;
     kv::GameState& s = rig.g->s;
-    s.stage = 2;
+    s.progress.stage = kv::Stage::Fortress;
     s.stage2cnt = 0;
     s.skull_life = {0, 0, 40, 0};
     s.ant_skulls = 1;
@@ -204,11 +204,11 @@ TEST(Bombs, HitBoxRowsAndColumns)
 
 TEST(Bombs, WaveAndWallLevelsMoveNoBombs)
 {
-    for (kv::i16 stage : {3, 4}) {
+    for (kv::Stage stage : {kv::Stage::Walls, kv::Stage::Waves}) {
         Rig rig;
         kv::GameState& s = rig.g->s;
         QuietField(s);
-        s.stage = stage;
+        s.progress.stage = stage;
         Bomb(s, 0, 50, 50);
         for (int f = 0; f < 10; ++f)
             kv::RunFrame(*rig.g);

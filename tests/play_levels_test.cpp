@@ -19,7 +19,7 @@ void StartAt(Rig& rig, kv::i16 level)
 
 kv::i16 Wait(const kv::GameState& s, char which)
 {
-    return which == '1' ? s.s1 : which == '2' ? s.s2 : which == '3' ? s.s3 : s.s4;
+    return which == '1' ? s.run.s1 : which == '2' ? s.run.s2 : which == '3' ? s.run.s3 : s.run.s4;
 }
 
 TEST(Levels, TheTableOfSixteenLevels)
@@ -31,16 +31,16 @@ TEST(Levels, TheTableOfSixteenLevels)
     for (const LevelRow& row : kLevelTable) {
         s.extr_shotx = s.extr_shipx = 0;
         s.bomb_delay = 1;
-        s.end_of_level = 1;
+        s.progress.end_of_level = 1;
         kv::LevelChange(*rig.g);
         const std::string at = "level " + std::to_string(row.level);
-        ASSERT_EQ(s.level, row.level);
-        EXPECT_EQ(s.stage, row.stage) << at;
-        EXPECT_EQ(s.WAIT, Wait(s, row.wait)) << at;
-        EXPECT_EQ(s.kill_score, row.kill) << at;
-        EXPECT_EQ(s.hurt_score, row.hurt) << at;
-        EXPECT_EQ(s.bottom, row.bottom) << at;
-        EXPECT_EQ(s.score, 0) << at; // no ball shot on a bonus level pays 0
+        ASSERT_EQ(s.progress.level, row.level);
+        EXPECT_EQ(kvtest::StageNo(s.progress.stage), row.stage) << at;
+        EXPECT_EQ(s.run.WAIT, Wait(s, row.wait)) << at;
+        EXPECT_EQ(s.progress.kill_score, row.kill) << at;
+        EXPECT_EQ(s.progress.hurt_score, row.hurt) << at;
+        EXPECT_EQ(s.progress.bottom, row.bottom) << at;
+        EXPECT_EQ(s.progress.score, 0) << at; // no ball shot on a bonus level pays 0
         for (std::size_t i = 0; i < 10; ++i) {
             EXPECT_EQ(s.ball_hit[i], i < 5 ? row.hitsLow : row.hitsHigh) << at << " ball " << i;
             EXPECT_EQ(s.y[i], 10 + row.spacing * static_cast<int>(i)) << at;
@@ -74,7 +74,7 @@ TEST(Levels, TheTableOfSixteenLevels)
             EXPECT_EQ(s.extr_shoty, 10) << at;
         }
         EXPECT_EQ(s.bomb_delay, row.level == 14 ? 0 : 1) << at;
-        EXPECT_EQ(s.end_of_level, 0);
+        EXPECT_EQ(s.progress.end_of_level, 0);
         EXPECT_EQ(s.MAX_BOMBS, 10);
         EXPECT_TRUE(ShowsText(rig.m, 30, 25, std::to_string(row.level))) << at;
     }
@@ -150,9 +150,9 @@ TEST(Levels, TheChangeWaitsForTheLastExplosion)
     std::uint32_t flagged = 0;
     for (int f = 0; f < 200 && changed == 0; ++f) {
         kv::RunFrame(*rig.g);
-        if (flagged == 0 && s.end_of_level)
+        if (flagged == 0 && s.progress.end_of_level)
             flagged = rig.m.frame();
-        if (s.level == 2)
+        if (s.progress.level == 2)
             changed = rig.m.frame();
     }
     EXPECT_EQ(s.ant_balls_hit, 0);
@@ -169,41 +169,41 @@ TEST(Levels, GamesStartedAtOtherLevels)
         Rig rig;
         StartAt(rig, 5);
         kv::GameState& s = rig.g->s;
-        EXPECT_EQ(s.level, 5);
-        EXPECT_EQ(s.stage, 1);
-        EXPECT_EQ(s.kill_score, 15);
-        EXPECT_EQ(s.WAIT, s.s1);
+        EXPECT_EQ(s.progress.level, 5);
+        EXPECT_EQ(s.progress.stage, kv::Stage::Balls);
+        EXPECT_EQ(s.progress.kill_score, 15);
+        EXPECT_EQ(s.run.WAIT, s.run.s1);
         kv::LevelChange(*rig.g);
-        EXPECT_EQ(s.level, 6);
-        EXPECT_EQ(s.stage, 4);
+        EXPECT_EQ(s.progress.level, 6);
+        EXPECT_EQ(s.progress.stage, kv::Stage::Waves);
         EXPECT_EQ(s.ball_hit, (std::array<kv::i16, 10>{16, 16, 16, 16, 16, 16, 16, 16, 16, 16}));
-        EXPECT_EQ(s.kill_score, 25);
+        EXPECT_EQ(s.progress.kill_score, 25);
     }
     {
         // Only the level-7 set-up installs s2.
         Rig rig;
         StartAt(rig, 8);
         kv::GameState& s = rig.g->s;
-        rig.g->s.s1 = 4; // tell s1 and s2 apart
-        rig.g->s.WAIT = 4;
+        rig.g->s.run.s1 = 4; // tell s1 and s2 apart
+        rig.g->s.run.WAIT = 4;
         for (kv::i16 level = 9; level <= 14; ++level) {
             kv::LevelChange(*rig.g);
-            EXPECT_EQ(s.WAIT, 4) << level;
+            EXPECT_EQ(s.run.WAIT, 4) << level;
         }
         kv::LevelChange(*rig.g);
-        EXPECT_EQ(s.level, 15);
-        EXPECT_EQ(s.WAIT, s.s3);
+        EXPECT_EQ(s.progress.level, 15);
+        EXPECT_EQ(s.run.WAIT, s.run.s3);
     }
     {
         // Level 15 is a ball level; after it come the walls with the full range.
         Rig rig;
         StartAt(rig, 15);
         kv::GameState& s = rig.g->s;
-        EXPECT_EQ(s.stage, 1);
+        EXPECT_EQ(s.progress.stage, kv::Stage::Balls);
         kv::LevelChange(*rig.g);
-        EXPECT_EQ(s.level, 16);
-        EXPECT_EQ(s.stage, 3);
-        EXPECT_EQ(s.WAIT, s.s4);
+        EXPECT_EQ(s.progress.level, 16);
+        EXPECT_EQ(s.progress.stage, kv::Stage::Walls);
+        EXPECT_EQ(s.run.WAIT, s.run.s4);
         EXPECT_EQ(s.MINX, 20);
         EXPECT_EQ(s.MAXX, 279);
     }
@@ -215,14 +215,14 @@ TEST(Levels, GamesStartedAtOtherLevels)
         const std::vector<std::pair<kv::i16, kv::i16>> kills = {{-1, 25}, {0, 35}, {1, 45}, {2, 55}};
         for (auto [level, kill] : kills) {
             kv::LevelChange(*rig.g);
-            EXPECT_EQ(s.level, level);
-            EXPECT_EQ(s.stage, 1);
-            EXPECT_EQ(s.kill_score, kill);
+            EXPECT_EQ(s.progress.level, level);
+            EXPECT_EQ(s.progress.stage, kv::Stage::Balls);
+            EXPECT_EQ(s.progress.kill_score, kill);
             EXPECT_EQ(s.ball_hit[9], level == 2 ? 16 : 8) << level;
             EXPECT_EQ(s.extr_shotx != 0, level == 2) << level;
             EXPECT_TRUE(ShowsText(rig.m, 30, 25, std::to_string(level))) << level;
         }
-        EXPECT_EQ(s.bottom, 108);
+        EXPECT_EQ(s.progress.bottom, 108);
     }
 }
 
@@ -246,8 +246,8 @@ TEST(Levels, TheFortressSetUpHoldsInputAndDrawsTheFortress)
     const std::int64_t start = rig.m.nowUs();
     kv::LevelChange(*rig.g);
     EXPECT_GE(rig.m.nowUs() - start, 2'500'000);
-    EXPECT_EQ(s.level, 15);
-    EXPECT_EQ(s.stage, 2);
+    EXPECT_EQ(s.progress.level, 15);
+    EXPECT_EQ(s.progress.stage, kv::Stage::Fortress);
     EXPECT_EQ(s.MINX, 34);
     EXPECT_EQ(s.MAXX, 264);
     EXPECT_EQ(s.RIGHT, 0);
@@ -289,7 +289,7 @@ TEST(Levels, TheDoorWallSetUpClearsTheFortress)
     s.shipx = 100;
     rig.m.clear(0, kv::VRAM_SIZE, 3);
     kv::LevelChange(*rig.g);
-    EXPECT_EQ(s.stage, 3);
+    EXPECT_EQ(s.progress.stage, kv::Stage::Walls);
     // 57,000 bytes: rows 0..177 and 40 pixels of row 178.
     for (int at = 0; at < 57000; ++at) {
         int x = at % 320, y = at / 320;

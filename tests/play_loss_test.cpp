@@ -141,7 +141,7 @@ TEST(ShipLoss, ExplosionPicturesFromHPlus15ToHPlus180ThenTheRespawn)
     EXPECT_EQ(Box(rig.m, 298, 192, 9, 8), std::vector<std::uint8_t>(72, 0));
     EXPECT_EQ(Box(rig.m, 310, 192, 9, 8), IconImage(s));
     EXPECT_EQ(Box(rig.m, 149, 150, 23, 22), ShipImage(s, 0));
-    EXPECT_EQ(s.slutt, 0);
+    EXPECT_EQ(s.run.slutt, 0);
 }
 
 // Plays frames until the ship in play is lost and its explosion is over.
@@ -151,7 +151,7 @@ void LoseShip(Rig& rig)
     BombOnShip(s);
     kv::RunFrame(*rig.g);
     ASSERT_EQ(s.SHIP_HIT, 1);
-    for (int f = 0; f < 180 && s.SHIP_HIT != 0 && s.slutt == 0; ++f)
+    for (int f = 0; f < 180 && s.SHIP_HIT != 0 && s.run.slutt == 0; ++f)
         kv::RunFrame(*rig.g);
 }
 
@@ -169,12 +169,12 @@ TEST(ShipLoss, ThreeShipsTwoRespawnsAndTheThirdLossEndsTheGame)
     EXPECT_EQ(s.SHIPS, 1);
     EXPECT_EQ(s.smshipx, 322);
     EXPECT_EQ(Box(rig.m, 298, 192, 22, 8), std::vector<std::uint8_t>(22 * 8, 0));
-    EXPECT_EQ(s.slutt, 0);
+    EXPECT_EQ(s.run.slutt, 0);
 
     const std::uint32_t hit = rig.m.frame() + 1;
     LoseShip(rig);
     EXPECT_EQ(s.SHIPS, 0);
-    EXPECT_EQ(s.slutt, 1);
+    EXPECT_EQ(s.run.slutt, 1);
     EXPECT_EQ(rig.m.frame(), hit + 180);
     // No respawn: the ship was not put back.
     EXPECT_EQ(s.SHIP_HIT, 1);
@@ -203,7 +203,7 @@ TEST(ShipLoss, EscDuringTheExplosionEndsTheGameAtOnce)
     kv::GameState& s = rig.g->s;
     NoBombs(s);
     StartOfPlay(rig);
-    s.score = 99999; // would enter the table
+    s.progress.score = 99999; // would enter the table
     BombOnShip(s);
     kv::RunFrame(*rig.g);
     // Up to the frame before picture 2 is due (H + 45).
@@ -213,7 +213,7 @@ TEST(ShipLoss, EscDuringTheExplosionEndsTheGameAtOnce)
     ASSERT_EQ(s.ship_expl_delay, 14);
     Down(rig, scan::ESC);
     kv::RunFrame(*rig.g);
-    EXPECT_EQ(s.slutt, 1);
+    EXPECT_EQ(s.run.slutt, 1);
     // The rest of the frame did not run: picture 2 was not drawn.
     EXPECT_EQ(s.ship_expl_cnt, 2);
     EXPECT_EQ(s.ship_expl_delay, 14);
@@ -239,15 +239,15 @@ TEST(ShipLoss, TheLastLossShowsGameOverThenAsksForInitials)
         NoBombs(s);
         StartOfPlay(rig);
         s.SHIPS = 1;
-        s.score = c.score;
+        s.progress.score = c.score;
         BombOnShip(s);
         kv::RunFrame(*rig.g);
         for (int f = 0; f < 179; ++f)
             kv::RunFrame(*rig.g);
-        EXPECT_EQ(s.slutt, 0);
+        EXPECT_EQ(s.run.slutt, 0);
         const std::int64_t before = rig.m.nowUs();
         kv::RunFrame(*rig.g);
-        EXPECT_EQ(s.slutt, 1);
+        EXPECT_EQ(s.run.slutt, 1);
         EXPECT_EQ(rig.m.dac[0], (std::array<std::uint8_t, 3>{0, 0, 0}));
         const std::int64_t took = rig.m.nowUs() - before;
         // The caption's 4.4 s come first; the entry then waits for the keys.

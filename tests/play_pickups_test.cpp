@@ -71,13 +71,13 @@ TEST(Pickups, AnExtraShotAtSevenShotsPays200)
     Rig rig;
     kv::GameState& s = rig.g->s;
     s.MAX_SHOTS = 7;
-    s.score = 1000;
+    s.progress.score = 1000;
     s.shipx = 100;
     s.extr_shotx = 110;
     s.extr_shoty = 160;
     kv::PickupCatchTest(*rig.g);
     EXPECT_EQ(s.MAX_SHOTS, 7);
-    EXPECT_EQ(s.score, 1200);
+    EXPECT_EQ(s.progress.score, 1200);
     EXPECT_TRUE(ShowsText(rig.m, 12, 25, "1200"));
     EXPECT_EQ(rig.m.dac[0], (std::array<std::uint8_t, 3>{0, 0, 0}));
 }
@@ -123,7 +123,7 @@ TEST(Pickups, ShootingAPickupPaysAndExplodesAtItsCorner)
         (c.ship ? s.extr_shipy : s.extr_shoty) = 40;
         Shoot(s, 2, 75, 45);
         kv::PickupShotTest(*rig.g, 2);
-        EXPECT_EQ(s.score, c.points);
+        EXPECT_EQ(s.progress.score, c.points);
         EXPECT_EQ(s.hits, 1);
         EXPECT_EQ(s.ant_shots, 0);
         EXPECT_EQ(s.shotx[2], 0);
@@ -146,7 +146,7 @@ TEST(Pickups, ShootingAPickupPaysAndExplodesAtItsCorner)
     kv::BallShotTest(*rig.g, 0);
     kv::PickupShotTest(*rig.g, 0);
     EXPECT_EQ(s.extr_shotx, 80);
-    EXPECT_EQ(s.score, 5);
+    EXPECT_EQ(s.progress.score, 5);
     EXPECT_EQ(s.ant_shots, 0);
 }
 
@@ -171,7 +171,7 @@ TEST(Pickups, OnOtherStagesPickupsFallButAreNeitherCaughtNorShot)
     Rig rig;
     kv::GameState& s = rig.g->s;
     QuietField(s);
-    s.stage = 2;
+    s.progress.stage = kv::Stage::Fortress;
     s.extr_shotx = 110;
     s.extr_shoty = 160;
     Shoot(s, 0, 105, 165);

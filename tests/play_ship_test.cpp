@@ -148,11 +148,11 @@ TEST(Ship, RecoilShowsInTheFrameOfTheShotAndTheTenAfterIt)
 
 TEST(Ship, ShotsFlyOneRowAFrameUpToTheTopOfTheirStage)
 {
-    struct Case { kv::i16 stage, shipx; int flight, lastRow; };
-    for (const Case& c : {Case{1, 20, 150, 5}, Case{2, 149, 140, 15}, Case{4, 279, 150, 5}}) {
+    struct Case { kv::Stage stage; kv::i16 shipx; int flight, lastRow; };
+    for (const Case& c : {Case{kv::Stage::Balls, 20, 150, 5}, Case{kv::Stage::Fortress, 149, 140, 15}, Case{kv::Stage::Waves, 279, 150, 5}}) {
         Rig rig;
         kv::GameState& s = rig.g->s;
-        s.stage = c.stage;
+        s.progress.stage = c.stage;
         s.shipx = c.shipx;
         Down(rig, scan::SPACE);
         kv::KeyboardStep(*rig.g);
@@ -198,7 +198,7 @@ TEST(Ship, AShotRemovedByItsCollisionIsNotAlsoMoved)
     EXPECT_EQ(s.shotx[0], 0);
     EXPECT_EQ(s.shoty[0], 0);
     EXPECT_EQ(s.ant_expl, 1);
-    EXPECT_EQ(s.score, 175);
+    EXPECT_EQ(s.progress.score, 175);
     // A move of the freed slot would have drawn streaks at the top left.
     EXPECT_EQ(Box(rig.m, 0, 0, 23, 4), std::vector<std::uint8_t>(23 * 4, 0));
     EXPECT_EQ(s.shoty[1], 119);
@@ -243,7 +243,7 @@ TEST(Ship, EscShowsGameOverAndEndsTheFrameAtOnce)
     ASSERT_EQ(s.shipx, 150);
     Down(rig, scan::ESC);
     kv::RunFrame(*rig.g);
-    EXPECT_EQ(s.slutt, 1);
+    EXPECT_EQ(s.run.slutt, 1);
     // The ship step did not run in that frame.
     EXPECT_EQ(s.shipx, 150);
 }

@@ -70,7 +70,7 @@ public:
         if (phase == Phase::Title) {
             phase = Phase::Playing;
             fig.levelsPlayed++;
-            lastLevel = g->s.level;
+            lastLevel = g->s.progress.level;
         }
         if (tamper)
             tamper(*g);
@@ -92,7 +92,7 @@ public:
                 Press(SPACE);
             break;
         case Phase::Playing:
-            if (s.slutt) {
+            if (s.run.slutt) {
                 Check();
                 EndOfGame();
                 phase = Phase::Initials;
@@ -104,7 +104,7 @@ public:
             break;
         case Phase::Initials:
             // The new-game reset of the next title: the run ends there.
-            if (!s.slutt && s.score == 0) {
+            if (!s.run.slutt && s.progress.score == 0) {
                 phase = Phase::Done;
                 Press(kv::scan::ESC);
             } else if (Roll(30)) {
@@ -178,7 +178,7 @@ private:
 
     void Fail(const std::string& what)
     {
-        NoteFailure(fig, "frame " + std::to_string(g->m.frame()) + ", level " + std::to_string(g->s.level) + ": " +
+        NoteFailure(fig, "frame " + std::to_string(g->m.frame()) + ", level " + std::to_string(g->s.progress.level) + ": " +
                              what);
     }
 
@@ -211,9 +211,9 @@ private:
             Fail(std::to_string(g->m.droppedWrites) + " writes outside video memory");
             g->m.droppedWrites = 0;
         }
-        if (s.level != lastLevel) {
+        if (s.progress.level != lastLevel) {
             ++fig.levelsPlayed;
-            lastLevel = s.level;
+            lastLevel = s.progress.level;
         }
     }
 
@@ -221,8 +221,8 @@ private:
     {
         const kv::GameState& s = g->s;
         ++fig.gamesEnded;
-        fig.gamesWon += s.CLEARED != 0;
-        fig.highestLevel[static_cast<std::size_t>(std::clamp<int>(s.level, 0, 16))]++;
+        fig.gamesWon += s.run.CLEARED != 0;
+        fig.highestLevel[static_cast<std::size_t>(std::clamp<int>(s.progress.level, 0, 16))]++;
         for (std::uint8_t make : {SPACE, COMMA, PERIOD})
             if (held[make])
                 Up(make);

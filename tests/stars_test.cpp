@@ -107,7 +107,7 @@ TEST(Stars, AStarLeavingRow194WrapsToTheTopAtANewSpeed)
 TEST(Stars, OnTheSkullLevelTheyStandStillAndAreRedrawn)
 {
     Rig rig;
-    rig.g->s.stage = 2;
+    rig.g->s.progress.stage = kv::Stage::Fortress;
     PlaceStar(rig, 100, 50, 4);
     const auto startab = rig.g->startab;
     kv::StarStep(*rig.g);

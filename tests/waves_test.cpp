@@ -23,8 +23,8 @@ using kv::i32;
 // Stage 4 as the level change leaves it on entering a bonus level.
 void EnterWaveLevel(GameState& s, i16 level, i16 wcnt)
 {
-    s.level = level;
-    s.stage = 4;
+    s.progress.level = level;
+    s.progress.stage = kv::Stage::Waves;
     s.wcnt = wcnt;
     s.x.fill(-100);
     s.ball_hit.fill(16);
@@ -190,7 +190,7 @@ TEST(Formation, HitBallFlashesAndFliesOnThenDies)
     kv::FormationShotTest(*rig.g, 2);
     EXPECT_EQ(s.ball_hit[0], 8);
     EXPECT_EQ(s.hits, 1);
-    EXPECT_EQ(s.score, 0);
+    EXPECT_EQ(s.progress.score, 0);
     EXPECT_EQ(ScoreCells(rig), scoreCells); // nothing printed
     EXPECT_TRUE(BallShows(rig, bx, by, Look::White));
     EXPECT_EQ(s.bpos[0], pos);
@@ -220,7 +220,7 @@ TEST(Formation, HitBallFlashesAndFliesOnThenDies)
     EXPECT_EQ(s.bonus_hits, 1);
     EXPECT_EQ(s.bpos[0], -1);
     EXPECT_EQ(s.x[0], -100);
-    EXPECT_EQ(s.score, 25);
+    EXPECT_EQ(s.progress.score, 25);
     EXPECT_EQ(s.ant_shots, 0);
     // The score is printed at once at column 12 of row 25.
     const auto printed = ScoreCells(rig);
@@ -358,7 +358,7 @@ WaveLog FlyWaves(kvtest::Rig& rig, bool shoot, const std::function<bool(int, int
             log.ends.push_back(f);
             log.explodingAtWaveEnd.push_back(s.ant_expl);
         }
-        if (s.end_of_level)
+        if (s.progress.end_of_level)
             log.endOfLevel = f;
     }
     // Once the level is over the step does nothing at all.
@@ -370,7 +370,7 @@ WaveLog FlyWaves(kvtest::Rig& rig, bool shoot, const std::function<bool(int, int
     EXPECT_EQ(s.wdela, before.wdela);
     EXPECT_EQ(s.wcnt, before.wcnt);
     EXPECT_EQ(s.bpos, before.bpos);
-    EXPECT_EQ(s.end_of_level, 1);
+    EXPECT_EQ(s.progress.end_of_level, 1);
     return log;
 }
 
@@ -407,7 +407,7 @@ TEST(Formation, WavesFlyTheirPathsInOrder)
         ExpectLaunchRhythm(log);
         EXPECT_EQ(s.wcnt, c.paths.back() + 1) << what;
         EXPECT_EQ(s.bonus_hits, c.shoot ? 40 : 0) << what;
-        EXPECT_EQ(s.score, c.shoot ? 1000 : 0) << what;
+        EXPECT_EQ(s.progress.score, c.shoot ? 1000 : 0) << what;
         // Level 6 ends in the frame its fourth wave is over; level 13 in the
         // frame after its eighth.
         ASSERT_FALSE(log.ends.empty());
@@ -442,14 +442,14 @@ struct BonusLog {
 BonusLog PlayBonusLevel(kvtest::Rig& rig, bool shoot, const std::function<bool(int, int)>& spare = {})
 {
     GameState& s = rig.g->s;
-    const i16 level = s.level;
+    const i16 level = s.progress.level;
     BonusLog log;
-    for (int f = 1; f < 20000 && s.level == level; ++f) {
+    for (int f = 1; f < 20000 && s.progress.level == level; ++f) {
         if (shoot)
             ShootLowestBall(s, spare);
         const i16 wbcnt = s.wbcnt;
         kv::RunFrame(*rig.g);
-        if (s.stage == 4 && wbcnt == 0 && s.wbcnt == 1) {
+        if (s.progress.stage == kv::Stage::Waves && wbcnt == 0 && s.wbcnt == 1) {
             log.paths.push_back(PathOfFirstBall(s));
             if (log.firstLaunch == 0)
                 log.firstLaunch = f;
@@ -462,11 +462,11 @@ BonusLog PlayBonusLevel(kvtest::Rig& rig, bool shoot, const std::function<bool(i
 void SkipToLevel(kvtest::Rig& rig, i16 level)
 {
     GameState& s = rig.g->s;
-    for (int n = 0; n < 16 && s.level < level; ++n) {
-        s.end_of_level = 1;
+    for (int n = 0; n < 16 && s.progress.level < level; ++n) {
+        s.progress.end_of_level = 1;
         kv::LevelChange(*rig.g);
     }
-    EXPECT_EQ(s.level, level);
+    EXPECT_EQ(s.progress.level, level);
 }
 
 TEST(BonusLevel, Level6PaysForTheBallsShotDown)
@@ -476,23 +476,23 @@ TEST(BonusLevel, Level6PaysForTheBallsShotDown)
     for (const Case& c : {Case{true, false, 40, 5000}, Case{true, true, 39, 3900}, Case{false, false, 0, 0}}) {
         kvtest::Rig rig;
         GameState& s = rig.g->s;
-        s.level = 5;
+        s.progress.level = 5;
         SkipToLevel(rig, 6);
-        ASSERT_EQ(s.stage, 4);
+        ASSERT_EQ(s.progress.stage, kv::Stage::Waves);
         for (std::size_t a = 0; a < 10; ++a) {
             EXPECT_EQ(s.x[a], -100);
             EXPECT_EQ(s.ball_hit[a], 16);
         }
         const i16 ships = s.SHIPS;
-        const i32 before = s.score;
+        const i32 before = s.progress.score;
         const auto spare = [&](int wave, int slot) { return c.spareFirst && wave == 0 && slot == 0; };
         const BonusLog log = PlayBonusLevel(rig, c.shoot, spare);
         EXPECT_EQ(log.paths, (std::vector<int>{0, 1, 2, 3})) << c.hits;
         EXPECT_EQ(log.firstLaunch, 37) << c.hits;
-        EXPECT_EQ(s.level, 7);
-        EXPECT_EQ(s.stage, 1);
+        EXPECT_EQ(s.progress.level, 7);
+        EXPECT_EQ(s.progress.stage, kv::Stage::Balls);
         EXPECT_EQ(s.bonus_hits, c.hits);
-        EXPECT_EQ(s.score - before, c.hits * 25 + c.bonus) << c.hits;
+        EXPECT_EQ(s.progress.score - before, c.hits * 25 + c.bonus) << c.hits;
         EXPECT_EQ(s.SHIPS, ships);
     }
 }
@@ -501,20 +501,20 @@ TEST(BonusLevel, Level13AfterLevel6FliesPaths4To7AndCountsAfresh)
 {
     kvtest::Rig rig;
     GameState& s = rig.g->s;
-    s.level = 5;
+    s.progress.level = 5;
     SkipToLevel(rig, 6);
     PlayBonusLevel(rig, true);
-    ASSERT_EQ(s.level, 7);
+    ASSERT_EQ(s.progress.level, 7);
     EXPECT_EQ(s.wcnt, 4);
     SkipToLevel(rig, 13);
-    EXPECT_EQ(s.stage, 4);
+    EXPECT_EQ(s.progress.stage, kv::Stage::Waves);
     EXPECT_EQ(s.bonus_hits, 0);
     EXPECT_EQ(s.wcnt, 4);
-    const i32 before = s.score;
+    const i32 before = s.progress.score;
     EXPECT_EQ(PlayBonusLevel(rig, true).paths, (std::vector<int>{4, 5, 6, 7}));
-    EXPECT_EQ(s.level, 14);
+    EXPECT_EQ(s.progress.level, 14);
     EXPECT_EQ(s.bonus_hits, 40);
-    EXPECT_EQ(s.score - before, 40 * 25 + 5000);
+    EXPECT_EQ(s.progress.score - before, 40 * 25 + 5000);
 }
 
 // A game started at level 7 to 12 has not flown a wave when it reaches level
@@ -528,15 +528,15 @@ TEST(BonusLevel, GameFromLevel7To12FliesAllEightPathsOn13)
         kv::NewGameReset(*rig.g);
         GameState& s = rig.g->s;
         SkipToLevel(rig, 13);
-        ASSERT_EQ(s.stage, 4);
+        ASSERT_EQ(s.progress.stage, kv::Stage::Waves);
         EXPECT_EQ(s.wcnt, 0);
-        const i32 before = s.score;
+        const i32 before = s.progress.score;
         const auto spare = [&](int wave, int) { return wave >= c.shotWaves; };
         EXPECT_EQ(PlayBonusLevel(rig, c.shotWaves > 0, spare).paths, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}))
             << "start " << c.start;
-        EXPECT_EQ(s.level, 14);
+        EXPECT_EQ(s.progress.level, 14);
         EXPECT_EQ(s.bonus_hits, c.hits);
-        EXPECT_EQ(s.score - before, c.hits * 25 + c.bonus) << "start " << c.start;
+        EXPECT_EQ(s.progress.score - before, c.hits * 25 + c.bonus) << "start " << c.start;
     }
 }
 
@@ -568,13 +568,13 @@ TEST(BonusLevel, StartedAt6Or13IsABouncingBallLevel)
         rig.g->STARTLEVEL = start;
         kv::NewGameReset(*rig.g);
         GameState& s = rig.g->s;
-        s.score = 500;
-        s.end_of_level = 1;
+        s.progress.score = 500;
+        s.progress.end_of_level = 1;
         const std::int64_t t0 = rig.m.nowUs();
         kv::LevelChange(*rig.g);
-        EXPECT_EQ(s.level, start + 1);
-        EXPECT_EQ(s.stage, 1);
-        EXPECT_EQ(s.score, 500);
+        EXPECT_EQ(s.progress.level, start + 1);
+        EXPECT_EQ(s.progress.stage, kv::Stage::Balls);
+        EXPECT_EQ(s.progress.score, 500);
         EXPECT_EQ(s.bonus_hits, 0);
         // The bonus screen ran for 0 hits: 500 + 1,000 + 2,800 ms of waits.
         EXPECT_GE(rig.m.nowUs() - t0, 4'300'000) << "start " << start;

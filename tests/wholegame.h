@@ -21,7 +21,7 @@ public:
     void Frame()
     {
         Dangers();
-        switch (s.stage) {
+        switch (kvtest::StageNo(s.progress.stage)) {
         case 1:
             PlayBalls();
             break;
@@ -59,7 +59,7 @@ private:
         for (std::size_t i = 0; i < kv::NUM_BOMBS; ++i)
             if (s.bombs[i] == 1 && s.bomby[i] >= 110 && s.bomby[i] < 172)
                 danger.push_back({s.bombx[i] - 23, s.bombx[i] + 3});
-        if (s.stage != 2)
+        if (s.progress.stage != kv::Stage::Fortress)
             return;
         std::size_t next = static_cast<std::size_t>((s.cannonp + 1) % 14);
         for (std::size_t n = 0; n < 3; ++n) {
@@ -212,7 +212,7 @@ private:
             std::vector<Ball> at;
             for (int t = 0; t < AHEAD; ++t) {
                 at.push_back(b);
-                StepBall(b, s.bottom);
+                StepBall(b, s.progress.bottom);
             }
             path.push_back(at);
         }
@@ -419,10 +419,10 @@ private:
     void AfterWait()
     {
         std::int64_t now = g.m.nowUs();
-        if (playing && s.slutt) {
+        if (playing && s.run.slutt) {
             playing = false;
-            won = s.CLEARED == 1;
-            finalScore = s.score;
+            won = s.run.CLEARED == 1;
+            finalScore = s.progress.score;
             finalShips = s.SHIPS;
             wonInFrame = frames;
             if (gameEnds)
@@ -430,7 +430,7 @@ private:
         }
         // The ending: the closing message stands during the 9 s wait, then
         // the initials entry under the main palette.
-        if (won && !messageSeen && s.CLEARED == 0) {
+        if (won && !messageSeen && s.run.CLEARED == 0) {
             messageSeen = true;
             message = g.m.vram;
         }
@@ -445,7 +445,7 @@ private:
             }
         }
         // A title sequence: Space starts the game, Esc ends the run after it.
-        if (!playing && s.score == 0 && TitleShown(g)) {
+        if (!playing && s.progress.score == 0 && TitleShown(g)) {
             if (titleSince < 0) {
                 titleSince = now;
                 ++titles;

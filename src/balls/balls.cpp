@@ -99,9 +99,9 @@ void BallShotTest(Game& g, int i)
         // Every kill after the third thins out the bombing.
         if (s.ant_balls_hit > 3)
             --s.MAX_BOMBS;
-        AddScore(g, s.kill_score);
+        AddScore(g, s.progress.kill_score);
     } else {
-        AddScore(g, s.hurt_score);
+        AddScore(g, s.progress.hurt_score);
     }
 }
 
@@ -134,7 +134,7 @@ void BallStep(Game& g)
             s.xp[i] = -s.xp[i];
             ++s.x[i];
         }
-        if (s.y[i] > s.bottom) {
+        if (s.y[i] > s.progress.bottom) {
             s.yp[i] = -s.yp[i];
             --s.y[i];
         } else if (s.y[i] < 3) {

@@ -18,7 +18,7 @@ constexpr i16 WAVE_KILL_SCORE = 25;
 // eight have been flown (level 13).
 bool LastWaveFlown(const GameState& s)
 {
-    return (s.wcnt == 4 && s.level == 6) || s.wcnt == 8;
+    return (s.wcnt == 4 && s.progress.level == 6) || s.wcnt == 8;
 }
 
 } // namespace
@@ -81,7 +81,7 @@ void FormationStep(Game& g)
         s.wcnt2 = 0;
         ++s.wcnt;
         s.wbcnt = 0;
-        if (s.level == 6 && s.wcnt == 4)
+        if (s.progress.level == 6 && s.wcnt == 4)
             FinishLevel(g);
         s.x.fill(-100);
         s.ball_hit.fill(WAVE_BALL_HIT);

@@ -31,7 +31,7 @@ void ExtraShot(Game& g)
 void EnterBonusLevel(Game& g)
 {
     GameState& s = g.s;
-    s.stage = STAGE_WAVES;
+    s.progress.stage = Stage::Waves;
     s.ball_hit.fill(16);
     s.x.fill(-100);
 }
@@ -45,8 +45,8 @@ void PayBonus(Game& g)
 void FortressSetUp(Game& g)
 {
     GameState& s = g.s;
-    s.WAIT = s.s3;
-    s.stage = STAGE_FORTRESS;
+    s.run.WAIT = s.run.s3;
+    s.progress.stage = Stage::Fortress;
     s.MAXX = 264;
     s.MINX = 34;
     // The ship stands until a steering key goes down again.
@@ -76,10 +76,10 @@ void FortressSetUp(Game& g)
 void DoorWallSetUp(Game& g)
 {
     GameState& s = g.s;
-    s.WAIT = s.s4;
+    s.run.WAIT = s.run.s4;
     // Rows 0..177 and 40 pixels of row 178: the fortress and its laser beams go.
     g.m.clear(0, 57000);
-    s.stage = STAGE_WALLS;
+    s.progress.stage = Stage::Walls;
     // The ship keeps the fortress's x and limits.
     drawship(g, 0, s.shipx, SHIP_Y);
 }
@@ -88,7 +88,7 @@ void DoorWallSetUp(Game& g)
 void LevelSetUp(Game& g)
 {
     GameState& s = g.s;
-    switch (s.level) {
+    switch (s.progress.level) {
     case 2:
         SetBallHits(s, 8, 16);
         ExtraShot(g);
@@ -109,8 +109,8 @@ void LevelSetUp(Game& g)
         break;
     case 7:
         PayBonus(g);
-        s.stage = STAGE_BALLS;
-        s.WAIT = s.s2;
+        s.progress.stage = Stage::Balls;
+        s.run.WAIT = s.run.s2;
         SetBallHits(s, 24, 32);
         ExtraShot(g);
         break;
@@ -144,7 +144,7 @@ void LevelSetUp(Game& g)
         EnterBonusLevel(g);
         break;
     case 14:
-        s.stage = STAGE_BALLS;
+        s.progress.stage = Stage::Balls;
         PayBonus(g);
         ExtraShot(g);
         s.bomb_delay = 0;
@@ -166,9 +166,9 @@ void LevelSetUp(Game& g)
 void LevelChange(Game& g)
 {
     GameState& s = g.s;
-    ++s.level;
+    ++s.progress.level;
     g.m.gotoxy(30, 25);
-    g.m.cprint(s.level);
+    g.m.cprint(s.progress.level);
 
     s.explx.fill(0);
     s.explcnt.fill(0);
@@ -176,18 +176,18 @@ void LevelChange(Game& g)
     ClearShots(g);
 
     // Spaced by the bottom row of the level just finished.
-    PlaceBalls(g, s.bottom / 10, s.level > 8 ? i16{2} : i16{3});
+    PlaceBalls(g, s.progress.bottom / 10, s.progress.level > 8 ? i16{2} : i16{3});
     ClearBombs(g);
 
     LevelSetUp(g);
 
-    if (s.level < 12) {
-        s.kill_score += 10;
-        s.hurt_score += 5;
-        s.bottom += 3;
+    if (s.progress.level < 12) {
+        s.progress.kill_score += 10;
+        s.progress.hurt_score += 5;
+        s.progress.bottom += 3;
     }
 
-    s.end_of_level = 0;
+    s.progress.end_of_level = 0;
     s.ant_shots = 0;
     s.ant_bombs = 0;
     s.shot_key_enable = 1;

@@ -12,11 +12,11 @@ void NewGameReset(Game& g)
     GameState fresh;
 
     // Set once at start-up: the speed values and the sprite banks.
-    fresh.MHz = s.MHz;
-    fresh.s1 = s.s1;
-    fresh.s2 = s.s2;
-    fresh.s3 = s.s3;
-    fresh.s4 = s.s4;
+    fresh.run.MHz = s.run.MHz;
+    fresh.run.s1 = s.run.s1;
+    fresh.run.s2 = s.run.s2;
+    fresh.run.s3 = s.run.s3;
+    fresh.run.s4 = s.run.s4;
     fresh.explmaps = s.explmaps;
     fresh.ship = s.ship;
     fresh.shot = s.shot;
@@ -35,9 +35,9 @@ void NewGameReset(Game& g)
     fresh.old_cannons = s.old_cannons;
 
     s = fresh;
-    s.level = g.STARTLEVEL;
+    s.progress.level = g.STARTLEVEL;
     s.MAX_SHOTS = g.STARTSHOTS;
-    s.WAIT = s.s1;
+    s.run.WAIT = s.run.s1;
 
     PlaceStars(g);
     PlaceBalls(g, 7, 3);

@@ -15,12 +15,13 @@ using i16 = std::int16_t;
 using i32 = std::int32_t;
 using u8 = std::uint8_t;
 
-// The four kinds of play field, the values of `stage`; a level plays on one.
-enum Stage : i16 {
-    STAGE_BALLS = 1,    // bouncing balls
-    STAGE_FORTRESS = 2, // the skull fortress, its cannons and lasers
-    STAGE_WALLS = 3,    // the door walls
-    STAGE_WAVES = 4,    // balls in formation on the bonus levels
+// The four kinds of play field, the values of `stage`, in the design's
+// numbers; a level plays on one.
+enum class Stage : i16 {
+    Balls = 1,    // bouncing balls
+    Fortress = 2, // the skull fortress, its cannons and lasers
+    Walls = 3,    // the door walls
+    Waves = 4,    // balls in formation on the bonus levels
 };
 
 constexpr int NUM_BALLS = 10;
@@ -49,6 +50,29 @@ constexpr std::array<std::array<i16, 2>, 27> HXDOOR_START = {{
 constexpr std::array<i16, NUM_WAVES> END_START = {623, 384, 623, 384, 259, 469, 259, 469};
 constexpr std::array<i16, NUM_SKULLS> SKULLPOSX_START = {41, 113, 183, 254};
 
+// Run control (driver/; the title sequence turns the page): the speed the
+// command line gave, the frame wait, the end of the frame loop.
+struct RunState {
+    i16 MHz = 0;                        // the speed given on the command line, MHz; set once at start-up
+    i16 s1 = 0, s2 = 0, s3 = 0, s4 = 0; // frame waits of that speed, ms; set once at start-up
+    i16 WAIT = 0;    // the wait at the end of every frame, ms (s1..s4 by level)
+    i16 slutt = 0;   // flag: the frame loop ends after this frame
+    i16 CLEARED = 0; // flag: the game was won; the ending follows
+    i8 key = 1;      // the keyboard event byte read this frame (make, or make + 128)
+    i16 page = 1;    // the title's next page: 1 the picture, 2 the high scores
+};
+
+// Level and score (driver/; every stage adds its points through shared/score).
+struct ProgressState {
+    i32 score = 0;                 // points
+    i16 level = 1;                 // the level played, 1..16
+    Stage stage = Stage::Balls;    // the kind of play field
+    i16 end_of_level = 0;          // flag: the level is won; the level change is due
+    i16 kill_score = 15;           // points for killing a ball
+    i16 hurt_score = 5;            // points for hitting one that lives on
+    i16 bottom = 96;               // the row below which a ball turns back up
+};
+
 // The words of the game's own language in its names:
 //   ant_     number of (ant_shots: shots in flight, ant_expl: explosions running)
 //   slutt    end (slutt: the frame loop ends; x1slutt: where a wall's gap ends)
@@ -72,17 +96,15 @@ constexpr std::array<i16, NUM_SKULLS> SKULLPOSX_START = {41, 113, 183, 254};
 // the top, a picture placed by its top-left corner); counters count frames
 // of the frame loop; waits are milliseconds. Flags are 0 or 1.
 //
-// The sections below name the folder whose rules own the fields; the others
-// read them. The record stays one flat struct, in the order of the design's
-// table, rather than nested structs per section: every stage reads its fields
-// under their own names (s.shipx, s.hyp1), the state dump and the demo
-// checks walk it in this order under these names, and some sections share
-// fields (the balls' slots serve the bouncing balls, the waves and the
-// bombs).
+// The record is in sections, one struct for each part of play, named for
+// what it holds and written by the folder named above it; the others read
+// it. Code reaches a field through its section (s.ship.shipx, s.walls.hyp1)
+// under the design's own name. The fields of the sections still flat below
+// name their folder in the heading. ForEachField lists every field under
+// that name in the order of the design's table, whatever section holds it,
+// so the state dump and the demo checks see the record as before.
 struct GameState {
-    // --- Set once at start-up, never reset (driver/, display/, assets/).
-    i16 MHz = 0;                                    // the speed given on the command line, MHz
-    i16 s1 = 0, s2 = 0, s3 = 0, s4 = 0;             // frame waits of that speed, ms
+    // --- Set once at start-up, never reset (assets/).
     std::array<std::array<u8, 12>, 256> explmaps{}; // explosion pictures, [row*16 + column][frame]
     std::array<std::array<u8, 2>, 529> ship{};      // the ship, [row*23 + column][frame]: flying, recoil
     std::array<u8, 63> shot{};                      // a shot, 21 x 3 colours
@@ -91,21 +113,8 @@ struct GameState {
     std::array<u8, 100> extr_shot{};                // the extra-shot pickup, 10 x 10
     std::array<u8, 72> sm_ship{};                   // a reserve-ship icon, 9 x 8
 
-    // --- Run control (driver/, screens/).
-    i16 WAIT = 0;    // the wait at the end of every frame, ms (s1..s4 by level)
-    i16 slutt = 0;   // flag: the frame loop ends after this frame
-    i16 CLEARED = 0; // flag: the game was won; the ending follows
-    i8 key = 1;      // the keyboard event byte read this frame (make, or make + 128)
-    i16 page = 1;    // the title's next page: 1 the picture, 2 the high scores
-
-    // --- Level and score (driver/, shared/).
-    i16 level = 1;                 // the level played, 1..16
-    i16 stage = STAGE_BALLS;       // the kind of play field (enum Stage)
-    i16 end_of_level = 0;          // flag: the level is won; the level change is due
-    i32 score = 0;                 // points
-    i16 kill_score = 15;           // points for killing a ball
-    i16 hurt_score = 5;            // points for hitting one that lives on
-    i16 bottom = 96;               // the row below which a ball turns back up
+    RunState run;
+    ProgressState progress;
 
     // --- Player ship and shots (player/).
     i16 shipx = 149;               // the ship's left edge, x
@@ -195,11 +204,11 @@ enum class Dumped { No, Yes };
 template <class State, class F>
 void ForEachField(State& s, F&& f)
 {
-    f("MHz", s.MHz, Dumped::Yes);
-    f("s1", s.s1, Dumped::Yes);
-    f("s2", s.s2, Dumped::Yes);
-    f("s3", s.s3, Dumped::Yes);
-    f("s4", s.s4, Dumped::Yes);
+    f("MHz", s.run.MHz, Dumped::Yes);
+    f("s1", s.run.s1, Dumped::Yes);
+    f("s2", s.run.s2, Dumped::Yes);
+    f("s3", s.run.s3, Dumped::Yes);
+    f("s4", s.run.s4, Dumped::Yes);
     f("explmaps", s.explmaps, Dumped::No);
     f("ship", s.ship, Dumped::No);
     f("shot", s.shot, Dumped::No);
@@ -207,18 +216,18 @@ void ForEachField(State& s, F&& f)
     f("extr_ship", s.extr_ship, Dumped::No);
     f("extr_shot", s.extr_shot, Dumped::No);
     f("sm_ship", s.sm_ship, Dumped::No);
-    f("WAIT", s.WAIT, Dumped::Yes);
-    f("slutt", s.slutt, Dumped::Yes);
-    f("CLEARED", s.CLEARED, Dumped::Yes);
-    f("key", s.key, Dumped::Yes);
-    f("page", s.page, Dumped::Yes);
-    f("level", s.level, Dumped::Yes);
-    f("stage", s.stage, Dumped::Yes);
-    f("end_of_level", s.end_of_level, Dumped::Yes);
-    f("score", s.score, Dumped::Yes);
-    f("kill_score", s.kill_score, Dumped::Yes);
-    f("hurt_score", s.hurt_score, Dumped::Yes);
-    f("bottom", s.bottom, Dumped::Yes);
+    f("WAIT", s.run.WAIT, Dumped::Yes);
+    f("slutt", s.run.slutt, Dumped::Yes);
+    f("CLEARED", s.run.CLEARED, Dumped::Yes);
+    f("key", s.run.key, Dumped::Yes);
+    f("page", s.run.page, Dumped::Yes);
+    f("level", s.progress.level, Dumped::Yes);
+    f("stage", s.progress.stage, Dumped::Yes);
+    f("end_of_level", s.progress.end_of_level, Dumped::Yes);
+    f("score", s.progress.score, Dumped::Yes);
+    f("kill_score", s.progress.kill_score, Dumped::Yes);
+    f("hurt_score", s.progress.hurt_score, Dumped::Yes);
+    f("bottom", s.progress.bottom, Dumped::Yes);
     f("shipx", s.shipx, Dumped::Yes);
     f("MINX", s.MINX, Dumped::Yes);
     f("MAXX", s.MAXX, Dumped::Yes);

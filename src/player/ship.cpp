@@ -42,8 +42,8 @@ KeyCommand KeyboardStep(Game& g)
 {
     GameState& s = g.s;
     // The byte stays until the next key event, so a held key acts every frame.
-    s.key = static_cast<i8>(g.m.port60());
-    switch (s.key) {
+    s.run.key = static_cast<i8>(g.m.port60());
+    switch (s.run.key) {
     case KeyDown(scan::PERIOD):
         s.RIGHT = 1;
         s.LEFT = 0;
@@ -121,7 +121,7 @@ void ShotStep(Game& g, int i)
     g.m.put(sx + 2, sy + 3, 0);
     g.m.put(sx + 20, sy + 3, 0);
 
-    const i16 top = s.stage == STAGE_FORTRESS ? 15 : 5;
+    const i16 top = s.progress.stage == Stage::Fortress ? 15 : 5;
     --s.shoty[slot];
     if (s.shoty[slot] < top)
         RetireShot(g, i, ShotErase::Block);

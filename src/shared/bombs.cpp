@@ -78,9 +78,9 @@ void SkullBombDrop(Game& g)
 
 void BombDrop(Game& g)
 {
-    if (g.s.stage == STAGE_BALLS)
+    if (g.s.progress.stage == Stage::Balls)
         BallBombDrop(g);
-    else if (g.s.stage == STAGE_FORTRESS)
+    else if (g.s.progress.stage == Stage::Fortress)
         SkullBombDrop(g);
 }
 

@@ -157,7 +157,7 @@ void BM_TitlePicture(benchmark::State& state)
     StageBench b(1);
     for (auto _ : state) {
         kv::DrawTitlePicture(*b.g);
-        kv::titletext(*b.g, b.g->s.extr_shot.data(), b.g->s.extr_ship.data());
+        kv::titletext(*b.g, b.g->s.sprites.extr_shot.data(), b.g->s.sprites.extr_ship.data());
     }
     benchmark::DoNotOptimize(b.m.vram.data());
 }

@@ -137,7 +137,7 @@ Problem Sprites(const std::uint8_t* data, std::size_t size)
             kv::eraseball(g, x, y);
             kv::drawskull(g, x, y);
             kv::drawskullsilhouette(g, x, y, 4);
-            kv::drawbitmap(g, g.s.sm_ship.data(), 9, 8, x, y);
+            kv::drawbitmap(g, g.s.sprites.sm_ship.data(), 9, 8, x, y);
         }
     });
 }

@@ -29,9 +29,9 @@ void StartGame(Rig& rig, kv::i16 level)
     g.m.cprint(s.progress.score);
     g.m.gotoxy(30, 25);
     g.m.cprint(s.progress.level);
-    kv::drawbitmap(g, s.sm_ship.data(), 9, 8, s.smshipx, 192);
+    kv::drawbitmap(g, s.sprites.sm_ship.data(), 9, 8, s.smshipx, 192);
     s.smshipx = static_cast<kv::i16>(s.smshipx - 12);
-    kv::drawbitmap(g, s.sm_ship.data(), 9, 8, s.smshipx, 192);
+    kv::drawbitmap(g, s.sprites.sm_ship.data(), 9, 8, s.smshipx, 192);
 }
 
 // Where a ball will be in t frames, bouncing between 3 and 306.

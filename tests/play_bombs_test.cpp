@@ -132,7 +132,7 @@ TEST(Bombs, FirstDrawnBelowTheBallAndFallingEveryOtherFrameUntilRow171)
         if (frames == 2) {
             for (int a = 0; a < 6; ++a)
                 for (int b = 0; b < 3; ++b)
-                    EXPECT_EQ(rig.m.get(105 + b, 54 + a), s.bomb_bmp[static_cast<std::size_t>(a * 3 + b)]);
+                    EXPECT_EQ(rig.m.get(105 + b, 54 + a), s.sprites.bomb_bmp[static_cast<std::size_t>(a * 3 + b)]);
         }
     }
     EXPECT_EQ(moves.size(), 117u);
@@ -158,7 +158,7 @@ TEST(Bombs, ColoursFiftyToOneHundredTwentySevenStandInFrontOfABomb)
         for (int a = 0; a < 6; ++a)
             for (int b = 0; b < 3; ++b)
                 EXPECT_EQ(rig.m.get(60 + b, 80 + a),
-                          c.covered ? s.bomb_bmp[static_cast<std::size_t>(a * 3 + b)] : c.under)
+                          c.covered ? s.sprites.bomb_bmp[static_cast<std::size_t>(a * 3 + b)] : c.under)
                     << int(c.under);
         EXPECT_EQ(s.bomby[3], 81);
     }

@@ -53,8 +53,8 @@ void StartOfPlay(Rig& rig)
 {
     kv::GameState& s = rig.g->s;
     kv::drawship(*rig.g, 0, 149, 150);
-    kv::drawbitmap(*rig.g, s.sm_ship.data(), 9, 8, 310, 192);
-    kv::drawbitmap(*rig.g, s.sm_ship.data(), 9, 8, 298, 192);
+    kv::drawbitmap(*rig.g, s.sprites.sm_ship.data(), 9, 8, 310, 192);
+    kv::drawbitmap(*rig.g, s.sprites.sm_ship.data(), 9, 8, 298, 192);
     s.smshipx = 298;
 }
 
@@ -77,13 +77,13 @@ std::vector<std::uint8_t> DoubleExplosion(const kv::GameState& s, int f)
     std::vector<std::uint8_t> out;
     for (int r = 0; r < 32; ++r)
         for (int c = 0; c < 32; ++c)
-            out.push_back(s.explmaps[static_cast<std::size_t>((r / 2) * 16 + c / 2)][static_cast<std::size_t>(f)]);
+            out.push_back(s.sprites.explmaps[static_cast<std::size_t>((r / 2) * 16 + c / 2)][static_cast<std::size_t>(f)]);
     return out;
 }
 
 std::vector<std::uint8_t> IconImage(const kv::GameState& s)
 {
-    return {s.sm_ship.begin(), s.sm_ship.end()};
+    return {s.sprites.sm_ship.begin(), s.sprites.sm_ship.end()};
 }
 
 TEST(ShipLoss, ExplosionPicturesFromHPlus15ToHPlus180ThenTheRespawn)

@@ -14,7 +14,7 @@ TEST(Pickups, FallEveryNinthAndFifthFrameAndLeaveBelowRow170)
         kv::GameState& s = rig.g->s;
         kv::i16& px = c.ship ? s.extr_shipx : s.extr_shotx;
         kv::i16& py = c.ship ? s.extr_shipy : s.extr_shoty;
-        const std::uint8_t* picture = c.ship ? s.extr_ship.data() : s.extr_shot.data();
+        const std::uint8_t* picture = c.ship ? s.sprites.extr_ship.data() : s.sprites.extr_shot.data();
         px = 120;
         py = 10;
         rig.m.clear(0, kv::VRAM_SIZE, 44);
@@ -103,7 +103,7 @@ TEST(Pickups, BothCaughtInOneFrameTheShipFirst)
     EXPECT_EQ(s.smshipx, 286);
     EXPECT_EQ(s.MAX_SHOTS, 4);
     // One more reserve icon, and the ship drawn over the pickups' squares.
-    EXPECT_EQ(Box(rig.m, 286, 192, 9, 8), std::vector<std::uint8_t>(s.sm_ship.begin(), s.sm_ship.end()));
+    EXPECT_EQ(Box(rig.m, 286, 192, 9, 8), std::vector<std::uint8_t>(s.sprites.sm_ship.begin(), s.sprites.sm_ship.end()));
     EXPECT_EQ(Box(rig.m, 100, 150, 23, 22), ShipImage(s, 0));
     EXPECT_EQ(Box(rig.m, 123, 145, 2, 5), std::vector<std::uint8_t>(10, 0));
     EXPECT_EQ(rig.m.dac[0], (std::array<std::uint8_t, 3>{0, 0, 0}));

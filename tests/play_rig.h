@@ -69,7 +69,7 @@ inline std::vector<std::uint8_t> ShipImage(const kv::GameState& s, int frame)
 {
     std::vector<std::uint8_t> out;
     for (int p = 0; p < 22 * 23; ++p)
-        out.push_back(s.ship[static_cast<std::size_t>(p)][static_cast<std::size_t>(frame)]);
+        out.push_back(s.sprites.ship[static_cast<std::size_t>(p)][static_cast<std::size_t>(frame)]);
     return out;
 }
 
@@ -78,7 +78,7 @@ inline std::vector<std::uint8_t> ExplosionImage(const kv::GameState& s, int f)
 {
     std::vector<std::uint8_t> out;
     for (int p = 0; p < 256; ++p)
-        out.push_back(s.explmaps[static_cast<std::size_t>(p)][static_cast<std::size_t>(f)]);
+        out.push_back(s.sprites.explmaps[static_cast<std::size_t>(p)][static_cast<std::size_t>(f)]);
     return out;
 }
 

@@ -159,8 +159,8 @@ TEST(Ship, ShotsFlyOneRowAFrameUpToTheTopOfTheirStage)
         kv::ShotStep(*rig.g, 0);
         // First drawn inside the ship's rows, streaks 18 pixels apart.
         for (int a = 0; a < 3; ++a) {
-            EXPECT_EQ(rig.m.get(c.shipx + 2, 155 + a), s.shot[static_cast<std::size_t>(a * 21 + 2)]);
-            EXPECT_EQ(rig.m.get(c.shipx + 20, 155 + a), s.shot[static_cast<std::size_t>(a * 21 + 19)]);
+            EXPECT_EQ(rig.m.get(c.shipx + 2, 155 + a), s.sprites.shot[static_cast<std::size_t>(a * 21 + 2)]);
+            EXPECT_EQ(rig.m.get(c.shipx + 20, 155 + a), s.sprites.shot[static_cast<std::size_t>(a * 21 + 19)]);
             EXPECT_EQ(rig.m.get(c.shipx + 3, 155 + a), 0);
         }
         int frames = 1;

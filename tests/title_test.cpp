@@ -39,7 +39,7 @@ Screen Expected(int page, bool caption)
 {
     Rig e;
     kv::DrawTitlePicture(*e.g);
-    kv::titletext(*e.g, e.g->s.extr_shot.data(), e.g->s.extr_ship.data());
+    kv::titletext(*e.g, e.g->s.sprites.extr_shot.data(), e.g->s.sprites.extr_ship.data());
     e.m.clear(170 * 320, 30 * 320);
     if (page == 2) {
         e.m.clear(60 * 320, 110 * 320);

@@ -22,12 +22,12 @@ struct Pickup {
 
 Pickup ExtraShip(GameState& s)
 {
-    return {s.extr_shipx, s.extr_shipy, s.extr_ship_cnt, 9, XSHIP_SIZE, s.extr_ship.data()};
+    return {s.extr_shipx, s.extr_shipy, s.extr_ship_cnt, 9, XSHIP_SIZE, s.sprites.extr_ship.data()};
 }
 
 Pickup ExtraShot(GameState& s)
 {
-    return {s.extr_shotx, s.extr_shoty, s.extr_shot_cnt, 5, XSHOT_SIZE, s.extr_shot.data()};
+    return {s.extr_shotx, s.extr_shoty, s.extr_shot_cnt, 5, XSHOT_SIZE, s.sprites.extr_shot.data()};
 }
 
 void Fall(Game& g, Pickup p)
@@ -97,7 +97,7 @@ void PickupCatchTest(Game& g)
         // A red flash for one display refresh while the new icon appears.
         waitfor(g.m);
         setpalcol(g.m, 0, 63, 0, 0);
-        drawbitmap(g, s.sm_ship.data(), SMSHIP_W, SMSHIP_H, s.smshipx, SMSHIP_Y);
+        drawbitmap(g, s.sprites.sm_ship.data(), SMSHIP_W, SMSHIP_H, s.smshipx, SMSHIP_Y);
         drawship(g, 0, s.shipx, SHIP_Y);
         waitfor(g.m);
         setpalcol(g.m, 0, 0, 0, 0);

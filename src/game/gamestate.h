@@ -73,6 +73,18 @@ struct ProgressState {
     i16 bottom = 96;               // the row below which a ball turns back up
 };
 
+// The pictures of the sprite file (assets/): read once at start-up, never
+// reset, and kept out of the state dump.
+struct SpriteBanks {
+    std::array<std::array<u8, 12>, 256> explmaps{}; // explosion pictures, [row*16 + column][frame]
+    std::array<std::array<u8, 2>, 529> ship{};      // the ship, [row*23 + column][frame]: flying, recoil
+    std::array<u8, 63> shot{};                      // a shot, 21 x 3 colours
+    std::array<u8, 18> bomb_bmp{};                  // a bomb, 3 x 6 colours
+    std::array<u8, 64> extr_ship{};                 // the extra-ship pickup, 8 x 8
+    std::array<u8, 100> extr_shot{};                // the extra-shot pickup, 10 x 10
+    std::array<u8, 72> sm_ship{};                   // a reserve-ship icon, 9 x 8
+};
+
 // The words of the game's own language in its names:
 //   ant_     number of (ant_shots: shots in flight, ant_expl: explosions running)
 //   slutt    end (slutt: the frame loop ends; x1slutt: where a wall's gap ends)
@@ -98,21 +110,13 @@ struct ProgressState {
 //
 // The record is in sections, one struct for each part of play, named for
 // what it holds and written by the folder named above it; the others read
-// it. Code reaches a field through its section (s.ship.shipx, s.walls.hyp1)
+// it. Code reaches a field through its section (s.sprites.ship.shipx, s.walls.hyp1)
 // under the design's own name. The fields of the sections still flat below
 // name their folder in the heading. ForEachField lists every field under
 // that name in the order of the design's table, whatever section holds it,
 // so the state dump and the demo checks see the record as before.
 struct GameState {
-    // --- Set once at start-up, never reset (assets/).
-    std::array<std::array<u8, 12>, 256> explmaps{}; // explosion pictures, [row*16 + column][frame]
-    std::array<std::array<u8, 2>, 529> ship{};      // the ship, [row*23 + column][frame]: flying, recoil
-    std::array<u8, 63> shot{};                      // a shot, 21 x 3 colours
-    std::array<u8, 18> bomb_bmp{};                  // a bomb, 3 x 6 colours
-    std::array<u8, 64> extr_ship{};                 // the extra-ship pickup, 8 x 8
-    std::array<u8, 100> extr_shot{};                // the extra-shot pickup, 10 x 10
-    std::array<u8, 72> sm_ship{};                   // a reserve-ship icon, 9 x 8
-
+    SpriteBanks sprites;
     RunState run;
     ProgressState progress;
 
@@ -209,13 +213,13 @@ void ForEachField(State& s, F&& f)
     f("s2", s.run.s2, Dumped::Yes);
     f("s3", s.run.s3, Dumped::Yes);
     f("s4", s.run.s4, Dumped::Yes);
-    f("explmaps", s.explmaps, Dumped::No);
-    f("ship", s.ship, Dumped::No);
-    f("shot", s.shot, Dumped::No);
-    f("bomb_bmp", s.bomb_bmp, Dumped::No);
-    f("extr_ship", s.extr_ship, Dumped::No);
-    f("extr_shot", s.extr_shot, Dumped::No);
-    f("sm_ship", s.sm_ship, Dumped::No);
+    f("explmaps", s.sprites.explmaps, Dumped::No);
+    f("ship", s.sprites.ship, Dumped::No);
+    f("shot", s.sprites.shot, Dumped::No);
+    f("bomb_bmp", s.sprites.bomb_bmp, Dumped::No);
+    f("extr_ship", s.sprites.extr_ship, Dumped::No);
+    f("extr_shot", s.sprites.extr_shot, Dumped::No);
+    f("sm_ship", s.sprites.sm_ship, Dumped::No);
     f("WAIT", s.run.WAIT, Dumped::Yes);
     f("slutt", s.run.slutt, Dumped::Yes);
     f("CLEARED", s.run.CLEARED, Dumped::Yes);

@@ -115,8 +115,8 @@ void ShotStep(Game& g, int i)
     const int sy = s.shoty[slot];
     // Only image columns 2 and 19 are drawn; column 19 lands at offset 20.
     for (int a = 0; a < 3; ++a) {
-        g.m.put(sx + 2, sy + a, s.shot[static_cast<std::size_t>(a * SHOT_W + 2)]);
-        g.m.put(sx + 20, sy + a, s.shot[static_cast<std::size_t>(a * SHOT_W + 19)]);
+        g.m.put(sx + 2, sy + a, s.sprites.shot[static_cast<std::size_t>(a * SHOT_W + 2)]);
+        g.m.put(sx + 20, sy + a, s.sprites.shot[static_cast<std::size_t>(a * SHOT_W + 19)]);
     }
     g.m.put(sx + 2, sy + 3, 0);
     g.m.put(sx + 20, sy + 3, 0);

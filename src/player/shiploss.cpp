@@ -14,7 +14,7 @@ void DrawShipExplosion(Game& g, std::size_t f)
     const i16 sx = g.s.shipx;
     for (int r = 0; r < EXPL_H; ++r)
         for (int c = 0; c < EXPL_W; ++c) {
-            const u8 colour = g.s.explmaps[static_cast<std::size_t>(r * EXPL_W + c)][f];
+            const u8 colour = g.s.sprites.explmaps[static_cast<std::size_t>(r * EXPL_W + c)][f];
             drawbox(g, sx + 2 * c, SHIP_Y - 4 + 2 * r, 2, 2, colour);
         }
 }

@@ -34,7 +34,7 @@ void ChangePage(Game& g)
     } else {
         s.run.page = 1;
         DrawTitleLower(g);
-        titletext(g, s.extr_shot.data(), s.extr_ship.data());
+        titletext(g, s.sprites.extr_shot.data(), s.sprites.extr_ship.data());
     }
 }
 
@@ -57,7 +57,7 @@ u8 TitleSequence(Game& g)
     // Drawn in the dark, shown at once when the palette comes back.
     blackout(m);
     DrawTitlePicture(g);
-    titletext(g, s.extr_shot.data(), s.extr_ship.data());
+    titletext(g, s.sprites.extr_shot.data(), s.sprites.extr_ship.data());
     m.clear(170 * SCREEN_W, 30 * SCREEN_W);
     // Keys pressed while the picture loaded do not start a game.
     m.flushKeys();

@@ -102,7 +102,7 @@ void BombStep(Game& g)
                 const int px = s.bombx[i] + b;
                 const int py = s.bomby[i] + a;
                 if (static_cast<i8>(g.m.get(px, py)) < 50)
-                    g.m.put(px, py, s.bomb_bmp[static_cast<std::size_t>(a * BOMB_W + b)]);
+                    g.m.put(px, py, s.sprites.bomb_bmp[static_cast<std::size_t>(a * BOMB_W + b)]);
             }
         // Never erased while falling: the next picture, one row lower, covers it.
         ++s.bomby[i];

@@ -49,7 +49,7 @@ struct StageBench {
     {
         kv::GameState& s = g->s;
         kv::NewGameReset(*g);
-        s.SHIPS = 30000;
+        s.ship.SHIPS = 30000;
         if (startLevel == 16) {
             s.progress.level = 14;
             kv::LevelChange(*g);
@@ -72,14 +72,14 @@ struct StageBench {
             m.keyDown(kv::scan::SPACE, ' ');
         else
             m.keyUp(kv::scan::SPACE);
-        int target = (frame / 120) % 2 ? s.MAXX : s.MINX;
+        int target = (frame / 120) % 2 ? s.ship.MAXX : s.ship.MINX;
         int lowest = -1;
         for (std::size_t i = 0; i < kv::NUM_BALLS; ++i)
             if (s.x[i] > 0 && s.x[i] < kv::SCREEN_W && s.y[i] > lowest) {
                 lowest = s.y[i];
                 target = s.x[i] + 4;
             }
-        bool right = target > s.shipx + 11;
+        bool right = target > s.ship.shipx + 11;
         m.keyUp(right ? kv::scan::COMMA : kv::scan::PERIOD);
         m.keyDown(right ? kv::scan::PERIOD : kv::scan::COMMA, 0);
     }

@@ -74,7 +74,7 @@ struct Seen {
                 beams |= c == 9 || c == 10;
             }
         if (started) {
-            shipsLost += pre.SHIP_HIT == 0 && s.SHIP_HIT == 1;
+            shipsLost += pre.ship.SHIP_HIT == 0 && s.ship.SHIP_HIT == 1;
             bool ship = pre.extr_shipx != 0 && s.extr_shipx == 0 && s.extr_shipy > 0 && s.extr_shipy <= 170;
             bool shot = pre.extr_shotx != 0 && s.extr_shotx == 0 && s.extr_shoty > 0 && s.extr_shoty <= 170;
             pickupsCaught += ship || shot;

@@ -17,7 +17,7 @@ struct DoorWalls {
     {
         ++frame;
         kv::DoorWallStep(g);
-        if (!s.SHIP_HIT)
+        if (!s.ship.SHIP_HIT)
             kv::WallHitTest(g);
     }
     void RunTo(int last)
@@ -27,15 +27,15 @@ struct DoorWalls {
     }
     void Shot(kv::i16 x, kv::i16 y)
     {
-        s.shotx[0] = x;
-        s.shoty[0] = y;
-        s.ant_shots = 1;
-        s.hits = 0;
+        s.shots.shotx[0] = x;
+        s.shots.shoty[0] = y;
+        s.shots.ant_shots = 1;
+        s.shots.hits = 0;
     }
     bool Stopped()
     {
         kv::DoorWallShotTest(g, 0);
-        return s.hits == 1;
+        return s.shots.hits == 1;
     }
 
     Rig rig;
@@ -112,7 +112,7 @@ TEST(DoorWalls, TheDrawnGapClosesInToTheTablesGap)
 {
     // Table row 0 (40..280) on wall 1.
     DoorWalls a;
-    a.s.shipx = 100;
+    a.s.ship.shipx = 100;
     a.RunTo(12);
     EXPECT_EQ(a.s.x1start, 39);
     EXPECT_EQ(a.s.x1slutt, 280);
@@ -124,7 +124,7 @@ TEST(DoorWalls, TheDrawnGapClosesInToTheTablesGap)
 
     // Table row 5 (260..300) on wall 2, started at once.
     DoorWalls b;
-    b.s.shipx = 100;
+    b.s.ship.shipx = 100;
     b.s.cntx2 = 5;
     b.s.del = 0;
     b.RunTo(6);
@@ -149,11 +149,11 @@ TEST(DoorWalls, SafeAndHitPositionsForTableRow3)
         w.s.cntx2 = 3;
         w.s.hyp2 = 160;
         w.s.hyp1 = 50;
-        w.s.shipx = c.shipx;
-        w.s.SHIPS = 2;
+        w.s.ship.shipx = c.shipx;
+        w.s.ship.SHIPS = 2;
         kv::WallHitTest(w.g);
-        EXPECT_EQ(w.s.SHIP_HIT, c.hit ? 1 : 0) << "shipx " << c.shipx;
-        EXPECT_EQ(w.s.SHIPS, c.hit ? 1 : 2);
+        EXPECT_EQ(w.s.ship.SHIP_HIT, c.hit ? 1 : 0) << "shipx " << c.shipx;
+        EXPECT_EQ(w.s.ship.SHIPS, c.hit ? 1 : 2);
         EXPECT_EQ(w.g.m.dac[0], c.hit ? (std::array<std::uint8_t, 3>{60, 60, 60}) : (std::array<std::uint8_t, 3>{0, 0, 0}));
     }
     struct ShotCase { kv::i16 shotx, shoty; bool stopped; };
@@ -167,7 +167,7 @@ TEST(DoorWalls, SafeAndHitPositionsForTableRow3)
         w.g.m.put(c.shotx + 2, c.shoty + 1, 230);
         w.Shot(c.shotx, c.shoty);
         EXPECT_EQ(w.Stopped(), c.stopped) << c.shotx << ", " << c.shoty;
-        EXPECT_EQ(w.s.ant_shots, c.stopped ? 0 : 1);
+        EXPECT_EQ(w.s.shots.ant_shots, c.stopped ? 0 : 1);
         EXPECT_EQ(w.g.m.get(c.shotx + 2, c.shoty + 1), c.stopped ? 0 : 230);
         EXPECT_EQ(w.s.progress.score, 0);
     }
@@ -191,9 +191,9 @@ TEST(DoorWalls, TheHitTestUsesTheTablesEdgesNotTheDrawnOnes)
         DoorWalls w;
         w.s.hyp1 = 149;
         w.s.x1start = c.drawnstart;
-        w.s.shipx = c.shipx;
+        w.s.ship.shipx = c.shipx;
         kv::WallHitTest(w.g);
-        EXPECT_EQ(w.s.SHIP_HIT, c.hit ? 1 : 0) << c.drawnstart << " " << c.shipx;
+        EXPECT_EQ(w.s.ship.SHIP_HIT, c.hit ? 1 : 0) << c.drawnstart << " " << c.shipx;
     }
 }
 
@@ -206,11 +206,11 @@ TEST(DoorWalls, TheHitTestTakesTheWallInTheShipsBand)
         DoorWalls w;
         w.s.hyp1 = c.hyp1;
         w.s.hyp2 = c.hyp2;
-        w.s.shipx = 250;
-        w.s.SHIPS = 0;
+        w.s.ship.shipx = 250;
+        w.s.ship.SHIPS = 0;
         kv::WallHitTest(w.g);
-        EXPECT_EQ(w.s.SHIP_HIT, c.hit ? 1 : 0) << c.hyp1 << " " << c.hyp2;
-        EXPECT_EQ(w.s.SHIPS, 0);
+        EXPECT_EQ(w.s.ship.SHIP_HIT, c.hit ? 1 : 0) << c.hyp1 << " " << c.hyp2;
+        EXPECT_EQ(w.s.ship.SHIPS, 0);
     }
 }
 
@@ -219,11 +219,11 @@ TEST(DoorWalls, AShipStandingStillMeetsTheFirstGapItIsOutsideOf)
     // Rows 0 to 3 all have the ship at 150 inside their gaps; row 4 (220..260)
     // reaches the ship's band when drawn at row 148, 147 frames after it starts.
     DoorWalls w;
-    w.s.shipx = 150;
+    w.s.ship.shipx = 150;
     w.RunTo(482);
-    EXPECT_EQ(w.s.SHIP_HIT, 0);
+    EXPECT_EQ(w.s.ship.SHIP_HIT, 0);
     w.RunTo(483);
-    EXPECT_EQ(w.s.SHIP_HIT, 1);
+    EXPECT_EQ(w.s.ship.SHIP_HIT, 1);
     EXPECT_EQ(w.s.cntx1, 4);
     EXPECT_EQ(w.s.hyp1, 149);
     // The walls stand still while the ship explodes.
@@ -242,9 +242,9 @@ TEST(DoorWalls, WithoutALossTheGameIsWonInFrame2269With1625Points)
         // The ship stands in the gap of the wall that comes down next.
         kv::i16 c = w.s.hyp1 >= w.s.hyp2 || w.s.del ? w.s.cntx1 : w.s.cntx2;
         if (c <= 26)
-            w.s.shipx = w.s.hxdoor[static_cast<std::size_t>(c)][0];
+            w.s.ship.shipx = w.s.hxdoor[static_cast<std::size_t>(c)][0];
         w.Frame();
-        ASSERT_EQ(w.s.SHIP_HIT, 0) << "frame " << w.frame;
+        ASSERT_EQ(w.s.ship.SHIP_HIT, 0) << "frame " << w.frame;
         // Wall 1 comes down with table row 2k in frames 168k + 1 .. 168k + 168,
         // wall 2 with row 2k + 1 in frames 168k + 86 .. 168k + 253.
         if (w.frame % 168 == 0) {
@@ -274,9 +274,9 @@ TEST(DoorWalls, ARestartAfterALostShipStartsTheWallsFromTheFirstGaps)
     // Play until wall 2 comes down with table row 25, keeping the ship in the gaps.
     while (w.s.cntx2 < 25 || w.s.hyp2 < 120) {
         kv::i16 c = w.s.hyp1 >= w.s.hyp2 || w.s.del ? w.s.cntx1 : w.s.cntx2;
-        w.s.shipx = w.s.hxdoor[static_cast<std::size_t>(c)][0];
+        w.s.ship.shipx = w.s.hxdoor[static_cast<std::size_t>(c)][0];
         w.Frame();
-        ASSERT_EQ(w.s.SHIP_HIT, 0);
+        ASSERT_EQ(w.s.ship.SHIP_HIT, 0);
     }
     kv::i32 scored = w.s.progress.score;
     EXPECT_GT(scored, 0);
@@ -303,9 +303,9 @@ TEST(DoorWalls, ARestartAfterALostShipStartsTheWallsFromTheFirstGaps)
     EXPECT_EQ(w.s.hyp2, 1);
     while (!w.s.run.slutt) {
         kv::i16 c = w.s.hyp1 >= w.s.hyp2 || w.s.del ? w.s.cntx1 : w.s.cntx2;
-        w.s.shipx = w.s.hxdoor[static_cast<std::size_t>(c)][0];
+        w.s.ship.shipx = w.s.hxdoor[static_cast<std::size_t>(c)][0];
         w.Frame();
-        ASSERT_EQ(w.s.SHIP_HIT, 0);
+        ASSERT_EQ(w.s.ship.SHIP_HIT, 0);
     }
     // From rows 0 and not 2 the walls take two frames more than a first run.
     EXPECT_EQ(w.frame - restart, 2269 + 2);
@@ -317,23 +317,23 @@ TEST(DoorWalls, TheRespawnAfterAWallHitRestartsTheWalls)
     // The whole frame loop: the ship standing at 150 is hit by table row 4
     // in frame 483 and comes back 180 frames later, the walls with it.
     DoorWalls w;
-    w.s.shipx = 150;
+    w.s.ship.shipx = 150;
     auto frame = [&w] {
         ++w.frame;
         kv::RunFrame(w.g);
     };
     while (w.frame < 483)
         frame();
-    ASSERT_EQ(w.s.SHIP_HIT, 1);
-    EXPECT_EQ(w.s.SHIPS, 2);
+    ASSERT_EQ(w.s.ship.SHIP_HIT, 1);
+    EXPECT_EQ(w.s.ship.SHIPS, 2);
     EXPECT_EQ(w.g.m.dac[0], (std::array<std::uint8_t, 3>{60, 60, 60}));
     kv::i32 scored = w.s.progress.score;
     while (w.frame < 662)
         frame();
-    EXPECT_EQ(w.s.SHIP_HIT, 1);
+    EXPECT_EQ(w.s.ship.SHIP_HIT, 1);
     EXPECT_EQ(w.s.hyp1, 149) << "the walls stand still meanwhile";
     frame();
-    EXPECT_EQ(w.s.SHIP_HIT, 0);
+    EXPECT_EQ(w.s.ship.SHIP_HIT, 0);
     EXPECT_EQ(w.g.m.dac[0], (std::array<std::uint8_t, 3>{0, 0, 0}));
     EXPECT_EQ(w.s.cntx1, 0);
     EXPECT_EQ(w.s.cntx2, 1);

@@ -53,12 +53,12 @@ TEST(FortressLasers, ALitBeamHitsTheShipInItsRange)
                    Case{3, 80, false}, Case{5, 150, true}}) {
         Fortress f;
         f.s.cannonp = c.row;
-        f.s.shipx = c.shipx;
-        f.s.SHIPS = 2;
+        f.s.ship.shipx = c.shipx;
+        f.s.ship.SHIPS = 2;
         std::int64_t before = f.g.m.nowUs();
         kv::LaserBeams(f.g);
-        EXPECT_EQ(f.s.SHIP_HIT, c.hit ? 1 : 0) << "row " << c.row << ", shipx " << c.shipx;
-        EXPECT_EQ(f.s.SHIPS, c.hit ? 1 : 2);
+        EXPECT_EQ(f.s.ship.SHIP_HIT, c.hit ? 1 : 0) << "row " << c.row << ", shipx " << c.shipx;
+        EXPECT_EQ(f.s.ship.SHIPS, c.hit ? 1 : 2);
         EXPECT_EQ(f.s.cannon_count, c.hit ? 199 : 0);
         EXPECT_EQ(f.g.m.nowUs() - before, c.hit ? 25000 : 0);
         EXPECT_EQ(f.g.m.dac[0], (std::array<std::uint8_t, 3>{0, 0, 0})) << "a beam does not flash";
@@ -69,10 +69,10 @@ TEST(FortressLasers, AfterAHitTheBeamsStopAndTheScheduleStepsOn)
 {
     Fortress f;
     f.MoveShip(80);
-    f.s.SHIPS = 1;
+    f.s.ship.SHIPS = 1;
     f.RunTo(200);
-    ASSERT_EQ(f.s.SHIP_HIT, 1);
-    EXPECT_EQ(f.s.SHIPS, 0);
+    ASSERT_EQ(f.s.ship.SHIP_HIT, 1);
+    EXPECT_EQ(f.s.ship.SHIPS, 0);
     EXPECT_EQ(f.s.cannonp, 0);
     kv::i8 lc = f.s.lc;
 
@@ -84,12 +84,12 @@ TEST(FortressLasers, AfterAHitTheBeamsStopAndTheScheduleStepsOn)
     // While the ship explodes no beam is drawn or tested.
     EXPECT_TRUE(f.BeamIs(1, 0));
     EXPECT_EQ(f.s.lc, lc);
-    f.s.shipx = 150;
+    f.s.ship.shipx = 150;
     f.RunTo(400);
     EXPECT_EQ(f.s.cannonp, 1);
     f.RunTo(401);
     EXPECT_EQ(f.s.cannonp, 2);
-    EXPECT_EQ(f.s.SHIPS, 0);
+    EXPECT_EQ(f.s.ship.SHIPS, 0);
     EXPECT_TRUE(f.BeamIs(2, 0));
 }
 
@@ -210,12 +210,12 @@ TEST(FortressLasers, AfterARespawnTheScheduleStartsAgainAtItsEmptyRow)
     };
     while (f.frame < 200)
         frame();
-    ASSERT_EQ(f.s.SHIP_HIT, 1);
-    EXPECT_EQ(f.s.SHIPS, 2);
-    while (f.s.SHIP_HIT && f.frame < 1000)
+    ASSERT_EQ(f.s.ship.SHIP_HIT, 1);
+    EXPECT_EQ(f.s.ship.SHIPS, 2);
+    while (f.s.ship.SHIP_HIT && f.frame < 1000)
         frame();
     EXPECT_EQ(f.frame, 379);
-    EXPECT_EQ(f.s.shipx, 149);
+    EXPECT_EQ(f.s.ship.shipx, 149);
     EXPECT_EQ(f.s.cannonp, 13);
     EXPECT_EQ(f.s.cannon_count, 0);
     while (f.frame < 379 + 199) {
@@ -226,7 +226,7 @@ TEST(FortressLasers, AfterARespawnTheScheduleStartsAgainAtItsEmptyRow)
     frame();
     EXPECT_TRUE(BeamShows(f.g.m, 0));
     EXPECT_FALSE(BeamShows(f.g.m, 1));
-    EXPECT_EQ(f.s.SHIP_HIT, 0);
+    EXPECT_EQ(f.s.ship.SHIP_HIT, 0);
 }
 
 } // namespace

@@ -27,7 +27,7 @@ TEST(WonGame, FromLevel14ToTheEndingTheInitialsAndANewTitle)
             stages.push_back(kvtest::StageNo(s.progress.stage));
             if (s.progress.stage == kv::Stage::Walls) {
                 wallsFrom = game.frames;
-                wallsShips = s.SHIPS;
+                wallsShips = s.ship.SHIPS;
             }
         }
     };
@@ -42,7 +42,7 @@ TEST(WonGame, FromLevel14ToTheEndingTheInitialsAndANewTitle)
     const kvtest::Screen& message = game.message;
 
     EXPECT_EQ(titles, 2);
-    ASSERT_TRUE(won) << "level " << s.progress.level << ", ships " << s.SHIPS << ", score " << s.progress.score;
+    ASSERT_TRUE(won) << "level " << s.progress.level << ", ships " << s.ship.SHIPS << ", score " << s.progress.score;
     EXPECT_EQ(stages, (std::vector<int>{1, 2, 3}));
     // Without a loss on the door walls they are won in their frame 2,269.
     if (wallsShips == finalShips) {

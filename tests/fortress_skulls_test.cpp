@@ -123,9 +123,9 @@ TEST(FortressBarrier, StopsEveryShotUntilTheDoorsAreFullyOpen)
     f.RunTo(2322);
     f.Shot(40, 65);
     EXPECT_TRUE(f.Stopped()) << "frame 2323";
-    EXPECT_EQ(f.s.shotx[0], 0);
-    EXPECT_EQ(f.s.shoty[0], 0);
-    EXPECT_EQ(f.s.ant_shots, 0);
+    EXPECT_EQ(f.s.shots.shotx[0], 0);
+    EXPECT_EQ(f.s.shots.shoty[0], 0);
+    EXPECT_EQ(f.s.shots.ant_shots, 0);
     for (int a = 1; a <= 3; ++a) {
         EXPECT_EQ(f.g.m.get(42, 65 + a), 0);
         EXPECT_EQ(f.g.m.get(60, 65 + a), 0);
@@ -134,9 +134,9 @@ TEST(FortressBarrier, StopsEveryShotUntilTheDoorsAreFullyOpen)
     f.RunTo(2323);
     f.Shot(40, 65);
     EXPECT_FALSE(f.Stopped()) << "frame 2324";
-    EXPECT_EQ(f.s.shotx[0], 40);
-    EXPECT_EQ(f.s.shoty[0], 65);
-    EXPECT_EQ(f.s.ant_shots, 1);
+    EXPECT_EQ(f.s.shots.shotx[0], 40);
+    EXPECT_EQ(f.s.shots.shoty[0], 65);
+    EXPECT_EQ(f.s.shots.ant_shots, 1);
     EXPECT_EQ(f.g.m.get(42, 66), 230);
 }
 
@@ -194,7 +194,7 @@ TEST(FortressSkulls, ASkullTakesTwentyHitsFlashingIn74ThenIn4)
         f.Shot(41, 40);
         ASSERT_TRUE(f.Stopped()) << "hit " << hit;
         EXPECT_EQ(f.s.skull_life[0], 40 - 2 * hit);
-        EXPECT_EQ(f.s.ant_shots, 0);
+        EXPECT_EQ(f.s.shots.ant_shots, 0);
         if (hit < 20) {
             EXPECT_EQ(f.g.m.get(41 + c, 18 + r), hit <= 15 ? 74 : 4) << "hit " << hit;
             EXPECT_EQ(f.s.progress.score, 0);

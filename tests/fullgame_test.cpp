@@ -60,7 +60,7 @@ kv::i32 BallPoints(const kv::GameState& pre, const kv::GameState& s, Tally& tall
     if (pre.extr_shotx != 0 && s.extr_shotx == 0) {
         if (s.extr_shoty == 0)
             points += 175;
-        else if (s.extr_shoty <= 170 && pre.MAX_SHOTS == 7)
+        else if (s.extr_shoty <= 170 && pre.shots.MAX_SHOTS == 7)
             points += 200;
     }
     return points;
@@ -95,7 +95,7 @@ kv::i32 WallPoints(const kv::GameState& pre, const kv::GameState& s)
 void CheckFrame(const kv::GameState& pre, const kv::GameState& s, const kv::Game& g, Tally& tally, int frame)
 {
     const std::string at = "frame " + std::to_string(frame) + ", level " + std::to_string(s.progress.level);
-    const bool lost = pre.SHIP_HIT == 0 && s.SHIP_HIT == 1;
+    const bool lost = pre.ship.SHIP_HIT == 0 && s.ship.SHIP_HIT == 1;
     tally.shipsLost += lost;
     const kv::i32 gained = s.progress.score - pre.progress.score;
 
@@ -156,7 +156,7 @@ void CheckFrame(const kv::GameState& pre, const kv::GameState& s, const kv::Game
         break;
     }
     EXPECT_EQ(gained, points) << at;
-    EXPECT_EQ(s.SHIPS, pre.SHIPS - (lost ? 1 : 0) + (tally.shipsCaught - caughtBefore)) << at;
+    EXPECT_EQ(s.ship.SHIPS, pre.ship.SHIPS - (lost ? 1 : 0) + (tally.shipsCaught - caughtBefore)) << at;
     if (s.run.slutt == 0) {
         EXPECT_TRUE(kvtest::ShowsScore(g)) << at;
     }
@@ -188,7 +188,7 @@ TEST(WholeGame, FromLevel1ThroughAllSixteenLevelsToTheEndingAndTheNextTitle)
             EXPECT_EQ(s.progress.bottom, 96);
             EXPECT_EQ(s.ball_hit, (std::array<kv::i16, 10>{8, 8, 8, 8, 8, 8, 8, 8, 8, 8}));
             EXPECT_EQ(s.progress.score, 0);
-            EXPECT_EQ(s.SHIPS, 3);
+            EXPECT_EQ(s.ship.SHIPS, 3);
             first = false;
         } else {
             CheckFrame(pre, s, g, tally, game.frames - 1);
@@ -199,7 +199,7 @@ TEST(WholeGame, FromLevel1ThroughAllSixteenLevelsToTheEndingAndTheNextTitle)
 
     const bool ended = game.Run();
     EXPECT_TRUE(ended) << "the run did not end by itself: level " << s.progress.level << ", frame " << game.frames;
-    ASSERT_TRUE(game.won) << "level " << s.progress.level << ", ships " << s.SHIPS << ", score " << s.progress.score;
+    ASSERT_TRUE(game.won) << "level " << s.progress.level << ", ships " << s.ship.SHIPS << ", score " << s.progress.score;
 
     // Every level from 2 to 16 entered once, in order; no level 17.
     std::vector<kv::i16> levels;

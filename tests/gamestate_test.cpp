@@ -96,7 +96,7 @@ TEST(GameState, TheNewGameResetPutsBackTheStartValues)
         }
     }
     EXPECT_EQ(g.s.progress.level, 9);
-    EXPECT_EQ(g.s.MAX_SHOTS, 7);
+    EXPECT_EQ(g.s.shots.MAX_SHOTS, 7);
     EXPECT_EQ(g.s.run.WAIT, g.s.run.s1);
     for (std::size_t i = 0; i < kv::NUM_BALLS; ++i)
         EXPECT_EQ(g.s.y[i], 10 + 7 * static_cast<int>(i));

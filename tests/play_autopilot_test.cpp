@@ -29,9 +29,9 @@ void StartGame(Rig& rig, kv::i16 level)
     g.m.cprint(s.progress.score);
     g.m.gotoxy(30, 25);
     g.m.cprint(s.progress.level);
-    kv::drawbitmap(g, s.sprites.sm_ship.data(), 9, 8, s.smshipx, 192);
-    s.smshipx = static_cast<kv::i16>(s.smshipx - 12);
-    kv::drawbitmap(g, s.sprites.sm_ship.data(), 9, 8, s.smshipx, 192);
+    kv::drawbitmap(g, s.sprites.sm_ship.data(), 9, 8, s.ship.smshipx, 192);
+    s.ship.smshipx = static_cast<kv::i16>(s.ship.smshipx - 12);
+    kv::drawbitmap(g, s.sprites.sm_ship.data(), 9, 8, s.ship.smshipx, 192);
 }
 
 // Where a ball will be in t frames, bouncing between 3 and 306.
@@ -60,7 +60,7 @@ bool PathSafe(const kv::GameState& s, int x)
     for (std::size_t b = 0; b < 10; ++b)
         if (s.x[b] > -50 && s.y[b] + 14 >= 130)
             drops.push_back({s.x[b] + 5, s.y[b] + 14});
-    int p = s.shipx;
+    int p = s.ship.shipx;
     for (int t = 0; t < 70; ++t) {
         p += x > p ? 1 : x < p ? -1 : 0;
         for (const Drop& d : drops) {
@@ -84,38 +84,38 @@ struct Autopilot {
         for (std::size_t b = 0; b < 10; ++b) {
             if (s.x[b] <= -50)
                 continue;
-            const int want = std::clamp(PredictX(s, b, 150 - s.y[b]) - 4, int{s.MINX}, int{s.MAXX});
-            if (std::abs(want - s.shipx) < best) {
-                best = std::abs(want - s.shipx);
+            const int want = std::clamp(PredictX(s, b, 150 - s.y[b]) - 4, int{s.ship.MINX}, int{s.ship.MAXX});
+            if (std::abs(want - s.ship.shipx) < best) {
+                best = std::abs(want - s.ship.shipx);
                 aimAt = want;
             }
         }
         int target = aimAt;
         for (auto [px, py] : {std::pair{s.extr_shipx, s.extr_shipy}, std::pair{s.extr_shotx, s.extr_shoty}})
             if (px != 0 && py > 110)
-                target = std::clamp(px - 8, int{s.MINX}, int{s.MAXX});
+                target = std::clamp(px - 8, int{s.ship.MINX}, int{s.ship.MAXX});
         if (target < 0)
-            target = s.shipx;
+            target = s.ship.shipx;
         if (!PathSafe(s, target)) {
             // The nearest place that is safe to go to.
             for (int d = 0; d < 300; d += 3) {
-                if (target + d <= s.MAXX && PathSafe(s, target + d)) {
+                if (target + d <= s.ship.MAXX && PathSafe(s, target + d)) {
                     target += d;
                     break;
                 }
-                if (target - d >= s.MINX && PathSafe(s, target - d)) {
+                if (target - d >= s.ship.MINX && PathSafe(s, target - d)) {
                     target -= d;
                     break;
                 }
             }
         }
-        const int want = target > s.shipx ? 1 : target < s.shipx ? -1 : 0;
-        const int moving = s.RIGHT ? 1 : s.LEFT ? -1 : 0;
+        const int want = target > s.ship.shipx ? 1 : target < s.ship.shipx ? -1 : 0;
+        const int moving = s.ship.RIGHT ? 1 : s.ship.LEFT ? -1 : 0;
         // Pickups are for catching: no shot while one is in the line of fire.
         bool pickupAbove = false;
         for (kv::i16 px : {s.extr_shipx, s.extr_shotx})
-            pickupAbove = pickupAbove || (px != 0 && px >= s.shipx - 10 && px < s.shipx + 19);
-        const bool fire = aimAt >= 0 && std::abs(aimAt - s.shipx) <= 6 && s.ant_shots < s.MAX_SHOTS && !pickupAbove;
+            pickupAbove = pickupAbove || (px != 0 && px >= s.ship.shipx - 10 && px < s.ship.shipx + 19);
+        const bool fire = aimAt >= 0 && std::abs(aimAt - s.ship.shipx) <= 6 && s.shots.ant_shots < s.shots.MAX_SHOTS && !pickupAbove;
         if (want != moving) {
             if (want == 1)
                 Down(rig, scan::PERIOD);
@@ -123,9 +123,9 @@ struct Autopilot {
                 Down(rig, scan::COMMA);
             else
                 Up(rig, moving == 1 ? scan::PERIOD : scan::COMMA);
-        } else if (fire && s.shot_key_enable) {
+        } else if (fire && s.shots.shot_key_enable) {
             Down(rig, scan::SPACE);
-        } else if (!s.shot_key_enable) {
+        } else if (!s.shots.shot_key_enable) {
             Up(rig, scan::SPACE);
         }
     }
@@ -189,7 +189,7 @@ void Play(Rig& rig, kv::i16 first, kv::i16 until, int frames, Tally& tally)
             }
             ASSERT_EQ(s.ant_balls_hit, 0);
             ASSERT_EQ(s.MAX_BOMBS, 10);
-            ASSERT_EQ(s.ant_shots, 0);
+            ASSERT_EQ(s.shots.ant_shots, 0);
             ASSERT_TRUE(ShowsText(rig.m, 30, 25, std::to_string(s.progress.level))) << at;
         }
         // A level that is won changes at the end of the first frame without explosions.
@@ -210,27 +210,27 @@ void Play(Rig& rig, kv::i16 first, kv::i16 until, int frames, Tally& tally)
                 ++tally.shotPickupsShot;
             } else if (s.extr_shoty <= 170) {
                 ++tally.shotsCaught;
-                if (pre.MAX_SHOTS == 7) {
+                if (pre.shots.MAX_SHOTS == 7) {
                     points += 200;
                     ++tally.pointsAtSevenShots;
                 } else {
-                    ASSERT_EQ(s.MAX_SHOTS, pre.MAX_SHOTS + 1) << at;
+                    ASSERT_EQ(s.shots.MAX_SHOTS, pre.shots.MAX_SHOTS + 1) << at;
                 }
             }
         }
         ASSERT_EQ(s.progress.score, pre.progress.score + points) << at;
         ASSERT_TRUE(ShowsText(rig.m, 12, 25, std::to_string(s.progress.score))) << at;
 
-        const int lost = pre.SHIP_HIT == 0 && s.SHIP_HIT == 1 ? 1 : 0;
+        const int lost = pre.ship.SHIP_HIT == 0 && s.ship.SHIP_HIT == 1 ? 1 : 0;
         tally.shipsLost += lost;
-        ASSERT_EQ(s.SHIPS, pre.SHIPS - lost + caught) << at;
+        ASSERT_EQ(s.ship.SHIPS, pre.ship.SHIPS - lost + caught) << at;
         // While the ship flies, one icon for each reserve ship.
-        if (s.SHIP_HIT == 0 && s.run.slutt == 0) {
-            ASSERT_EQ(s.smshipx, 322 - 12 * (s.SHIPS - 1)) << at;
+        if (s.ship.SHIP_HIT == 0 && s.run.slutt == 0) {
+            ASSERT_EQ(s.ship.smshipx, 322 - 12 * (s.ship.SHIPS - 1)) << at;
         }
-        if (pre.SHIP_HIT == 1 && s.SHIP_HIT == 0) {
-            ASSERT_EQ(s.MAX_SHOTS, rig.g->STARTSHOTS) << at;
-            ASSERT_EQ(s.shipx, 149) << at;
+        if (pre.ship.SHIP_HIT == 1 && s.ship.SHIP_HIT == 0) {
+            ASSERT_EQ(s.shots.MAX_SHOTS, rig.g->STARTSHOTS) << at;
+            ASSERT_EQ(s.ship.shipx, 149) << at;
         }
     }
 }

@@ -122,7 +122,7 @@ TEST(Balls, TheShotBoxAndTheFirstQualifyingBall)
         s.ball_hit.fill(16);
         Shoot(s, 0, 100, 50);
         kv::BallShotTest(*rig.g, 0);
-        EXPECT_EQ(s.hits, c.hit ? 1 : 0) << c.bx << "," << c.by;
+        EXPECT_EQ(s.shots.hits, c.hit ? 1 : 0) << c.bx << "," << c.by;
         EXPECT_EQ(s.ball_hit[6], c.hit ? 8 : 16) << c.bx << "," << c.by;
     }
 
@@ -157,10 +157,10 @@ TEST(Balls, AHitFlashesWhiteAndAKillExplodes)
     kv::BallShotTest(*rig.g, 1);
     EXPECT_EQ(s.progress.score, 5);
     EXPECT_TRUE(ShowsText(rig.m, 12, 25, "5"));
-    EXPECT_EQ(s.hits, 1);
-    EXPECT_EQ(s.ant_shots, 0);
-    EXPECT_EQ(s.shotx[1], 0);
-    EXPECT_EQ(s.shoty[1], 0);
+    EXPECT_EQ(s.shots.hits, 1);
+    EXPECT_EQ(s.shots.ant_shots, 0);
+    EXPECT_EQ(s.shots.shotx[1], 0);
+    EXPECT_EQ(s.shots.shoty[1], 0);
     // The shot's block is cleared, rows 39..41, after the white ball was drawn.
     EXPECT_EQ(Box(rig.m, 115, 39, 21, 3), std::vector<std::uint8_t>(21 * 3, 0));
     EXPECT_EQ(rig.m.get(115, 38), 5);
@@ -174,7 +174,7 @@ TEST(Balls, AHitFlashesWhiteAndAKillExplodes)
             EXPECT_EQ(px, v == -1 ? 5 : v == 0 ? 0 : 15) << r << "," << c;
         }
 
-    s.hits = 0;
+    s.shots.hits = 0;
     Shoot(s, 0, 115, 38);
     kv::BallShotTest(*rig.g, 0);
     EXPECT_EQ(s.progress.score, 20);

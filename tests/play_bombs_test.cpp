@@ -65,7 +65,7 @@ TEST(Bombs, NoDropAndNoRandomDrawUnlessShipBombsAndBallsAllow)
     for (const Case& c : {Case{1, 0, 10, 0}, Case{0, 3, 3, 0}, Case{0, 4, 3, 0}, Case{0, 0, 10, 10}}) {
         Rig rig;
         kv::GameState& s = rig.g->s;
-        s.SHIP_HIT = c.shipHit;
+        s.ship.SHIP_HIT = c.shipHit;
         s.ant_bombs = c.antBombs;
         s.MAX_BOMBS = c.maxBombs;
         s.ant_balls_hit = c.ballsHit;
@@ -169,15 +169,15 @@ TEST(Bombs, TwoBombsInOneFrameCostOneShipAndTenPixels)
     Rig rig;
     kv::GameState& s = rig.g->s;
     rig.m.clear(0, kv::VRAM_SIZE, 33);
-    s.shipx = 100;
+    s.ship.shipx = 100;
     Bomb(s, 1, 99, 150); // shipx - 1
     Bomb(s, 4, 110, 171);
     // On the ship as it stood, but tested after the first hit moved it to 95.
     Bomb(s, 6, 121, 160);
     kv::BombHitTest(*rig.g);
-    EXPECT_EQ(s.SHIPS, 2);
-    EXPECT_EQ(s.SHIP_HIT, 1);
-    EXPECT_EQ(s.shipx, 90);
+    EXPECT_EQ(s.ship.SHIPS, 2);
+    EXPECT_EQ(s.ship.SHIP_HIT, 1);
+    EXPECT_EQ(s.ship.shipx, 90);
     EXPECT_EQ(s.bombs, (std::array<kv::i16, 10>{0, 0, 0, 0, 0, 0, 1, 0, 0, 0}));
     EXPECT_EQ(s.ant_bombs, 3);
     EXPECT_EQ(rig.m.dac[0], (std::array<std::uint8_t, 3>{60, 60, 60}));
@@ -194,11 +194,11 @@ TEST(Bombs, HitBoxRowsAndColumns)
                           Case{110, 149, false}, Case{110, 150, true}, Case{110, 171, true}, Case{110, 172, false}}) {
         Rig rig;
         kv::GameState& s = rig.g->s;
-        s.shipx = 100;
+        s.ship.shipx = 100;
         Bomb(s, 0, c.bx, c.by);
         kv::BombHitTest(*rig.g);
-        EXPECT_EQ(s.SHIP_HIT, c.hit ? 1 : 0) << c.bx << "," << c.by;
-        EXPECT_EQ(s.SHIPS, c.hit ? 2 : 3);
+        EXPECT_EQ(s.ship.SHIP_HIT, c.hit ? 1 : 0) << c.bx << "," << c.by;
+        EXPECT_EQ(s.ship.SHIPS, c.hit ? 2 : 3);
     }
 }
 

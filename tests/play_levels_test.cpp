@@ -80,8 +80,8 @@ TEST(Levels, TheTableOfSixteenLevels)
     }
     EXPECT_TRUE(speedSeen[1] && speedSeen[2] && speedSeen[3]);
     // The fortress narrowed the ship's range; the walls keep it.
-    EXPECT_EQ(s.MINX, 34);
-    EXPECT_EQ(s.MAXX, 264);
+    EXPECT_EQ(s.ship.MINX, 34);
+    EXPECT_EQ(s.ship.MAXX, 264);
 }
 
 TEST(Levels, TheChangeClearsShotsBombsAndExplosions)
@@ -89,11 +89,11 @@ TEST(Levels, TheChangeClearsShotsBombsAndExplosions)
     Rig rig;
     kv::GameState& s = rig.g->s;
     rig.m.clear(0, kv::VRAM_SIZE, 70);
-    s.MAX_SHOTS = 4;
-    s.shotx = {60, 0, 200, 0, 0, 90, 0};
-    s.shoty = {100, 0, 30, 0, 0, 50, 0};
-    s.ant_shots = 2;
-    s.shot_key_enable = 0;
+    s.shots.MAX_SHOTS = 4;
+    s.shots.shotx = {60, 0, 200, 0, 0, 90, 0};
+    s.shots.shoty = {100, 0, 30, 0, 0, 50, 0};
+    s.shots.ant_shots = 2;
+    s.shots.shot_key_enable = 0;
     s.bombs[2] = s.bombs[9] = 1;
     s.bombx[2] = 40;
     s.bomby[2] = 120;
@@ -106,8 +106,8 @@ TEST(Levels, TheChangeClearsShotsBombsAndExplosions)
     s.explcnt[3] = 4;
     s.ant_expl = 0; // the change runs only once the count is 0
     kv::LevelChange(*rig.g);
-    EXPECT_EQ(s.shotx, (std::array<kv::i16, 7>{0, 0, 0, 0, 0, 90, 0}));
-    EXPECT_EQ(s.shoty, (std::array<kv::i16, 7>{0, 0, 0, 0, 0, 50, 0}));
+    EXPECT_EQ(s.shots.shotx, (std::array<kv::i16, 7>{0, 0, 0, 0, 0, 90, 0}));
+    EXPECT_EQ(s.shots.shoty, (std::array<kv::i16, 7>{0, 0, 0, 0, 0, 50, 0}));
     EXPECT_EQ(Box(rig.m, 60, 101, 21, 3), std::vector<std::uint8_t>(63, 0));
     EXPECT_EQ(Box(rig.m, 200, 31, 21, 3), std::vector<std::uint8_t>(63, 0));
     // Free slots clear x 0..20 of rows 1..3; slot 5 is beyond MAX_SHOTS.
@@ -119,12 +119,12 @@ TEST(Levels, TheChangeClearsShotsBombsAndExplosions)
     EXPECT_EQ(s.bombs, (std::array<kv::i16, 10>{}));
     EXPECT_EQ(s.explx, (std::array<kv::i16, 7>{}));
     EXPECT_EQ(s.explcnt, (std::array<kv::i16, 7>{}));
-    EXPECT_EQ(s.ant_shots, 0);
+    EXPECT_EQ(s.shots.ant_shots, 0);
     EXPECT_EQ(s.ant_bombs, 0);
     EXPECT_EQ(s.ant_balls_hit, 0);
     EXPECT_EQ(s.MAX_BOMBS, 10);
-    EXPECT_EQ(s.shot_key_enable, 1);
-    EXPECT_EQ(s.MAX_SHOTS, 4);
+    EXPECT_EQ(s.shots.shot_key_enable, 1);
+    EXPECT_EQ(s.shots.MAX_SHOTS, 4);
 }
 
 TEST(Levels, TheChangeWaitsForTheLastExplosion)
@@ -204,8 +204,8 @@ TEST(Levels, GamesStartedAtOtherLevels)
         EXPECT_EQ(s.progress.level, 16);
         EXPECT_EQ(s.progress.stage, kv::Stage::Walls);
         EXPECT_EQ(s.run.WAIT, s.run.s4);
-        EXPECT_EQ(s.MINX, 20);
-        EXPECT_EQ(s.MAXX, 279);
+        EXPECT_EQ(s.ship.MINX, 20);
+        EXPECT_EQ(s.ship.MAXX, 279);
     }
     {
         // A negative start counts up through 0 and 1 without set-ups.
@@ -240,18 +240,18 @@ TEST(Levels, TheFortressSetUpHoldsInputAndDrawsTheFortress)
     Rig rig({period, space});
     StartAt(rig, 14);
     kv::GameState& s = rig.g->s;
-    s.shipx = 200;
-    s.RIGHT = 1;
+    s.ship.shipx = 200;
+    s.ship.RIGHT = 1;
     rig.m.clear(0, kv::VRAM_SIZE, 3);
     const std::int64_t start = rig.m.nowUs();
     kv::LevelChange(*rig.g);
     EXPECT_GE(rig.m.nowUs() - start, 2'500'000);
     EXPECT_EQ(s.progress.level, 15);
     EXPECT_EQ(s.progress.stage, kv::Stage::Fortress);
-    EXPECT_EQ(s.MINX, 34);
-    EXPECT_EQ(s.MAXX, 264);
-    EXPECT_EQ(s.RIGHT, 0);
-    EXPECT_EQ(s.shipx, 149);
+    EXPECT_EQ(s.ship.MINX, 34);
+    EXPECT_EQ(s.ship.MAXX, 264);
+    EXPECT_EQ(s.ship.RIGHT, 0);
+    EXPECT_EQ(s.ship.shipx, 149);
 
     // Rows 0..174 hold only the fortress, the skulls and the ship; the rest is as it was.
     const auto& scenes = rig.g->data.scenes;
@@ -277,8 +277,8 @@ TEST(Levels, TheFortressSetUpHoldsInputAndDrawsTheFortress)
 
     kv::KeyboardStep(*rig.g);
     kv::ShipStep(*rig.g);
-    EXPECT_EQ(s.shipx, 149);
-    EXPECT_EQ(s.ant_shots, 0);
+    EXPECT_EQ(s.ship.shipx, 149);
+    EXPECT_EQ(s.shots.ant_shots, 0);
 }
 
 TEST(Levels, TheDoorWallSetUpClearsTheFortress)
@@ -286,7 +286,7 @@ TEST(Levels, TheDoorWallSetUpClearsTheFortress)
     Rig rig;
     StartAt(rig, 15);
     kv::GameState& s = rig.g->s;
-    s.shipx = 100;
+    s.ship.shipx = 100;
     rig.m.clear(0, kv::VRAM_SIZE, 3);
     kv::LevelChange(*rig.g);
     EXPECT_EQ(s.progress.stage, kv::Stage::Walls);
@@ -299,7 +299,7 @@ TEST(Levels, TheDoorWallSetUpClearsTheFortress)
     }
     EXPECT_EQ(rig.m.get(57000), 3);
     EXPECT_EQ(Box(rig.m, 100, 150, 23, 22), ShipImage(s, 0));
-    EXPECT_EQ(s.shipx, 100);
+    EXPECT_EQ(s.ship.shipx, 100);
 }
 
 } // namespace

@@ -54,14 +54,14 @@ TEST(Pickups, CaughtOnlyInRows141To170AndWithinTheShipsTwentyTwoColumns)
         for (bool ship : {true, false}) {
             Rig rig;
             kv::GameState& s = rig.g->s;
-            s.shipx = 100;
+            s.ship.shipx = 100;
             (ship ? s.extr_shipx : s.extr_shotx) = static_cast<kv::i16>(100 + c.dx);
             (ship ? s.extr_shipy : s.extr_shoty) = c.y;
             kv::PickupCatchTest(*rig.g);
             const bool gone = (ship ? s.extr_shipx : s.extr_shotx) == 0;
             EXPECT_EQ(gone, c.caught) << c.y << "," << c.dx << (ship ? " ship" : " shot");
-            EXPECT_EQ(s.SHIPS, ship && c.caught ? 4 : 3);
-            EXPECT_EQ(s.MAX_SHOTS, !ship && c.caught ? 4 : 3);
+            EXPECT_EQ(s.ship.SHIPS, ship && c.caught ? 4 : 3);
+            EXPECT_EQ(s.shots.MAX_SHOTS, !ship && c.caught ? 4 : 3);
         }
     }
 }
@@ -70,13 +70,13 @@ TEST(Pickups, AnExtraShotAtSevenShotsPays200)
 {
     Rig rig;
     kv::GameState& s = rig.g->s;
-    s.MAX_SHOTS = 7;
+    s.shots.MAX_SHOTS = 7;
     s.progress.score = 1000;
-    s.shipx = 100;
+    s.ship.shipx = 100;
     s.extr_shotx = 110;
     s.extr_shoty = 160;
     kv::PickupCatchTest(*rig.g);
-    EXPECT_EQ(s.MAX_SHOTS, 7);
+    EXPECT_EQ(s.shots.MAX_SHOTS, 7);
     EXPECT_EQ(s.progress.score, 1200);
     EXPECT_TRUE(ShowsText(rig.m, 12, 25, "1200"));
     EXPECT_EQ(rig.m.dac[0], (std::array<std::uint8_t, 3>{0, 0, 0}));
@@ -86,8 +86,8 @@ TEST(Pickups, BothCaughtInOneFrameTheShipFirst)
 {
     Rig rig;
     kv::GameState& s = rig.g->s;
-    s.shipx = 100;
-    s.smshipx = 298;
+    s.ship.shipx = 100;
+    s.ship.smshipx = 298;
     s.extr_shipx = 105;
     s.extr_shipy = 150;
     s.extr_shotx = 115;
@@ -99,9 +99,9 @@ TEST(Pickups, BothCaughtInOneFrameTheShipFirst)
     EXPECT_EQ(s.extr_shotx, 0);
     // The rows stay as they were; only x marks a pickup.
     EXPECT_EQ(s.extr_shipy, 150);
-    EXPECT_EQ(s.SHIPS, 4);
-    EXPECT_EQ(s.smshipx, 286);
-    EXPECT_EQ(s.MAX_SHOTS, 4);
+    EXPECT_EQ(s.ship.SHIPS, 4);
+    EXPECT_EQ(s.ship.smshipx, 286);
+    EXPECT_EQ(s.shots.MAX_SHOTS, 4);
     // One more reserve icon, and the ship drawn over the pickups' squares.
     EXPECT_EQ(Box(rig.m, 286, 192, 9, 8), std::vector<std::uint8_t>(s.sprites.sm_ship.begin(), s.sprites.sm_ship.end()));
     EXPECT_EQ(Box(rig.m, 100, 150, 23, 22), ShipImage(s, 0));
@@ -124,9 +124,9 @@ TEST(Pickups, ShootingAPickupPaysAndExplodesAtItsCorner)
         Shoot(s, 2, 75, 45);
         kv::PickupShotTest(*rig.g, 2);
         EXPECT_EQ(s.progress.score, c.points);
-        EXPECT_EQ(s.hits, 1);
-        EXPECT_EQ(s.ant_shots, 0);
-        EXPECT_EQ(s.shotx[2], 0);
+        EXPECT_EQ(s.shots.hits, 1);
+        EXPECT_EQ(s.shots.ant_shots, 0);
+        EXPECT_EQ(s.shots.shotx[2], 0);
         EXPECT_EQ(s.explx[0], 80);
         EXPECT_EQ(s.exply[0], 39);
         EXPECT_EQ(c.ship ? s.extr_shipx : s.extr_shotx, 0);
@@ -147,7 +147,7 @@ TEST(Pickups, ShootingAPickupPaysAndExplodesAtItsCorner)
     kv::PickupShotTest(*rig.g, 0);
     EXPECT_EQ(s.extr_shotx, 80);
     EXPECT_EQ(s.progress.score, 5);
-    EXPECT_EQ(s.ant_shots, 0);
+    EXPECT_EQ(s.shots.ant_shots, 0);
 }
 
 TEST(Pickups, CaughtInTheFrameABombHitsTheShip)
@@ -155,14 +155,14 @@ TEST(Pickups, CaughtInTheFrameABombHitsTheShip)
     Rig rig;
     kv::GameState& s = rig.g->s;
     QuietField(s);
-    s.shipx = 100;
+    s.ship.shipx = 100;
     Bomb(s, 0, 110, 160);
     s.extr_shipx = 100;
     s.extr_shipy = 150;
     kv::RunFrame(*rig.g);
-    EXPECT_EQ(s.SHIP_HIT, 1);
+    EXPECT_EQ(s.ship.SHIP_HIT, 1);
     // One ship lost, one caught.
-    EXPECT_EQ(s.SHIPS, 3);
+    EXPECT_EQ(s.ship.SHIPS, 3);
     EXPECT_EQ(s.extr_shipx, 0);
 }
 
@@ -179,7 +179,7 @@ TEST(Pickups, OnOtherStagesPickupsFallButAreNeitherCaughtNorShot)
         kv::RunFrame(*rig.g);
     EXPECT_EQ(s.extr_shotx, 110);
     EXPECT_EQ(s.extr_shoty, 161);
-    EXPECT_EQ(s.MAX_SHOTS, 3);
+    EXPECT_EQ(s.shots.MAX_SHOTS, 3);
 }
 
 } // namespace

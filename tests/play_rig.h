@@ -33,9 +33,9 @@ inline void QuietField(kv::GameState& s)
 // A shot in flight at (x, y) in slot `slot`, counted in ant_shots.
 inline void Shoot(kv::GameState& s, std::size_t slot, kv::i16 x, kv::i16 y)
 {
-    s.shotx[slot] = x;
-    s.shoty[slot] = y;
-    ++s.ant_shots;
+    s.shots.shotx[slot] = x;
+    s.shots.shoty[slot] = y;
+    ++s.shots.ant_shots;
 }
 
 // A falling bomb at (x, y) in slot `slot`, counted in ant_bombs.

@@ -189,22 +189,22 @@ private:
         int busy = 0, live = 0;
         for (kv::i16 x : s.explx)
             busy += x != 0;
-        for (kv::i16 x : s.shotx)
+        for (kv::i16 x : s.shots.shotx)
             live += x != 0;
         if (s.ant_expl != busy || s.ant_expl > kv::NUM_EXPL)
             Fail("ant_expl " + std::to_string(s.ant_expl) + " with " + std::to_string(busy) + " busy slots");
-        if (s.ant_shots != live || s.ant_shots > s.MAX_SHOTS)
-            Fail("ant_shots " + std::to_string(s.ant_shots) + " with " + std::to_string(live) +
-                 " live slots, MAX_SHOTS " + std::to_string(s.MAX_SHOTS));
-        if (s.MAX_SHOTS < g->STARTSHOTS || s.MAX_SHOTS > kv::NUM_SHOTS)
-            Fail("MAX_SHOTS " + std::to_string(s.MAX_SHOTS));
+        if (s.shots.ant_shots != live || s.shots.ant_shots > s.shots.MAX_SHOTS)
+            Fail("ant_shots " + std::to_string(s.shots.ant_shots) + " with " + std::to_string(live) +
+                 " live slots, MAX_SHOTS " + std::to_string(s.shots.MAX_SHOTS));
+        if (s.shots.MAX_SHOTS < g->STARTSHOTS || s.shots.MAX_SHOTS > kv::NUM_SHOTS)
+            Fail("MAX_SHOTS " + std::to_string(s.shots.MAX_SHOTS));
         if (s.ant_balls_hit < 0 || s.ant_balls_hit > kv::NUM_BALLS)
             Fail("ant_balls_hit " + std::to_string(s.ant_balls_hit));
-        if (s.SHIPS < 0)
-            Fail("SHIPS " + std::to_string(s.SHIPS));
-        if (!s.SHIP_HIT && (s.shipx < s.MINX || s.shipx > s.MAXX))
-            Fail("shipx " + std::to_string(s.shipx) + " outside " + std::to_string(s.MINX) + ".." +
-                 std::to_string(s.MAXX));
+        if (s.ship.SHIPS < 0)
+            Fail("SHIPS " + std::to_string(s.ship.SHIPS));
+        if (!s.ship.SHIP_HIT && (s.ship.shipx < s.ship.MINX || s.ship.shipx > s.ship.MAXX))
+            Fail("shipx " + std::to_string(s.ship.shipx) + " outside " + std::to_string(s.ship.MINX) + ".." +
+                 std::to_string(s.ship.MAXX));
         if (s.skullposy < 17 || s.skullposy > 121)
             Fail("skullposy " + std::to_string(s.skullposy));
         if (g->m.droppedWrites != 0) {

@@ -57,9 +57,9 @@ bool BallShows(const kvtest::Rig& rig, int x, int y, Look look, int col = 0)
 // A live shot in slot `slot` with its top-left corner at (sx, sy).
 void AimShot(GameState& s, int slot, int sx, int sy)
 {
-    s.shotx[static_cast<std::size_t>(slot)] = static_cast<i16>(sx);
-    s.shoty[static_cast<std::size_t>(slot)] = static_cast<i16>(sy);
-    ++s.ant_shots;
+    s.shots.shotx[static_cast<std::size_t>(slot)] = static_cast<i16>(sx);
+    s.shots.shoty[static_cast<std::size_t>(slot)] = static_cast<i16>(sy);
+    ++s.shots.ant_shots;
 }
 
 // The lowest ball that flies and can be shot, or -1.
@@ -77,7 +77,7 @@ int LowestFlyingBall(const GameState& s)
 void ShootLowestBall(GameState& s, const std::function<bool(int wave, int slot)>& spare)
 {
     const int a = LowestFlyingBall(s);
-    if (a < 0 || s.shotx[0] != 0 || (spare && spare(s.wcnt, a)))
+    if (a < 0 || s.shots.shotx[0] != 0 || (spare && spare(s.wcnt, a)))
         return;
     AimShot(s, 0, s.x[static_cast<std::size_t>(a)], s.y[static_cast<std::size_t>(a)] - 13);
 }
@@ -144,11 +144,11 @@ TEST(Formation, ShotBoxAroundTheBall)
         s.bpos[4] = 50;
         AimShot(s, 1, bx + c.dx, by + c.dy);
         kv::FormationShotTest(*rig.g, 1);
-        EXPECT_EQ(s.hits, c.hit ? 1 : 0) << c.dx << "," << c.dy;
+        EXPECT_EQ(s.shots.hits, c.hit ? 1 : 0) << c.dx << "," << c.dy;
         EXPECT_EQ(s.ball_hit[4], c.hit ? 8 : 16) << c.dx << "," << c.dy;
-        EXPECT_EQ(s.ant_shots, c.hit ? 0 : 1) << c.dx << "," << c.dy;
-        EXPECT_EQ(s.shotx[1], c.hit ? 0 : bx + c.dx) << c.dx << "," << c.dy;
-        EXPECT_EQ(s.shoty[1], c.hit ? 0 : by + c.dy) << c.dx << "," << c.dy;
+        EXPECT_EQ(s.shots.ant_shots, c.hit ? 0 : 1) << c.dx << "," << c.dy;
+        EXPECT_EQ(s.shots.shotx[1], c.hit ? 0 : bx + c.dx) << c.dx << "," << c.dy;
+        EXPECT_EQ(s.shots.shoty[1], c.hit ? 0 : by + c.dy) << c.dx << "," << c.dy;
     }
 }
 
@@ -170,7 +170,7 @@ TEST(Formation, FirstQualifyingBallTakesTheShot)
     EXPECT_EQ(s.ball_hit[2], 16);
     EXPECT_EQ(s.ball_hit[5], 8);
     EXPECT_EQ(s.ball_hit[7], 16);
-    EXPECT_EQ(s.hits, 1);
+    EXPECT_EQ(s.shots.hits, 1);
 }
 
 // A hit ball flashes white, gives no points, and flies on in the band of its
@@ -189,7 +189,7 @@ TEST(Formation, HitBallFlashesAndFliesOnThenDies)
     AimShot(s, 2, bx + 3, by - 13);
     kv::FormationShotTest(*rig.g, 2);
     EXPECT_EQ(s.ball_hit[0], 8);
-    EXPECT_EQ(s.hits, 1);
+    EXPECT_EQ(s.shots.hits, 1);
     EXPECT_EQ(s.progress.score, 0);
     EXPECT_EQ(ScoreCells(rig), scoreCells); // nothing printed
     EXPECT_TRUE(BallShows(rig, bx, by, Look::White));
@@ -197,14 +197,14 @@ TEST(Formation, HitBallFlashesAndFliesOnThenDies)
     EXPECT_EQ(s.wcnt2, 0);
     EXPECT_EQ(s.bonus_hits, 0);
     // The spent shot: slot freed and its 21 x 3 picture erased.
-    EXPECT_EQ(s.ant_shots, 0);
-    EXPECT_EQ(s.shotx[2], 0);
-    EXPECT_EQ(s.shoty[2], 0);
+    EXPECT_EQ(s.shots.ant_shots, 0);
+    EXPECT_EQ(s.shots.shotx[2], 0);
+    EXPECT_EQ(s.shots.shoty[2], 0);
     for (int y = by - 12; y <= by - 10; ++y)
         for (int x = bx + 3; x <= bx + 23; ++x)
             EXPECT_EQ(rig.m.get(x, y), 0) << x << "," << y;
 
-    s.hits = 0;
+    s.shots.hits = 0;
     kv::FormationStep(*rig.g);
     EXPECT_EQ(s.bpos[0], pos + 1);
     EXPECT_EQ(s.x[0], s.wav[0][static_cast<std::size_t>(pos)][0]);
@@ -215,13 +215,13 @@ TEST(Formation, HitBallFlashesAndFliesOnThenDies)
     AimShot(s, 0, dx, dy - 13);
     kv::FormationShotTest(*rig.g, 0);
     EXPECT_EQ(s.ball_hit[0], 0);
-    EXPECT_EQ(s.hits, 1);
+    EXPECT_EQ(s.shots.hits, 1);
     EXPECT_EQ(s.wcnt2, 1);
     EXPECT_EQ(s.bonus_hits, 1);
     EXPECT_EQ(s.bpos[0], -1);
     EXPECT_EQ(s.x[0], -100);
     EXPECT_EQ(s.progress.score, 25);
-    EXPECT_EQ(s.ant_shots, 0);
+    EXPECT_EQ(s.shots.ant_shots, 0);
     // The score is printed at once at column 12 of row 25.
     const auto printed = ScoreCells(rig);
     EXPECT_NE(printed, scoreCells);
@@ -290,11 +290,11 @@ TEST(Formation, LastShownPointIsOutOfReach)
         int hit = 0;
         for (int sx = 20; sx <= 279; ++sx)
             for (int sy = 5; sy < 200; ++sy) {
-                s.shotx[0] = static_cast<i16>(sx);
-                s.shoty[0] = static_cast<i16>(sy);
-                s.hits = 0;
+                s.shots.shotx[0] = static_cast<i16>(sx);
+                s.shots.shoty[0] = static_cast<i16>(sy);
+                s.shots.hits = 0;
                 kv::FormationShotTest(*rig.g, 0);
-                hit += s.hits;
+                hit += s.shots.hits;
             }
         EXPECT_EQ(hit, 0) << "path " << k;
         EXPECT_EQ(s.ball_hit[0], 16) << "path " << k;
@@ -330,9 +330,9 @@ WaveLog FlyWaves(kvtest::Rig& rig, bool shoot, const std::function<bool(int, int
     for (int f = 1; f < 20000 && log.endOfLevel == 0; ++f) {
         if (shoot)
             ShootLowestBall(s, spare);
-        if (s.ant_shots != 0 && s.shotx[0] != 0) {
+        if (s.shots.ant_shots != 0 && s.shots.shotx[0] != 0) {
             kv::FormationShotTest(*rig.g, 0);
-            s.hits = 0;
+            s.shots.hits = 0;
         }
         const i16 wcnt = s.wcnt, wbcnt = s.wbcnt;
         kv::FormationStep(*rig.g);
@@ -483,7 +483,7 @@ TEST(BonusLevel, Level6PaysForTheBallsShotDown)
             EXPECT_EQ(s.x[a], -100);
             EXPECT_EQ(s.ball_hit[a], 16);
         }
-        const i16 ships = s.SHIPS;
+        const i16 ships = s.ship.SHIPS;
         const i32 before = s.progress.score;
         const auto spare = [&](int wave, int slot) { return c.spareFirst && wave == 0 && slot == 0; };
         const BonusLog log = PlayBonusLevel(rig, c.shoot, spare);
@@ -493,7 +493,7 @@ TEST(BonusLevel, Level6PaysForTheBallsShotDown)
         EXPECT_EQ(s.progress.stage, kv::Stage::Balls);
         EXPECT_EQ(s.bonus_hits, c.hits);
         EXPECT_EQ(s.progress.score - before, c.hits * 25 + c.bonus) << c.hits;
-        EXPECT_EQ(s.SHIPS, ships);
+        EXPECT_EQ(s.ship.SHIPS, ships);
     }
 }
 

@@ -79,9 +79,9 @@ private:
     // The nearest safe place where `good` holds; -1 if there is none.
     int Seek(const std::function<bool(int)>& good) const
     {
-        for (int d = 0; d <= s.MAXX - s.MINX; ++d)
-            for (int x : {s.shipx - d, s.shipx + d})
-                if (x >= s.MINX && x <= s.MAXX && !Dangerous(x) && good(x))
+        for (int d = 0; d <= s.ship.MAXX - s.ship.MINX; ++d)
+            for (int x : {s.ship.shipx - d, s.ship.shipx + d})
+                if (x >= s.ship.MINX && x <= s.ship.MAXX && !Dangerous(x) && good(x))
                     return x;
         return -1;
     }
@@ -91,13 +91,13 @@ private:
     void Go(int target, bool fire)
     {
         int dir = 0;
-        if (Dangerous(s.shipx)) {
+        if (Dangerous(s.ship.shipx)) {
             int safe = Seek([](int) { return true; });
-            dir = safe < 0 ? 0 : (safe > s.shipx) - (safe < s.shipx);
+            dir = safe < 0 ? 0 : (safe > s.ship.shipx) - (safe < s.ship.shipx);
             fire = false;
         } else if (target >= 0) {
-            dir = (target > s.shipx) - (target < s.shipx);
-            if (Dangerous(s.shipx + dir))
+            dir = (target > s.ship.shipx) - (target < s.ship.shipx);
+            if (Dangerous(s.ship.shipx + dir))
                 dir = 0;
         }
         Act(dir, fire);
@@ -106,20 +106,20 @@ private:
     // One key event a frame: steering first, then the fire key.
     void Act(int dir, bool fire)
     {
-        bool canFire = fire && s.shot_key_enable && s.ant_shots < s.MAX_SHOTS;
+        bool canFire = fire && s.shots.shot_key_enable && s.shots.ant_shots < s.shots.MAX_SHOTS;
         if (canFire && dir == 0) {
             Key(kv::scan::SPACE, true);
-        } else if (dir > 0 && !s.RIGHT) {
+        } else if (dir > 0 && !s.ship.RIGHT) {
             Key(kv::scan::PERIOD, true);
-        } else if (dir < 0 && !s.LEFT) {
+        } else if (dir < 0 && !s.ship.LEFT) {
             Key(kv::scan::COMMA, true);
-        } else if (dir == 0 && s.RIGHT) {
+        } else if (dir == 0 && s.ship.RIGHT) {
             Key(kv::scan::PERIOD, false);
-        } else if (dir == 0 && s.LEFT) {
+        } else if (dir == 0 && s.ship.LEFT) {
             Key(kv::scan::COMMA, false);
         } else if (canFire) {
             Key(kv::scan::SPACE, true);
-        } else if (!s.shot_key_enable) {
+        } else if (!s.shots.shot_key_enable) {
             Key(kv::scan::SPACE, false);
         }
     }
@@ -153,13 +153,13 @@ private:
             for (std::size_t t = 0; t < at.size(); ++t) {
                 const Ball& b = at[t];
                 int latest = b.y - 155 + static_cast<int>(t); // the last frame to fire in
-                int lo = std::max<int>(s.MINX, b.x - 14), hi = std::min<int>(s.MAXX, b.x + 6);
+                int lo = std::max<int>(s.ship.MINX, b.x - 14), hi = std::min<int>(s.ship.MAXX, b.x + 6);
                 if (latest < 0 || lo > hi)
                     continue;
-                int x = std::clamp<int>(s.shipx, lo, hi);
+                int x = std::clamp<int>(s.ship.shipx, lo, hi);
                 // A shot is tested no higher than row 5.
                 int earliest = std::max(latest - 13, static_cast<int>(t) - 150);
-                int when = std::max(std::abs(x - s.shipx), earliest);
+                int when = std::max(std::abs(x - s.ship.shipx), earliest);
                 if (when > latest)
                     continue;
                 int rank = urgent ? static_cast<int>(at.size()) : when;
@@ -169,7 +169,7 @@ private:
                 }
                 break;
             }
-        Go(best, hits(s.shipx));
+        Go(best, hits(s.ship.shipx));
     }
 
     // --- bouncing balls: the ball step's rules, run ahead on copies.
@@ -242,16 +242,16 @@ private:
         // order in a shot's box takes it.
         std::array<int, kv::NUM_BALLS> coming{};
         for (std::size_t n = 0; n < kv::NUM_SHOTS; ++n) {
-            if (s.shotx[n] == 0)
+            if (s.shots.shotx[n] == 0)
                 continue;
             bool taken = false;
-            for (int t = 0; t <= s.shoty[n] - 5 && !taken; ++t)
+            for (int t = 0; t <= s.shots.shoty[n] - 5 && !taken; ++t)
                 for (std::size_t i = 0; i < kv::NUM_BALLS && !taken; ++i) {
                     if (t >= static_cast<int>(flying[i].size()))
                         continue;
                     const Ball& b = flying[i][static_cast<std::size_t>(t)];
-                    int y = s.shoty[n] - t;
-                    if (s.shotx[n] - 10 <= b.x && b.x < s.shotx[n] + 19 && y <= b.y && b.y < y + 14) {
+                    int y = s.shots.shoty[n] - t;
+                    if (s.shots.shotx[n] - 10 <= b.x && b.x < s.shots.shotx[n] + 19 && y <= b.y && b.y < y + 14) {
                         ++coming[i];
                         taken = true;
                     }
@@ -288,7 +288,7 @@ private:
             for (std::size_t n = 0; n < 3; ++n)
                 if (s.lazer[n]) {
                     int spot = kv::CANNONS[n].shotlo + 3;
-                    Go(Seek([spot](int x) { return x == spot; }), s.shipx == spot);
+                    Go(Seek([spot](int x) { return x == spot; }), s.ship.shipx == spot);
                     return;
                 }
             Go(-1, false);
@@ -305,7 +305,7 @@ private:
         if (s.skullposy > 75)
             Go(Seek([this](int x) { return !UnderSkull(x, 21); }), false);
         else
-            Go(Seek(canShoot), canShoot(s.shipx));
+            Go(Seek(canShoot), canShoot(s.ship.shipx));
     }
 
     // --- the door walls: into the gap of the wall that comes down next, on
@@ -321,7 +321,7 @@ private:
         // Where the ship is safe under a table row, a pixel inside each edge.
         auto safe = [this](kv::i16 c) {
             const auto& gap = s.hxdoor[static_cast<std::size_t>(c)];
-            return Span{std::max<int>(gap[0] + 1, s.MINX), std::min<int>(gap[1] - 24, s.MAXX)};
+            return Span{std::max<int>(gap[0] + 1, s.ship.MINX), std::min<int>(gap[1] - 24, s.ship.MAXX)};
         };
         Span here = safe(now);
         int aim = (here.lo + here.hi) / 2;
@@ -423,7 +423,7 @@ private:
             playing = false;
             won = s.run.CLEARED == 1;
             finalScore = s.progress.score;
-            finalShips = s.SHIPS;
+            finalShips = s.ship.SHIPS;
             wonInFrame = frames;
             if (gameEnds)
                 gameEnds();

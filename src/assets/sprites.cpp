@@ -17,7 +17,7 @@ static_assert(std::tuple_size_v<decltype(SpriteBanks::explmaps)> == EXPL_PIXELS)
 static_assert(std::tuple_size_v<decltype(SpriteBanks::ship)> >= SHIP_W * SHIP_H);
 static_assert(std::tuple_size_v<decltype(Game::skull)> == SKULL_W * SKULL_H);
 static_assert(std::tuple_size_v<decltype(Game::ball)> == BALL_SIZE * BALL_SIZE);
-static_assert(GameState{}.shipx == SHIP_START_X, "a new game's ship starts where a level puts it");
+static_assert(ShipState{}.shipx == SHIP_START_X, "a new game's ship starts where a level puts it");
 
 // Fills a bank of bytes, or of little-endian 16-bit codes, from `at` on.
 template <std::size_t N>

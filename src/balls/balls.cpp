@@ -68,8 +68,8 @@ std::size_t ShootBall(Game& g, int i)
 {
     GameState& s = g.s;
     const auto slot = static_cast<std::size_t>(i);
-    const int sx = s.shotx[slot];
-    const int sy = s.shoty[slot];
+    const int sx = s.shots.shotx[slot];
+    const int sy = s.shots.shoty[slot];
     std::size_t a = 0;
     while (a < NUM_BALLS && !(s.x[a] > -50 && sx - 10 <= s.x[a] && s.x[a] < sx + 19 && sy <= s.y[a] &&
                               s.y[a] < sy + BALL_SIZE))

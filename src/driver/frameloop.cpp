@@ -123,17 +123,17 @@ void RunFrame(Game& g)
     if (s.run.slutt)
         return;
 
-    if (s.SHIP_HIT == 0)
+    if (s.ship.SHIP_HIT == 0)
         ShipStep(g);
 
-    if (s.ant_shots != 0)
-        for (int i = 0; i < s.MAX_SHOTS; ++i) {
-            if (s.shotx[static_cast<std::size_t>(i)] == 0)
+    if (s.shots.ant_shots != 0)
+        for (int i = 0; i < s.shots.MAX_SHOTS; ++i) {
+            if (s.shots.shotx[static_cast<std::size_t>(i)] == 0)
                 continue;
             ShotCollision(g, i);
-            if (s.hits == 0)
+            if (s.shots.hits == 0)
                 ShotStep(g, i);
-            s.hits = 0;
+            s.shots.hits = 0;
         }
 
     PlayField(g);
@@ -150,7 +150,7 @@ void RunFrame(Game& g)
 
     PickupStep(g);
 
-    if (s.SHIP_HIT) {
+    if (s.ship.SHIP_HIT) {
         ShipLossStep(g);
     } else {
         if (s.progress.stage == Stage::Balls || s.progress.stage == Stage::Fortress)

@@ -47,11 +47,11 @@ void FortressSetUp(Game& g)
     GameState& s = g.s;
     s.run.WAIT = s.run.s3;
     s.progress.stage = Stage::Fortress;
-    s.MAXX = 264;
-    s.MINX = 34;
+    s.ship.MAXX = 264;
+    s.ship.MINX = 34;
     // The ship stands until a steering key goes down again.
-    s.RIGHT = 0;
-    s.LEFT = 0;
+    s.ship.RIGHT = 0;
+    s.ship.LEFT = 0;
     g.m.clear(0, 56000);
 
     // The announcement fades in and out with input held off, so keys pressed
@@ -65,11 +65,11 @@ void FortressSetUp(Game& g)
     SkullMessage(g, 0);
     g.m.holdInput(false);
 
-    drawbox(g, s.shipx, SHIP_Y, SHIP_W, SHIP_H, 0);
+    drawbox(g, s.ship.shipx, SHIP_Y, SHIP_W, SHIP_H, 0);
     DrawFortressPicture(g);
     for (std::size_t i = 0; i < NUM_SKULLS; ++i)
         drawskull(g, s.skullposx[i], s.skullposy);
-    s.shipx = SHIP_START_X;
+    s.ship.shipx = SHIP_START_X;
     drawship(g, 0, SHIP_START_X, SHIP_Y);
 }
 
@@ -81,7 +81,7 @@ void DoorWallSetUp(Game& g)
     g.m.clear(0, 57000);
     s.progress.stage = Stage::Walls;
     // The ship keeps the fortress's x and limits.
-    drawship(g, 0, s.shipx, SHIP_Y);
+    drawship(g, 0, s.ship.shipx, SHIP_Y);
 }
 
 // What entering each level sets up; levels 1 and above 16 have none.
@@ -188,9 +188,9 @@ void LevelChange(Game& g)
     }
 
     s.progress.end_of_level = 0;
-    s.ant_shots = 0;
+    s.shots.ant_shots = 0;
     s.ant_bombs = 0;
-    s.shot_key_enable = 1;
+    s.shots.shot_key_enable = 1;
     s.ant_balls_hit = 0;
     s.MAX_BOMBS = 10;
 }

@@ -17,13 +17,7 @@ void NewGameReset(Game& g)
     fresh.run.s2 = s.run.s2;
     fresh.run.s3 = s.run.s3;
     fresh.run.s4 = s.run.s4;
-    fresh.sprites.explmaps = s.sprites.explmaps;
-    fresh.sprites.ship = s.sprites.ship;
-    fresh.sprites.shot = s.sprites.shot;
-    fresh.sprites.bomb_bmp = s.sprites.bomb_bmp;
-    fresh.sprites.extr_ship = s.sprites.extr_ship;
-    fresh.sprites.extr_shot = s.sprites.extr_shot;
-    fresh.sprites.sm_ship = s.sprites.sm_ship;
+    fresh.sprites = s.sprites;
     // Left as the last game left them: each is set before it is next used
     // (the balls' strength at the start of play, a bomb's or an explosion's
     // place when it starts, the lit cannons when the schedule moves on).
@@ -36,7 +30,7 @@ void NewGameReset(Game& g)
 
     s = fresh;
     s.progress.level = g.STARTLEVEL;
-    s.MAX_SHOTS = g.STARTSHOTS;
+    s.shots.MAX_SHOTS = g.STARTSHOTS;
     s.run.WAIT = s.run.s1;
 
     PlaceStars(g);

@@ -62,9 +62,9 @@ void StartOfPlay(Game& g)
     g.m.cprint(s.progress.score);
     g.m.gotoxy(30, 25);
     g.m.cprint(s.progress.level);
-    drawbitmap(g, s.sprites.sm_ship.data(), SMSHIP_W, SMSHIP_H, s.smshipx, SMSHIP_Y);
-    s.smshipx -= SMSHIP_STEP;
-    drawbitmap(g, s.sprites.sm_ship.data(), SMSHIP_W, SMSHIP_H, s.smshipx, SMSHIP_Y);
+    drawbitmap(g, s.sprites.sm_ship.data(), SMSHIP_W, SMSHIP_H, s.ship.smshipx, SMSHIP_Y);
+    s.ship.smshipx -= SMSHIP_STEP;
+    drawbitmap(g, s.sprites.sm_ship.data(), SMSHIP_W, SMSHIP_H, s.ship.smshipx, SMSHIP_Y);
 }
 
 void Quit(Machine& m)

@@ -21,7 +21,7 @@ void PaintBeam(Game& g, std::size_t n, u8 colour)
 void CannonShotTest(Game& g, int i)
 {
     GameState& s = g.s;
-    i16 sx = s.shotx[static_cast<std::size_t>(i)];
+    i16 sx = s.shots.shotx[static_cast<std::size_t>(i)];
     for (std::size_t n = 0; n < CANNONS.size(); ++n) {
         if (s.lazer[n] == 0 || sx <= CANNONS[n].shotlo || sx >= CANNONS[n].shothi)
             continue;
@@ -65,7 +65,7 @@ void LaserSchedule(Game& g)
 void LaserBeams(Game& g)
 {
     GameState& s = g.s;
-    if (s.SHIP_HIT)
+    if (s.ship.SHIP_HIT)
         return;
     s.lc = static_cast<i8>(s.lc == 9 ? 10 : 9);
     bool hit = false;
@@ -73,7 +73,7 @@ void LaserBeams(Game& g)
         if (!s.lfire[static_cast<std::size_t>(s.cannonp)][n] || !s.lazer[n])
             continue;
         PaintBeam(g, n, static_cast<u8>(s.lc));
-        if (s.shipx > CANNONS[n].shiplo && s.shipx < CANNONS[n].shiphi) {
+        if (s.ship.shipx > CANNONS[n].shiplo && s.ship.shipx < CANNONS[n].shiphi) {
             hit = true;
             s.cannon_count = 199; // the schedule steps next frame and erases the beams
         }

@@ -62,7 +62,7 @@ bool WallStops(const GameState& s, i16 hyp, i16 cntx, int i)
 {
     std::size_t n = static_cast<std::size_t>(i);
     const auto& gap = s.hxdoor[static_cast<std::size_t>(cntx)];
-    return hyp < s.shoty[n] && s.shoty[n] < hyp + 6 && (s.shotx[n] < gap[0] || s.shotx[n] > gap[1] - 19);
+    return hyp < s.shots.shoty[n] && s.shots.shoty[n] < hyp + 6 && (s.shots.shotx[n] < gap[0] || s.shots.shotx[n] > gap[1] - 19);
 }
 
 } // namespace
@@ -115,7 +115,7 @@ void DoorWallShotTest(Game& g, int i)
 void DoorWallStep(Game& g)
 {
     GameState& s = g.s;
-    if (s.SHIP_HIT)
+    if (s.ship.SHIP_HIT)
         return; // the walls stand still while the ship explodes
     WallStep(g, {s.hyp1, s.cntx1, s.x1start, s.x1slutt});
     if (s.del == 0)
@@ -138,7 +138,7 @@ void WallHitTest(Game& g)
         return;
     // The ship is measured against the table's gap, not the drawn one.
     const auto& gap = s.hxdoor[static_cast<std::size_t>(c)];
-    if (s.shipx >= gap[0] && s.shipx <= gap[1] - 23)
+    if (s.ship.shipx >= gap[0] && s.ship.shipx <= gap[1] - 23)
         return;
     HitShip(g, ShipHit::Wall);
 }

@@ -72,14 +72,14 @@ void FortressShotTest(Game& g, int i)
 {
     GameState& s = g.s;
     std::size_t n = static_cast<std::size_t>(i);
-    if (s.shoty[n] == 81)
+    if (s.shots.shoty[n] == 81)
         CannonShotTest(g, i);
-    else if (s.shoty[n] == 65 && BarrierStops(s, s.shotx[n]))
+    else if (s.shots.shoty[n] == 65 && BarrierStops(s, s.shots.shotx[n]))
         RetireShot(g, i, ShotErase::Streaks);
-    if (s.hits || s.shoty[n] >= s.skullposy + SKULL_H)
+    if (s.shots.hits || s.shots.shoty[n] >= s.skullposy + SKULL_H)
         return;
     for (std::size_t k = 0; k < NUM_SKULLS; ++k)
-        if (s.skull_life[k] && s.shotx[n] + 19 >= s.skullposx[k] && s.shotx[n] <= s.skullposx[k] + 20) {
+        if (s.skull_life[k] && s.shots.shotx[n] + 19 >= s.skullposx[k] && s.shots.shotx[n] <= s.skullposx[k] + 20) {
             SkullHit(g, k, i);
             return;
         }

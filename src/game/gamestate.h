@@ -85,6 +85,31 @@ struct SpriteBanks {
     std::array<u8, 72> sm_ship{};                   // a reserve-ship icon, 9 x 8
 };
 
+// The player's ship (player/): where it is, how it steers, its recoil, and
+// the ships left with the explosion that loses one. The hazards only raise
+// SHIP_HIT and lower SHIPS; player/shiploss carries out the rest.
+struct ShipState {
+    i16 shipx = 149;               // the ship's left edge, x
+    i16 MINX = 20, MAXX = 279;     // the limits of shipx
+    i16 LEFT = 0, RIGHT = 0;       // flags: steering that way
+    i16 rekyl = 0, rek_cnt = 0;    // flag: a shot was fired, draw the recoil; frames the recoil has left
+    i16 ship_pos_endret = 0;       // flag: the ship moved this frame, draw it again
+    i16 SHIP_HIT = 0;              // flag: the ship is exploding
+    i16 SHIPS = 3;                 // ships left, the one in play included
+    i16 ship_expl_delay = 0, ship_expl_cnt = 0; // frames since the last explosion picture; the next picture, 0..11
+    i16 smshipx = 310;             // x of the leftmost reserve-ship icon
+};
+
+// The player's shots (player/ fires and moves them; the stage a shot hits
+// retires it through shared/shots).
+struct ShotState {
+    i16 shot_key_enable = 1;       // flag: the fire key was let go since the last shot
+    i16 MAX_SHOTS = 3;             // shots allowed in flight, up to 7
+    i16 ant_shots = 0;             // shots in flight
+    std::array<i16, NUM_SHOTS> shotx{}, shoty{}; // each shot's top-left corner; shotx 0: slot free
+    i16 hits = 0;                  // flag: the shot being tested was dealt with, do not move it
+};
+
 // The words of the game's own language in its names:
 //   ant_     number of (ant_shots: shots in flight, ant_expl: explosions running)
 //   slutt    end (slutt: the frame loop ends; x1slutt: where a wall's gap ends)
@@ -119,22 +144,8 @@ struct GameState {
     SpriteBanks sprites;
     RunState run;
     ProgressState progress;
-
-    // --- Player ship and shots (player/).
-    i16 shipx = 149;               // the ship's left edge, x
-    i16 MINX = 20, MAXX = 279;     // the limits of shipx
-    i16 LEFT = 0, RIGHT = 0;       // flags: steering that way
-    i16 shot_key_enable = 1;       // flag: the fire key was let go since the last shot
-    i16 rekyl = 0, rek_cnt = 0;    // flag: a shot was fired, draw the recoil; frames the recoil has left
-    i16 ship_pos_endret = 0;       // flag: the ship moved this frame, draw it again
-    i16 MAX_SHOTS = 3;             // shots allowed in flight, up to 7
-    i16 ant_shots = 0;             // shots in flight
-    std::array<i16, NUM_SHOTS> shotx{}, shoty{}; // each shot's top-left corner; shotx 0: slot free
-    i16 hits = 0;                  // flag: the shot being tested was dealt with, do not move it
-    i16 SHIP_HIT = 0;              // flag: the ship is exploding
-    i16 SHIPS = 3;                 // ships left, the one in play included
-    i16 ship_expl_delay = 0, ship_expl_cnt = 0; // frames since the last explosion picture; the next picture, 0..11
-    i16 smshipx = 310;             // x of the leftmost reserve-ship icon
+    ShipState ship;
+    ShotState shots;
 
     // --- Bouncing balls (balls/); the waves and the bombs use the slots too.
     std::array<i16, NUM_BALLS> x{}, y{};        // each ball's top-left corner; x -100: dead, parked
@@ -232,25 +243,25 @@ void ForEachField(State& s, F&& f)
     f("kill_score", s.progress.kill_score, Dumped::Yes);
     f("hurt_score", s.progress.hurt_score, Dumped::Yes);
     f("bottom", s.progress.bottom, Dumped::Yes);
-    f("shipx", s.shipx, Dumped::Yes);
-    f("MINX", s.MINX, Dumped::Yes);
-    f("MAXX", s.MAXX, Dumped::Yes);
-    f("LEFT", s.LEFT, Dumped::Yes);
-    f("RIGHT", s.RIGHT, Dumped::Yes);
-    f("shot_key_enable", s.shot_key_enable, Dumped::Yes);
-    f("rekyl", s.rekyl, Dumped::Yes);
-    f("rek_cnt", s.rek_cnt, Dumped::Yes);
-    f("ship_pos_endret", s.ship_pos_endret, Dumped::Yes);
-    f("MAX_SHOTS", s.MAX_SHOTS, Dumped::Yes);
-    f("ant_shots", s.ant_shots, Dumped::Yes);
-    f("shotx", s.shotx, Dumped::Yes);
-    f("shoty", s.shoty, Dumped::Yes);
-    f("hits", s.hits, Dumped::Yes);
-    f("SHIP_HIT", s.SHIP_HIT, Dumped::Yes);
-    f("SHIPS", s.SHIPS, Dumped::Yes);
-    f("ship_expl_delay", s.ship_expl_delay, Dumped::Yes);
-    f("ship_expl_cnt", s.ship_expl_cnt, Dumped::Yes);
-    f("smshipx", s.smshipx, Dumped::Yes);
+    f("shipx", s.ship.shipx, Dumped::Yes);
+    f("MINX", s.ship.MINX, Dumped::Yes);
+    f("MAXX", s.ship.MAXX, Dumped::Yes);
+    f("LEFT", s.ship.LEFT, Dumped::Yes);
+    f("RIGHT", s.ship.RIGHT, Dumped::Yes);
+    f("shot_key_enable", s.shots.shot_key_enable, Dumped::Yes);
+    f("rekyl", s.ship.rekyl, Dumped::Yes);
+    f("rek_cnt", s.ship.rek_cnt, Dumped::Yes);
+    f("ship_pos_endret", s.ship.ship_pos_endret, Dumped::Yes);
+    f("MAX_SHOTS", s.shots.MAX_SHOTS, Dumped::Yes);
+    f("ant_shots", s.shots.ant_shots, Dumped::Yes);
+    f("shotx", s.shots.shotx, Dumped::Yes);
+    f("shoty", s.shots.shoty, Dumped::Yes);
+    f("hits", s.shots.hits, Dumped::Yes);
+    f("SHIP_HIT", s.ship.SHIP_HIT, Dumped::Yes);
+    f("SHIPS", s.ship.SHIPS, Dumped::Yes);
+    f("ship_expl_delay", s.ship.ship_expl_delay, Dumped::Yes);
+    f("ship_expl_cnt", s.ship.ship_expl_cnt, Dumped::Yes);
+    f("smshipx", s.ship.smshipx, Dumped::Yes);
     f("x", s.x, Dumped::Yes);
     f("y", s.y, Dumped::Yes);
     f("xp", s.xp, Dumped::Yes);

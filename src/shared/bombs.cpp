@@ -33,7 +33,7 @@ std::size_t DroppingBall(const GameState& s)
 void BallBombDrop(Game& g)
 {
     GameState& s = g.s;
-    if (s.SHIP_HIT != 0 || s.ant_bombs >= s.MAX_BOMBS || s.ant_balls_hit >= 10)
+    if (s.ship.SHIP_HIT != 0 || s.ant_bombs >= s.MAX_BOMBS || s.ant_balls_hit >= 10)
         return;
     // One chance in thirty a frame.
     if (g.m.random(300) >= 10)
@@ -53,7 +53,7 @@ void BallBombDrop(Game& g)
 void SkullBombDrop(Game& g)
 {
     GameState& s = g.s;
-    if (s.stage2cnt != 0 || s.SHIP_HIT != 0)
+    if (s.stage2cnt != 0 || s.ship.SHIP_HIT != 0)
         return;
     // Three chances in forty a frame, drawn before the other tests.
     if (g.m.random(200) >= 15)
@@ -118,8 +118,8 @@ void BombHitTest(Game& g)
 {
     GameState& s = g.s;
     for (std::size_t i = 0; i < NUM_BOMBS; ++i) {
-        if (!(s.bombs[i] == 1 && s.bomby[i] >= SHIP_Y && s.bomby[i] < SHIP_Y + SHIP_H && s.shipx - 1 <= s.bombx[i] &&
-              s.bombx[i] <= s.shipx + 21))
+        if (!(s.bombs[i] == 1 && s.bomby[i] >= SHIP_Y && s.bomby[i] < SHIP_Y + SHIP_H && s.ship.shipx - 1 <= s.bombx[i] &&
+              s.bombx[i] <= s.ship.shipx + 21))
             continue;
         // A bomb on the ship is freed without counting it down; the respawn
         // and the level change start the count again from 0.

@@ -75,9 +75,9 @@ struct StageBench {
         int target = (frame / 120) % 2 ? s.ship.MAXX : s.ship.MINX;
         int lowest = -1;
         for (std::size_t i = 0; i < kv::NUM_BALLS; ++i)
-            if (s.x[i] > 0 && s.x[i] < kv::SCREEN_W && s.y[i] > lowest) {
-                lowest = s.y[i];
-                target = s.x[i] + 4;
+            if (s.balls.x[i] > 0 && s.balls.x[i] < kv::SCREEN_W && s.balls.y[i] > lowest) {
+                lowest = s.balls.y[i];
+                target = s.balls.x[i] + 4;
             }
         bool right = target > s.ship.shipx + 11;
         m.keyUp(right ? kv::scan::COMMA : kv::scan::PERIOD);

@@ -75,8 +75,8 @@ struct Seen {
             }
         if (started) {
             shipsLost += pre.ship.SHIP_HIT == 0 && s.ship.SHIP_HIT == 1;
-            bool ship = pre.extr_shipx != 0 && s.extr_shipx == 0 && s.extr_shipy > 0 && s.extr_shipy <= 170;
-            bool shot = pre.extr_shotx != 0 && s.extr_shotx == 0 && s.extr_shoty > 0 && s.extr_shoty <= 170;
+            bool ship = pre.pickups.extr_shipx != 0 && s.pickups.extr_shipx == 0 && s.pickups.extr_shipy > 0 && s.pickups.extr_shipy <= 170;
+            bool shot = pre.pickups.extr_shotx != 0 && s.pickups.extr_shotx == 0 && s.pickups.extr_shoty > 0 && s.pickups.extr_shoty <= 170;
             pickupsCaught += ship || shot;
         }
         pre = s;
@@ -465,8 +465,8 @@ TEST(Demos, TheHashMemoGivesTheSameHashesAsHashingAnew)
     };
     std::uint64_t first = same("first check");
     EXPECT_EQ(same("nothing changed"), first);
-    rig.g->s.wav[7][624][1] ^= 1;
+    rig.g->s.paths.wav[7][624][1] ^= 1;
     EXPECT_NE(same("the last point of the wave-path table changed"), first);
-    rig.g->s.wav[7][624][1] ^= 1;
+    rig.g->s.paths.wav[7][624][1] ^= 1;
     EXPECT_EQ(same("changed back"), first);
 }

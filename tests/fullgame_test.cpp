@@ -40,27 +40,27 @@ kv::i32 BallPoints(const kv::GameState& pre, const kv::GameState& s, Tally& tall
 {
     kv::i32 points = 0;
     for (std::size_t b = 0; b < kv::NUM_BALLS; ++b) {
-        if (pre.x[b] <= -50)
+        if (pre.balls.x[b] <= -50)
             continue;
-        int hits = (pre.ball_hit[b] - s.ball_hit[b]) / 8;
+        int hits = (pre.balls.ball_hit[b] - s.balls.ball_hit[b]) / 8;
         EXPECT_GE(hits, 0) << at;
-        EXPECT_EQ((pre.ball_hit[b] - s.ball_hit[b]) % 8, 0) << at;
-        if (s.x[b] == -100) {
+        EXPECT_EQ((pre.balls.ball_hit[b] - s.balls.ball_hit[b]) % 8, 0) << at;
+        if (s.balls.x[b] == -100) {
             points += pre.progress.kill_score;
             --hits;
         }
         points += hits * pre.progress.hurt_score;
     }
-    if (pre.extr_shipx != 0 && s.extr_shipx == 0) {
-        if (s.extr_shipy == 0)
+    if (pre.pickups.extr_shipx != 0 && s.pickups.extr_shipx == 0) {
+        if (s.pickups.extr_shipy == 0)
             points += 250;
-        else if (s.extr_shipy <= 170)
+        else if (s.pickups.extr_shipy <= 170)
             ++tally.shipsCaught;
     }
-    if (pre.extr_shotx != 0 && s.extr_shotx == 0) {
-        if (s.extr_shoty == 0)
+    if (pre.pickups.extr_shotx != 0 && s.pickups.extr_shotx == 0) {
+        if (s.pickups.extr_shoty == 0)
             points += 175;
-        else if (s.extr_shoty <= 170 && pre.shots.MAX_SHOTS == 7)
+        else if (s.pickups.extr_shoty <= 170 && pre.shots.MAX_SHOTS == 7)
             points += 200;
     }
     return points;
@@ -110,7 +110,7 @@ void CheckFrame(const kv::GameState& pre, const kv::GameState& s, const kv::Game
         EXPECT_EQ(s.progress.bottom, row.bottom) << at;
         if (s.progress.level <= 14) {
             for (std::size_t b = 0; b < kv::NUM_BALLS; ++b) {
-                EXPECT_EQ(s.ball_hit[b], b < 5 ? row.hitsLow : row.hitsHigh) << at << ", ball " << b;
+                EXPECT_EQ(s.balls.ball_hit[b], b < 5 ? row.hitsLow : row.hitsHigh) << at << ", ball " << b;
             }
         }
         EXPECT_EQ(s.progress.end_of_level, 0) << at;
@@ -120,13 +120,13 @@ void CheckFrame(const kv::GameState& pre, const kv::GameState& s, const kv::Game
         // same frame.
         kv::i32 bonus = 0;
         if (s.progress.level == 7 || s.progress.level == 14) {
-            bonus = Bonus(pre.bonus_hits);
-            tally.bonusHits.push_back(pre.bonus_hits);
+            bonus = Bonus(pre.waves.bonus_hits);
+            tally.bonusHits.push_back(pre.waves.bonus_hits);
             tally.bonuses.push_back(bonus);
         }
         const kv::i32 rest = gained - bonus;
-        const bool pickup = (rest == 250 && pre.extr_shipx != 0) ||
-                            ((rest == 175 || rest == 200) && pre.extr_shotx != 0);
+        const bool pickup = (rest == 250 && pre.pickups.extr_shipx != 0) ||
+                            ((rest == 175 || rest == 200) && pre.pickups.extr_shotx != 0);
         EXPECT_TRUE(rest == 0 || pickup) << at << ": " << gained << " points, bonus " << bonus;
         EXPECT_TRUE(kvtest::ShowsScore(g)) << at;
         return;
@@ -147,8 +147,8 @@ void CheckFrame(const kv::GameState& pre, const kv::GameState& s, const kv::Game
         break;
     case 4:
         // A ball shot down on a bonus level is worth 25; nothing hits the ship.
-        EXPECT_GE(s.bonus_hits, pre.bonus_hits) << at;
-        points = 25 * (s.bonus_hits - pre.bonus_hits);
+        EXPECT_GE(s.waves.bonus_hits, pre.waves.bonus_hits) << at;
+        points = 25 * (s.waves.bonus_hits - pre.waves.bonus_hits);
         EXPECT_FALSE(lost) << at;
         break;
     default:
@@ -186,7 +186,7 @@ TEST(WholeGame, FromLevel1ThroughAllSixteenLevelsToTheEndingAndTheNextTitle)
             EXPECT_EQ(s.progress.kill_score, 15);
             EXPECT_EQ(s.progress.hurt_score, 5);
             EXPECT_EQ(s.progress.bottom, 96);
-            EXPECT_EQ(s.ball_hit, (std::array<kv::i16, 10>{8, 8, 8, 8, 8, 8, 8, 8, 8, 8}));
+            EXPECT_EQ(s.balls.ball_hit, (std::array<kv::i16, 10>{8, 8, 8, 8, 8, 8, 8, 8, 8, 8}));
             EXPECT_EQ(s.progress.score, 0);
             EXPECT_EQ(s.ship.SHIPS, 3);
             first = false;

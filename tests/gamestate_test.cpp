@@ -99,7 +99,7 @@ TEST(GameState, TheNewGameResetPutsBackTheStartValues)
     EXPECT_EQ(g.s.shots.MAX_SHOTS, 7);
     EXPECT_EQ(g.s.run.WAIT, g.s.run.s1);
     for (std::size_t i = 0; i < kv::NUM_BALLS; ++i)
-        EXPECT_EQ(g.s.y[i], 10 + 7 * static_cast<int>(i));
+        EXPECT_EQ(g.s.balls.y[i], 10 + 7 * static_cast<int>(i));
 }
 
 // The demo checks hash every value the state dump shows, under the same

@@ -23,7 +23,7 @@ void StartGame(Rig& rig, kv::i16 level)
     kv::NewGameReset(g);
     g.m.clear(0, kv::VRAM_SIZE);
     kv::drawship(g, 0, 149, 150);
-    s.ball_hit.fill(8);
+    s.balls.ball_hit.fill(8);
     kv::Score(g);
     g.m.gotoxy(12, 25);
     g.m.cprint(s.progress.score);
@@ -37,7 +37,7 @@ void StartGame(Rig& rig, kv::i16 level)
 // Where a ball will be in t frames, bouncing between 3 and 306.
 int PredictX(const kv::GameState& s, std::size_t b, int t)
 {
-    int x = s.x[b] + (s.xp[b] > 0 ? 1 : -1) * t / std::abs(s.xp[b]);
+    int x = s.balls.x[b] + (s.balls.xp[b] > 0 ? 1 : -1) * t / std::abs(s.balls.xp[b]);
     for (int n = 0; n < 4; ++n) {
         if (x > 306)
             x = 612 - x;
@@ -58,8 +58,8 @@ bool PathSafe(const kv::GameState& s, int x)
         if (s.bombs[i] == 1)
             drops.push_back({s.bombx[i], s.bomby[i]});
     for (std::size_t b = 0; b < 10; ++b)
-        if (s.x[b] > -50 && s.y[b] + 14 >= 130)
-            drops.push_back({s.x[b] + 5, s.y[b] + 14});
+        if (s.balls.x[b] > -50 && s.balls.y[b] + 14 >= 130)
+            drops.push_back({s.balls.x[b] + 5, s.balls.y[b] + 14});
     int p = s.ship.shipx;
     for (int t = 0; t < 70; ++t) {
         p += x > p ? 1 : x < p ? -1 : 0;
@@ -82,16 +82,16 @@ struct Autopilot {
         int aimAt = -1;
         int best = 1000;
         for (std::size_t b = 0; b < 10; ++b) {
-            if (s.x[b] <= -50)
+            if (s.balls.x[b] <= -50)
                 continue;
-            const int want = std::clamp(PredictX(s, b, 150 - s.y[b]) - 4, int{s.ship.MINX}, int{s.ship.MAXX});
+            const int want = std::clamp(PredictX(s, b, 150 - s.balls.y[b]) - 4, int{s.ship.MINX}, int{s.ship.MAXX});
             if (std::abs(want - s.ship.shipx) < best) {
                 best = std::abs(want - s.ship.shipx);
                 aimAt = want;
             }
         }
         int target = aimAt;
-        for (auto [px, py] : {std::pair{s.extr_shipx, s.extr_shipy}, std::pair{s.extr_shotx, s.extr_shoty}})
+        for (auto [px, py] : {std::pair{s.pickups.extr_shipx, s.pickups.extr_shipy}, std::pair{s.pickups.extr_shotx, s.pickups.extr_shoty}})
             if (px != 0 && py > 110)
                 target = std::clamp(px - 8, int{s.ship.MINX}, int{s.ship.MAXX});
         if (target < 0)
@@ -113,7 +113,7 @@ struct Autopilot {
         const int moving = s.ship.RIGHT ? 1 : s.ship.LEFT ? -1 : 0;
         // Pickups are for catching: no shot while one is in the line of fire.
         bool pickupAbove = false;
-        for (kv::i16 px : {s.extr_shipx, s.extr_shotx})
+        for (kv::i16 px : {s.pickups.extr_shipx, s.pickups.extr_shotx})
             pickupAbove = pickupAbove || (px != 0 && px >= s.ship.shipx - 10 && px < s.ship.shipx + 19);
         const bool fire = aimAt >= 0 && std::abs(aimAt - s.ship.shipx) <= 6 && s.shots.ant_shots < s.shots.MAX_SHOTS && !pickupAbove;
         if (want != moving) {
@@ -165,11 +165,11 @@ void Play(Rig& rig, kv::i16 first, kv::i16 until, int frames, Tally& tally)
         int caught = 0;
         if (s.progress.level == pre.progress.level) {
             for (std::size_t b = 0; b < 10; ++b) {
-                if (pre.x[b] <= -50)
+                if (pre.balls.x[b] <= -50)
                     continue;
-                int hits = (pre.ball_hit[b] - s.ball_hit[b]) / 8;
+                int hits = (pre.balls.ball_hit[b] - s.balls.ball_hit[b]) / 8;
                 ASSERT_GE(hits, 0) << at;
-                if (s.x[b] == -100) {
+                if (s.balls.x[b] == -100) {
                     ++tally.kills;
                     points += pre.progress.kill_score;
                     --hits;
@@ -184,10 +184,10 @@ void Play(Rig& rig, kv::i16 first, kv::i16 until, int frames, Tally& tally)
             ASSERT_EQ(s.progress.hurt_score, Raised(5, 5, first, s.progress.level)) << at;
             ASSERT_EQ(s.progress.bottom, Raised(96, 3, first, s.progress.level)) << at;
             for (std::size_t b = 0; b < 10; ++b) {
-                ASSERT_EQ(s.y[b], 10 + pre.progress.bottom / 10 * static_cast<int>(b)) << at;
-                ASSERT_LE(std::abs(s.xp[b]), s.progress.level > 8 ? 2 : 3) << at;
+                ASSERT_EQ(s.balls.y[b], 10 + pre.progress.bottom / 10 * static_cast<int>(b)) << at;
+                ASSERT_LE(std::abs(s.balls.xp[b]), s.progress.level > 8 ? 2 : 3) << at;
             }
-            ASSERT_EQ(s.ant_balls_hit, 0);
+            ASSERT_EQ(s.balls.ant_balls_hit, 0);
             ASSERT_EQ(s.MAX_BOMBS, 10);
             ASSERT_EQ(s.shots.ant_shots, 0);
             ASSERT_TRUE(ShowsText(rig.m, 30, 25, std::to_string(s.progress.level))) << at;
@@ -195,20 +195,20 @@ void Play(Rig& rig, kv::i16 first, kv::i16 until, int frames, Tally& tally)
         // A level that is won changes at the end of the first frame without explosions.
         ASSERT_FALSE(s.progress.end_of_level && s.ant_expl == 0) << at;
 
-        if (pre.extr_shipx != 0 && s.extr_shipx == 0 && s.progress.level == pre.progress.level) {
-            if (s.extr_shipy == 0) {
+        if (pre.pickups.extr_shipx != 0 && s.pickups.extr_shipx == 0 && s.progress.level == pre.progress.level) {
+            if (s.pickups.extr_shipy == 0) {
                 points += 250;
                 ++tally.shipPickupsShot;
-            } else if (s.extr_shipy <= 170) {
+            } else if (s.pickups.extr_shipy <= 170) {
                 ++caught;
                 ++tally.shipsCaught;
             }
         }
-        if (pre.extr_shotx != 0 && s.extr_shotx == 0) {
-            if (s.extr_shoty == 0) {
+        if (pre.pickups.extr_shotx != 0 && s.pickups.extr_shotx == 0) {
+            if (s.pickups.extr_shoty == 0) {
                 points += 175;
                 ++tally.shotPickupsShot;
-            } else if (s.extr_shoty <= 170) {
+            } else if (s.pickups.extr_shoty <= 170) {
                 ++tally.shotsCaught;
                 if (pre.shots.MAX_SHOTS == 7) {
                     points += 200;

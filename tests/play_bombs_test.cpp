@@ -38,19 +38,19 @@ TEST(Bombs, TheDroppingBallComesFromShipToBombWithDeadBallsAround)
     for (const Case& c : cases) {
         Rig rig;
         kv::GameState& s = rig.g->s;
-        s.x.fill(-100);
+        s.balls.x.fill(-100);
         for (int b : c.live) {
-            s.x[static_cast<std::size_t>(b)] = static_cast<kv::i16>(20 + 25 * b);
-            s.y[static_cast<std::size_t>(b)] = static_cast<kv::i16>(10 + 3 * b);
+            s.balls.x[static_cast<std::size_t>(b)] = static_cast<kv::i16>(20 + 25 * b);
+            s.balls.y[static_cast<std::size_t>(b)] = static_cast<kv::i16>(10 + 3 * b);
         }
-        s.ant_balls_hit = static_cast<kv::i16>(10 - c.live.size());
+        s.balls.ant_balls_hit = static_cast<kv::i16>(10 - c.live.size());
         s.ship_to_bomb = c.start;
         std::vector<int> droppers;
         for (std::size_t n = 0; n < c.droppers.size(); ++n) {
             std::size_t i = DropOne(rig);
             ASSERT_LT(i, 10u);
             droppers.push_back((s.bombx[i] - 5 - 20) / 25);
-            EXPECT_EQ(s.bomby[i], s.y[static_cast<std::size_t>(droppers.back())] + 14);
+            EXPECT_EQ(s.bomby[i], s.balls.y[static_cast<std::size_t>(droppers.back())] + 14);
             s.bombs[i] = 0; // make room for the next one
             s.ant_bombs = 0;
         }
@@ -68,7 +68,7 @@ TEST(Bombs, NoDropAndNoRandomDrawUnlessShipBombsAndBallsAllow)
         s.ship.SHIP_HIT = c.shipHit;
         s.ant_bombs = c.antBombs;
         s.MAX_BOMBS = c.maxBombs;
-        s.ant_balls_hit = c.ballsHit;
+        s.balls.ant_balls_hit = c.ballsHit;
         const std::uint64_t rng = rig.m.rng.state;
         for (int n = 0; n < 500; ++n)
             kv::BombDrop(*rig.g);
@@ -113,10 +113,10 @@ TEST(Bombs, FirstDrawnBelowTheBallAndFallingEveryOtherFrameUntilRow171)
 {
     Rig rig;
     kv::GameState& s = rig.g->s;
-    s.x.fill(-100);
-    s.x[0] = 100;
-    s.y[0] = 40;
-    s.ant_balls_hit = 9;
+    s.balls.x.fill(-100);
+    s.balls.x[0] = 100;
+    s.balls.y[0] = 40;
+    s.balls.ant_balls_hit = 9;
     std::size_t i = DropOne(rig);
     ASSERT_EQ(i, 0u);
     EXPECT_EQ(s.bombx[0], 105);

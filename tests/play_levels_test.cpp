@@ -14,7 +14,7 @@ void StartAt(Rig& rig, kv::i16 level)
 {
     rig.g->STARTLEVEL = level;
     kv::NewGameReset(*rig.g);
-    rig.g->s.ball_hit.fill(8);
+    rig.g->s.balls.ball_hit.fill(8);
 }
 
 kv::i16 Wait(const kv::GameState& s, char which)
@@ -29,7 +29,7 @@ TEST(Levels, TheTableOfSixteenLevels)
     kv::GameState& s = rig.g->s;
     std::array<bool, 4> speedSeen{}; // speeds 1..3 seen on levels 2..8
     for (const LevelRow& row : kLevelTable) {
-        s.extr_shotx = s.extr_shipx = 0;
+        s.pickups.extr_shotx = s.pickups.extr_shipx = 0;
         s.bomb_delay = 1;
         s.progress.end_of_level = 1;
         kv::LevelChange(*rig.g);
@@ -42,36 +42,36 @@ TEST(Levels, TheTableOfSixteenLevels)
         EXPECT_EQ(s.progress.bottom, row.bottom) << at;
         EXPECT_EQ(s.progress.score, 0) << at; // no ball shot on a bonus level pays 0
         for (std::size_t i = 0; i < 10; ++i) {
-            EXPECT_EQ(s.ball_hit[i], i < 5 ? row.hitsLow : row.hitsHigh) << at << " ball " << i;
-            EXPECT_EQ(s.y[i], 10 + row.spacing * static_cast<int>(i)) << at;
-            const int sx = std::abs(s.xp[i]), sy = std::abs(s.yp[i]);
+            EXPECT_EQ(s.balls.ball_hit[i], i < 5 ? row.hitsLow : row.hitsHigh) << at << " ball " << i;
+            EXPECT_EQ(s.balls.y[i], 10 + row.spacing * static_cast<int>(i)) << at;
+            const int sx = std::abs(s.balls.xp[i]), sy = std::abs(s.balls.yp[i]);
             EXPECT_TRUE(sx >= 1 && sx <= row.maxSpeed && sy >= 1 && sy <= row.maxSpeed) << at;
             // Even balls start left and down, odd ones right and up.
-            EXPECT_EQ(s.xp[i] > 0, i % 2 == 1) << at;
-            EXPECT_EQ(s.yp[i] > 0, i % 2 == 0) << at;
+            EXPECT_EQ(s.balls.xp[i] > 0, i % 2 == 1) << at;
+            EXPECT_EQ(s.balls.yp[i] > 0, i % 2 == 0) << at;
             if (row.level <= 8) {
                 speedSeen[static_cast<std::size_t>(sx)] = true;
                 speedSeen[static_cast<std::size_t>(sy)] = true;
             }
             if (row.stage == 4) {
-                EXPECT_EQ(s.x[i], -100) << at;
+                EXPECT_EQ(s.balls.x[i], -100) << at;
             } else {
-                EXPECT_TRUE(s.x[i] >= 0 && s.x[i] <= 304) << at;
+                EXPECT_TRUE(s.balls.x[i] >= 0 && s.balls.x[i] <= 304) << at;
             }
         }
         if (row.level == 9) {
-            EXPECT_TRUE(s.extr_shotx >= 50 && s.extr_shotx <= 149);
-            EXPECT_EQ(s.extr_shipx, s.extr_shotx + 100);
-            EXPECT_EQ(s.extr_shipy, 10);
+            EXPECT_TRUE(s.pickups.extr_shotx >= 50 && s.pickups.extr_shotx <= 149);
+            EXPECT_EQ(s.pickups.extr_shipx, s.pickups.extr_shotx + 100);
+            EXPECT_EQ(s.pickups.extr_shipy, 10);
         } else if (row.extraShot) {
-            EXPECT_TRUE(s.extr_shotx >= 50 && s.extr_shotx <= 269) << at;
-            EXPECT_EQ(s.extr_shipx, 0) << at;
+            EXPECT_TRUE(s.pickups.extr_shotx >= 50 && s.pickups.extr_shotx <= 269) << at;
+            EXPECT_EQ(s.pickups.extr_shipx, 0) << at;
         } else {
-            EXPECT_EQ(s.extr_shotx, 0) << at;
-            EXPECT_EQ(s.extr_shipx, 0) << at;
+            EXPECT_EQ(s.pickups.extr_shotx, 0) << at;
+            EXPECT_EQ(s.pickups.extr_shipx, 0) << at;
         }
         if (row.extraShot) {
-            EXPECT_EQ(s.extr_shoty, 10) << at;
+            EXPECT_EQ(s.pickups.extr_shoty, 10) << at;
         }
         EXPECT_EQ(s.bomb_delay, row.level == 14 ? 0 : 1) << at;
         EXPECT_EQ(s.progress.end_of_level, 0);
@@ -101,7 +101,7 @@ TEST(Levels, TheChangeClearsShotsBombsAndExplosions)
     s.bomby[9] = 160;
     s.ant_bombs = 5;
     s.MAX_BOMBS = 4;
-    s.ant_balls_hit = 10;
+    s.balls.ant_balls_hit = 10;
     s.explx[3] = 50;
     s.explcnt[3] = 4;
     s.ant_expl = 0; // the change runs only once the count is 0
@@ -121,7 +121,7 @@ TEST(Levels, TheChangeClearsShotsBombsAndExplosions)
     EXPECT_EQ(s.explcnt, (std::array<kv::i16, 7>{}));
     EXPECT_EQ(s.shots.ant_shots, 0);
     EXPECT_EQ(s.ant_bombs, 0);
-    EXPECT_EQ(s.ant_balls_hit, 0);
+    EXPECT_EQ(s.balls.ant_balls_hit, 0);
     EXPECT_EQ(s.MAX_BOMBS, 10);
     EXPECT_EQ(s.shots.shot_key_enable, 1);
     EXPECT_EQ(s.shots.MAX_SHOTS, 4);
@@ -132,7 +132,7 @@ TEST(Levels, TheChangeWaitsForTheLastExplosion)
     Rig rig;
     kv::GameState& s = rig.g->s;
     QuietField(s);
-    s.ant_balls_hit = 9;
+    s.balls.ant_balls_hit = 9;
     // Two explosions already running, started 10 and 5 frames before the kill.
     kv::StartExplosion(*rig.g, 30, 20);
     for (int f = 0; f < 5; ++f)
@@ -141,9 +141,9 @@ TEST(Levels, TheChangeWaitsForTheLastExplosion)
     for (int f = 0; f < 5; ++f)
         kv::RunFrame(*rig.g);
     // The last ball, with a shot on it.
-    s.x[4] = 150;
-    s.y[4] = 60;
-    s.ball_hit[4] = 8;
+    s.balls.x[4] = 150;
+    s.balls.y[4] = 60;
+    s.balls.ball_hit[4] = 8;
     Shoot(s, 0, 145, 55);
     const std::uint32_t kill = rig.m.frame() + 1;
     std::uint32_t changed = 0;
@@ -155,7 +155,7 @@ TEST(Levels, TheChangeWaitsForTheLastExplosion)
         if (s.progress.level == 2)
             changed = rig.m.frame();
     }
-    EXPECT_EQ(s.ant_balls_hit, 0);
+    EXPECT_EQ(s.balls.ant_balls_hit, 0);
     // The first explosion to end after the kill raises the flag; the change
     // waits for the tenth ball's own explosion.
     EXPECT_EQ(flagged, kill + 85);
@@ -176,7 +176,7 @@ TEST(Levels, GamesStartedAtOtherLevels)
         kv::LevelChange(*rig.g);
         EXPECT_EQ(s.progress.level, 6);
         EXPECT_EQ(s.progress.stage, kv::Stage::Waves);
-        EXPECT_EQ(s.ball_hit, (std::array<kv::i16, 10>{16, 16, 16, 16, 16, 16, 16, 16, 16, 16}));
+        EXPECT_EQ(s.balls.ball_hit, (std::array<kv::i16, 10>{16, 16, 16, 16, 16, 16, 16, 16, 16, 16}));
         EXPECT_EQ(s.progress.kill_score, 25);
     }
     {
@@ -218,8 +218,8 @@ TEST(Levels, GamesStartedAtOtherLevels)
             EXPECT_EQ(s.progress.level, level);
             EXPECT_EQ(s.progress.stage, kv::Stage::Balls);
             EXPECT_EQ(s.progress.kill_score, kill);
-            EXPECT_EQ(s.ball_hit[9], level == 2 ? 16 : 8) << level;
-            EXPECT_EQ(s.extr_shotx != 0, level == 2) << level;
+            EXPECT_EQ(s.balls.ball_hit[9], level == 2 ? 16 : 8) << level;
+            EXPECT_EQ(s.pickups.extr_shotx != 0, level == 2) << level;
             EXPECT_TRUE(ShowsText(rig.m, 30, 25, std::to_string(level))) << level;
         }
         EXPECT_EQ(s.progress.bottom, 108);

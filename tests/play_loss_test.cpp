@@ -189,8 +189,8 @@ TEST(ShipLoss, ACaughtExtraShipWithTheLastShipFlyingDrawsAnIconAt310)
     s.ship.SHIPS = 1;
     s.ship.smshipx = 322;
     s.ship.shipx = 100;
-    s.extr_shipx = 104;
-    s.extr_shipy = 155;
+    s.pickups.extr_shipx = 104;
+    s.pickups.extr_shipy = 155;
     kv::PickupCatchTest(*rig.g);
     EXPECT_EQ(s.ship.SHIPS, 2);
     EXPECT_EQ(s.ship.smshipx, 310);

@@ -26,7 +26,7 @@ inline void Up(Rig& rig, std::uint8_t make) { rig.m.keyUp(make); }
 // watched on its own; the level does not end either.
 inline void QuietField(kv::GameState& s)
 {
-    s.x.fill(-100);
+    s.balls.x.fill(-100);
     s.MAX_BOMBS = 0;
 }
 

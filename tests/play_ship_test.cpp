@@ -187,9 +187,9 @@ TEST(Ship, AShotRemovedByItsCollisionIsNotAlsoMoved)
     kv::GameState& s = rig.g->s;
     QuietField(s);
     // The shot meets the extra-shot pickup in this frame's collision test.
-    s.extr_shotx = 100;
-    s.extr_shoty = 60;
-    s.extr_shot_cnt = 0;
+    s.pickups.extr_shotx = 100;
+    s.pickups.extr_shoty = 60;
+    s.pickups.extr_shot_cnt = 0;
     Shoot(s, 0, 95, 62);
     // A second shot in flight shows the loop goes on with the next slot.
     Shoot(s, 1, 200, 120);

@@ -198,8 +198,8 @@ private:
                  " live slots, MAX_SHOTS " + std::to_string(s.shots.MAX_SHOTS));
         if (s.shots.MAX_SHOTS < g->STARTSHOTS || s.shots.MAX_SHOTS > kv::NUM_SHOTS)
             Fail("MAX_SHOTS " + std::to_string(s.shots.MAX_SHOTS));
-        if (s.ant_balls_hit < 0 || s.ant_balls_hit > kv::NUM_BALLS)
-            Fail("ant_balls_hit " + std::to_string(s.ant_balls_hit));
+        if (s.balls.ant_balls_hit < 0 || s.balls.ant_balls_hit > kv::NUM_BALLS)
+            Fail("ant_balls_hit " + std::to_string(s.balls.ant_balls_hit));
         if (s.ship.SHIPS < 0)
             Fail("SHIPS " + std::to_string(s.ship.SHIPS));
         if (!s.ship.SHIP_HIT && (s.ship.shipx < s.ship.MINX || s.ship.shipx > s.ship.MAXX))

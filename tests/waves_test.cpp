@@ -25,9 +25,9 @@ void EnterWaveLevel(GameState& s, i16 level, i16 wcnt)
 {
     s.progress.level = level;
     s.progress.stage = kv::Stage::Waves;
-    s.wcnt = wcnt;
-    s.x.fill(-100);
-    s.ball_hit.fill(16);
+    s.waves.wcnt = wcnt;
+    s.balls.x.fill(-100);
+    s.balls.ball_hit.fill(16);
 }
 
 enum class Look { Colours, White, Erased };
@@ -66,7 +66,7 @@ void AimShot(GameState& s, int slot, int sx, int sy)
 int LowestFlyingBall(const GameState& s)
 {
     for (int a = 0; a < kv::NUM_BALLS; ++a)
-        if (s.bpos[static_cast<std::size_t>(a)] >= 0 && s.x[static_cast<std::size_t>(a)] > -50)
+        if (s.waves.bpos[static_cast<std::size_t>(a)] >= 0 && s.balls.x[static_cast<std::size_t>(a)] > -50)
             return a;
     return -1;
 }
@@ -77,9 +77,9 @@ int LowestFlyingBall(const GameState& s)
 void ShootLowestBall(GameState& s, const std::function<bool(int wave, int slot)>& spare)
 {
     const int a = LowestFlyingBall(s);
-    if (a < 0 || s.shots.shotx[0] != 0 || (spare && spare(s.wcnt, a)))
+    if (a < 0 || s.shots.shotx[0] != 0 || (spare && spare(s.waves.wcnt, a)))
         return;
-    AimShot(s, 0, s.x[static_cast<std::size_t>(a)], s.y[static_cast<std::size_t>(a)] - 13);
+    AimShot(s, 0, s.balls.x[static_cast<std::size_t>(a)], s.balls.y[static_cast<std::size_t>(a)] - 13);
 }
 
 // The text cells of the score on the status line.
@@ -107,26 +107,26 @@ TEST(Formation, LaunchesAre37FramesApart)
     EnterWaveLevel(s, 6, 0);
     for (int f = 1; f <= 400; ++f) {
         kv::FormationStep(*rig.g);
-        ASSERT_EQ(s.wbcnt, std::min(10, f / 37)) << "frame " << f;
+        ASSERT_EQ(s.waves.wbcnt, std::min(10, f / 37)) << "frame " << f;
         for (std::size_t k = 0; k < 10; ++k) {
             const int launch = 37 * (static_cast<int>(k) + 1);
             if (f < launch) {
-                EXPECT_EQ(s.bpos[k], -1) << "frame " << f << " ball " << k;
+                EXPECT_EQ(s.waves.bpos[k], -1) << "frame " << f << " ball " << k;
                 continue;
             }
             const std::size_t step = static_cast<std::size_t>(f - launch + 1);
-            EXPECT_EQ(s.bpos[k], step + 1) << "frame " << f << " ball " << k;
-            EXPECT_EQ(s.x[k], s.wav[0][step][0]);
-            EXPECT_EQ(s.y[k], s.wav[0][step][1]);
-            EXPECT_TRUE(BallShows(rig, s.x[k], s.y[k], Look::Colours, 16)) << "frame " << f << " ball " << k;
+            EXPECT_EQ(s.waves.bpos[k], step + 1) << "frame " << f << " ball " << k;
+            EXPECT_EQ(s.balls.x[k], s.paths.wav[0][step][0]);
+            EXPECT_EQ(s.balls.y[k], s.paths.wav[0][step][1]);
+            EXPECT_TRUE(BallShows(rig, s.balls.x[k], s.balls.y[k], Look::Colours, 16)) << "frame " << f << " ball " << k;
             if (k > 0) {
-                EXPECT_EQ(s.bpos[k - 1] - s.bpos[k], 37);
+                EXPECT_EQ(s.waves.bpos[k - 1] - s.waves.bpos[k], 37);
             }
         }
     }
-    EXPECT_EQ(s.wdela, 400 - 370); // it keeps counting after the tenth launch
-    EXPECT_EQ(s.wcnt, 0);
-    EXPECT_EQ(s.wcnt2, 0);
+    EXPECT_EQ(s.waves.wdela, 400 - 370); // it keeps counting after the tenth launch
+    EXPECT_EQ(s.waves.wcnt, 0);
+    EXPECT_EQ(s.waves.wcnt2, 0);
 }
 
 // The shot box: shotx - 10 <= x < shotx + 19 and shoty <= y < shoty + 14.
@@ -139,13 +139,13 @@ TEST(Formation, ShotBoxAroundTheBall)
         kvtest::Rig rig;
         GameState& s = rig.g->s;
         EnterWaveLevel(s, 6, 0);
-        s.x[4] = bx;
-        s.y[4] = by;
-        s.bpos[4] = 50;
+        s.balls.x[4] = bx;
+        s.balls.y[4] = by;
+        s.waves.bpos[4] = 50;
         AimShot(s, 1, bx + c.dx, by + c.dy);
         kv::FormationShotTest(*rig.g, 1);
         EXPECT_EQ(s.shots.hits, c.hit ? 1 : 0) << c.dx << "," << c.dy;
-        EXPECT_EQ(s.ball_hit[4], c.hit ? 8 : 16) << c.dx << "," << c.dy;
+        EXPECT_EQ(s.balls.ball_hit[4], c.hit ? 8 : 16) << c.dx << "," << c.dy;
         EXPECT_EQ(s.shots.ant_shots, c.hit ? 0 : 1) << c.dx << "," << c.dy;
         EXPECT_EQ(s.shots.shotx[1], c.hit ? 0 : bx + c.dx) << c.dx << "," << c.dy;
         EXPECT_EQ(s.shots.shoty[1], c.hit ? 0 : by + c.dy) << c.dx << "," << c.dy;
@@ -160,16 +160,16 @@ TEST(Formation, FirstQualifyingBallTakesTheShot)
     GameState& s = rig.g->s;
     EnterWaveLevel(s, 6, 0);
     for (std::size_t a : {2u, 5u, 7u}) {
-        s.x[a] = 100;
-        s.y[a] = 40;
-        s.bpos[a] = 10;
+        s.balls.x[a] = 100;
+        s.balls.y[a] = 40;
+        s.waves.bpos[a] = 10;
     }
-    s.x[2] = -100;
+    s.balls.x[2] = -100;
     AimShot(s, 0, 100, 40);
     kv::FormationShotTest(*rig.g, 0);
-    EXPECT_EQ(s.ball_hit[2], 16);
-    EXPECT_EQ(s.ball_hit[5], 8);
-    EXPECT_EQ(s.ball_hit[7], 16);
+    EXPECT_EQ(s.balls.ball_hit[2], 16);
+    EXPECT_EQ(s.balls.ball_hit[5], 8);
+    EXPECT_EQ(s.balls.ball_hit[7], 16);
     EXPECT_EQ(s.shots.hits, 1);
 }
 
@@ -182,20 +182,20 @@ TEST(Formation, HitBallFlashesAndFliesOnThenDies)
     EnterWaveLevel(s, 6, 0);
     for (int f = 0; f < 80; ++f)
         kv::FormationStep(*rig.g);
-    const int bx = s.x[0], by = s.y[0];
-    const i16 pos = s.bpos[0];
+    const int bx = s.balls.x[0], by = s.balls.y[0];
+    const i16 pos = s.waves.bpos[0];
     const auto scoreCells = ScoreCells(rig);
 
     AimShot(s, 2, bx + 3, by - 13);
     kv::FormationShotTest(*rig.g, 2);
-    EXPECT_EQ(s.ball_hit[0], 8);
+    EXPECT_EQ(s.balls.ball_hit[0], 8);
     EXPECT_EQ(s.shots.hits, 1);
     EXPECT_EQ(s.progress.score, 0);
     EXPECT_EQ(ScoreCells(rig), scoreCells); // nothing printed
     EXPECT_TRUE(BallShows(rig, bx, by, Look::White));
-    EXPECT_EQ(s.bpos[0], pos);
-    EXPECT_EQ(s.wcnt2, 0);
-    EXPECT_EQ(s.bonus_hits, 0);
+    EXPECT_EQ(s.waves.bpos[0], pos);
+    EXPECT_EQ(s.waves.wcnt2, 0);
+    EXPECT_EQ(s.waves.bonus_hits, 0);
     // The spent shot: slot freed and its 21 x 3 picture erased.
     EXPECT_EQ(s.shots.ant_shots, 0);
     EXPECT_EQ(s.shots.shotx[2], 0);
@@ -206,20 +206,20 @@ TEST(Formation, HitBallFlashesAndFliesOnThenDies)
 
     s.shots.hits = 0;
     kv::FormationStep(*rig.g);
-    EXPECT_EQ(s.bpos[0], pos + 1);
-    EXPECT_EQ(s.x[0], s.wav[0][static_cast<std::size_t>(pos)][0]);
-    EXPECT_EQ(s.y[0], s.wav[0][static_cast<std::size_t>(pos)][1]);
-    EXPECT_TRUE(BallShows(rig, s.x[0], s.y[0], Look::Colours, 8));
+    EXPECT_EQ(s.waves.bpos[0], pos + 1);
+    EXPECT_EQ(s.balls.x[0], s.paths.wav[0][static_cast<std::size_t>(pos)][0]);
+    EXPECT_EQ(s.balls.y[0], s.paths.wav[0][static_cast<std::size_t>(pos)][1]);
+    EXPECT_TRUE(BallShows(rig, s.balls.x[0], s.balls.y[0], Look::Colours, 8));
 
-    const int dx = s.x[0], dy = s.y[0];
+    const int dx = s.balls.x[0], dy = s.balls.y[0];
     AimShot(s, 0, dx, dy - 13);
     kv::FormationShotTest(*rig.g, 0);
-    EXPECT_EQ(s.ball_hit[0], 0);
+    EXPECT_EQ(s.balls.ball_hit[0], 0);
     EXPECT_EQ(s.shots.hits, 1);
-    EXPECT_EQ(s.wcnt2, 1);
-    EXPECT_EQ(s.bonus_hits, 1);
-    EXPECT_EQ(s.bpos[0], -1);
-    EXPECT_EQ(s.x[0], -100);
+    EXPECT_EQ(s.waves.wcnt2, 1);
+    EXPECT_EQ(s.waves.bonus_hits, 1);
+    EXPECT_EQ(s.waves.bpos[0], -1);
+    EXPECT_EQ(s.balls.x[0], -100);
     EXPECT_EQ(s.progress.score, 25);
     EXPECT_EQ(s.shots.ant_shots, 0);
     // The score is printed at once at column 12 of row 25.
@@ -235,8 +235,8 @@ TEST(Formation, HitBallFlashesAndFliesOnThenDies)
     EXPECT_TRUE(BallShows(rig, dx, dy, Look::Colours, 8));
 
     kv::FormationStep(*rig.g);
-    EXPECT_EQ(s.bpos[0], -1);
-    EXPECT_EQ(s.wcnt2, 1);
+    EXPECT_EQ(s.waves.bpos[0], -1);
+    EXPECT_EQ(s.waves.wcnt2, 1);
     EXPECT_TRUE(BallShows(rig, dx, dy, Look::Colours, 8));
 }
 
@@ -249,31 +249,31 @@ TEST(Formation, FlownBallIsErasedAndCountsAsDone)
             kvtest::Rig rig;
             GameState& s = rig.g->s;
             EnterWaveLevel(s, 13, k);
-            const i16 end = s.end[static_cast<std::size_t>(k)];
-            const auto& last = s.wav[static_cast<std::size_t>(k)][static_cast<std::size_t>(end - 1)];
+            const i16 end = s.paths.end[static_cast<std::size_t>(k)];
+            const auto& last = s.paths.wav[static_cast<std::size_t>(k)][static_cast<std::size_t>(end - 1)];
             int shown = 0;
-            while (shown == 0 || s.bpos[0] >= 0) {
+            while (shown == 0 || s.waves.bpos[0] >= 0) {
                 if (hitOnce && shown == 20) {
-                    AimShot(s, 0, s.x[0], s.y[0] - 13);
+                    AimShot(s, 0, s.balls.x[0], s.balls.y[0] - 13);
                     kv::FormationShotTest(*rig.g, 0);
-                    ASSERT_EQ(s.ball_hit[0], 8);
+                    ASSERT_EQ(s.balls.ball_hit[0], 8);
                 }
                 kv::FormationStep(*rig.g);
-                if (s.bpos[0] != -1 || shown > 0)
+                if (s.waves.bpos[0] != -1 || shown > 0)
                     ++shown;
                 ASSERT_LT(shown, 700);
             }
             const std::string what = "path " + std::to_string(k) + (hitOnce ? " hit once" : "");
             EXPECT_EQ(shown, end - 1) << what;
-            EXPECT_EQ(s.wcnt2, 1) << what;
-            EXPECT_EQ(s.bonus_hits, 0) << what;
-            EXPECT_EQ(s.x[0], last[0]) << what;
-            EXPECT_EQ(s.y[0], last[1]) << what;
+            EXPECT_EQ(s.waves.wcnt2, 1) << what;
+            EXPECT_EQ(s.waves.bonus_hits, 0) << what;
+            EXPECT_EQ(s.balls.x[0], last[0]) << what;
+            EXPECT_EQ(s.balls.y[0], last[1]) << what;
             EXPECT_TRUE(BallShows(rig, last[0], last[1], Look::Erased)) << what;
             for (int f = 0; f < 30; ++f)
                 kv::FormationStep(*rig.g);
-            EXPECT_EQ(s.x[0], last[0]) << what;
-            EXPECT_EQ(s.y[0], last[1]) << what;
+            EXPECT_EQ(s.balls.x[0], last[0]) << what;
+            EXPECT_EQ(s.balls.y[0], last[1]) << what;
         }
 }
 
@@ -285,8 +285,8 @@ TEST(Formation, LastShownPointIsOutOfReach)
     GameState& s = rig.g->s;
     for (std::size_t k = 0; k < 8; ++k) {
         EnterWaveLevel(s, 13, static_cast<i16>(k));
-        s.x[0] = s.wav[k][static_cast<std::size_t>(s.end[k] - 1)][0];
-        s.y[0] = s.wav[k][static_cast<std::size_t>(s.end[k] - 1)][1];
+        s.balls.x[0] = s.paths.wav[k][static_cast<std::size_t>(s.paths.end[k] - 1)][0];
+        s.balls.y[0] = s.paths.wav[k][static_cast<std::size_t>(s.paths.end[k] - 1)][1];
         int hit = 0;
         for (int sx = 20; sx <= 279; ++sx)
             for (int sy = 5; sy < 200; ++sy) {
@@ -297,7 +297,7 @@ TEST(Formation, LastShownPointIsOutOfReach)
                 hit += s.shots.hits;
             }
         EXPECT_EQ(hit, 0) << "path " << k;
-        EXPECT_EQ(s.ball_hit[0], 16) << "path " << k;
+        EXPECT_EQ(s.balls.ball_hit[0], 16) << "path " << k;
     }
 }
 
@@ -305,7 +305,7 @@ TEST(Formation, LastShownPointIsOutOfReach)
 int PathOfFirstBall(const GameState& s)
 {
     for (std::size_t k = 0; k < 8; ++k)
-        if (s.wav[k][1][0] == s.x[0] && s.wav[k][1][1] == s.y[0])
+        if (s.paths.wav[k][1][0] == s.balls.x[0] && s.paths.wav[k][1][1] == s.balls.y[0])
             return static_cast<int>(k);
     return -1;
 }
@@ -334,11 +334,11 @@ WaveLog FlyWaves(kvtest::Rig& rig, bool shoot, const std::function<bool(int, int
             kv::FormationShotTest(*rig.g, 0);
             s.shots.hits = 0;
         }
-        const i16 wcnt = s.wcnt, wbcnt = s.wbcnt;
+        const i16 wcnt = s.waves.wcnt, wbcnt = s.waves.wbcnt;
         kv::FormationStep(*rig.g);
         if (s.ant_expl != 0)
             kv::ExplosionStep(*rig.g);
-        if (s.wcnt == wcnt && s.wbcnt == wbcnt + 1) {
+        if (s.waves.wcnt == wcnt && s.waves.wbcnt == wbcnt + 1) {
             if (wbcnt == 0) {
                 log.paths.push_back(-1);
                 log.launches.emplace_back();
@@ -347,13 +347,13 @@ WaveLog FlyWaves(kvtest::Rig& rig, bool shoot, const std::function<bool(int, int
             }
             log.launches.back().push_back(f);
         }
-        if (s.wcnt != wcnt) {
-            EXPECT_EQ(s.wcnt, wcnt + 1);
-            EXPECT_EQ(s.wbcnt, 0);
-            EXPECT_EQ(s.wcnt2, 0);
+        if (s.waves.wcnt != wcnt) {
+            EXPECT_EQ(s.waves.wcnt, wcnt + 1);
+            EXPECT_EQ(s.waves.wbcnt, 0);
+            EXPECT_EQ(s.waves.wcnt2, 0);
             for (std::size_t a = 0; a < 10; ++a) {
-                EXPECT_EQ(s.x[a], -100);
-                EXPECT_EQ(s.ball_hit[a], 16);
+                EXPECT_EQ(s.balls.x[a], -100);
+                EXPECT_EQ(s.balls.ball_hit[a], 16);
             }
             log.ends.push_back(f);
             log.explodingAtWaveEnd.push_back(s.ant_expl);
@@ -367,9 +367,9 @@ WaveLog FlyWaves(kvtest::Rig& rig, bool shoot, const std::function<bool(int, int
     for (int f = 0; f < 5; ++f)
         kv::FormationStep(*rig.g);
     EXPECT_EQ(rig.m.vram, screen);
-    EXPECT_EQ(s.wdela, before.wdela);
-    EXPECT_EQ(s.wcnt, before.wcnt);
-    EXPECT_EQ(s.bpos, before.bpos);
+    EXPECT_EQ(s.waves.wdela, before.waves.wdela);
+    EXPECT_EQ(s.waves.wcnt, before.waves.wcnt);
+    EXPECT_EQ(s.waves.bpos, before.waves.bpos);
     EXPECT_EQ(s.progress.end_of_level, 1);
     return log;
 }
@@ -405,8 +405,8 @@ TEST(Formation, WavesFlyTheirPathsInOrder)
                                  (c.shoot ? " shooting" : " letting pass");
         EXPECT_EQ(log.paths, c.paths) << what;
         ExpectLaunchRhythm(log);
-        EXPECT_EQ(s.wcnt, c.paths.back() + 1) << what;
-        EXPECT_EQ(s.bonus_hits, c.shoot ? 40 : 0) << what;
+        EXPECT_EQ(s.waves.wcnt, c.paths.back() + 1) << what;
+        EXPECT_EQ(s.waves.bonus_hits, c.shoot ? 40 : 0) << what;
         EXPECT_EQ(s.progress.score, c.shoot ? 1000 : 0) << what;
         // Level 6 ends in the frame its fourth wave is over; level 13 in the
         // frame after its eighth.
@@ -447,9 +447,9 @@ BonusLog PlayBonusLevel(kvtest::Rig& rig, bool shoot, const std::function<bool(i
     for (int f = 1; f < 20000 && s.progress.level == level; ++f) {
         if (shoot)
             ShootLowestBall(s, spare);
-        const i16 wbcnt = s.wbcnt;
+        const i16 wbcnt = s.waves.wbcnt;
         kv::RunFrame(*rig.g);
-        if (s.progress.stage == kv::Stage::Waves && wbcnt == 0 && s.wbcnt == 1) {
+        if (s.progress.stage == kv::Stage::Waves && wbcnt == 0 && s.waves.wbcnt == 1) {
             log.paths.push_back(PathOfFirstBall(s));
             if (log.firstLaunch == 0)
                 log.firstLaunch = f;
@@ -480,8 +480,8 @@ TEST(BonusLevel, Level6PaysForTheBallsShotDown)
         SkipToLevel(rig, 6);
         ASSERT_EQ(s.progress.stage, kv::Stage::Waves);
         for (std::size_t a = 0; a < 10; ++a) {
-            EXPECT_EQ(s.x[a], -100);
-            EXPECT_EQ(s.ball_hit[a], 16);
+            EXPECT_EQ(s.balls.x[a], -100);
+            EXPECT_EQ(s.balls.ball_hit[a], 16);
         }
         const i16 ships = s.ship.SHIPS;
         const i32 before = s.progress.score;
@@ -491,7 +491,7 @@ TEST(BonusLevel, Level6PaysForTheBallsShotDown)
         EXPECT_EQ(log.firstLaunch, 37) << c.hits;
         EXPECT_EQ(s.progress.level, 7);
         EXPECT_EQ(s.progress.stage, kv::Stage::Balls);
-        EXPECT_EQ(s.bonus_hits, c.hits);
+        EXPECT_EQ(s.waves.bonus_hits, c.hits);
         EXPECT_EQ(s.progress.score - before, c.hits * 25 + c.bonus) << c.hits;
         EXPECT_EQ(s.ship.SHIPS, ships);
     }
@@ -505,15 +505,15 @@ TEST(BonusLevel, Level13AfterLevel6FliesPaths4To7AndCountsAfresh)
     SkipToLevel(rig, 6);
     PlayBonusLevel(rig, true);
     ASSERT_EQ(s.progress.level, 7);
-    EXPECT_EQ(s.wcnt, 4);
+    EXPECT_EQ(s.waves.wcnt, 4);
     SkipToLevel(rig, 13);
     EXPECT_EQ(s.progress.stage, kv::Stage::Waves);
-    EXPECT_EQ(s.bonus_hits, 0);
-    EXPECT_EQ(s.wcnt, 4);
+    EXPECT_EQ(s.waves.bonus_hits, 0);
+    EXPECT_EQ(s.waves.wcnt, 4);
     const i32 before = s.progress.score;
     EXPECT_EQ(PlayBonusLevel(rig, true).paths, (std::vector<int>{4, 5, 6, 7}));
     EXPECT_EQ(s.progress.level, 14);
-    EXPECT_EQ(s.bonus_hits, 40);
+    EXPECT_EQ(s.waves.bonus_hits, 40);
     EXPECT_EQ(s.progress.score - before, 40 * 25 + 5000);
 }
 
@@ -529,13 +529,13 @@ TEST(BonusLevel, GameFromLevel7To12FliesAllEightPathsOn13)
         GameState& s = rig.g->s;
         SkipToLevel(rig, 13);
         ASSERT_EQ(s.progress.stage, kv::Stage::Waves);
-        EXPECT_EQ(s.wcnt, 0);
+        EXPECT_EQ(s.waves.wcnt, 0);
         const i32 before = s.progress.score;
         const auto spare = [&](int wave, int) { return wave >= c.shotWaves; };
         EXPECT_EQ(PlayBonusLevel(rig, c.shotWaves > 0, spare).paths, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}))
             << "start " << c.start;
         EXPECT_EQ(s.progress.level, 14);
-        EXPECT_EQ(s.bonus_hits, c.hits);
+        EXPECT_EQ(s.waves.bonus_hits, c.hits);
         EXPECT_EQ(s.progress.score - before, c.hits * 25 + c.bonus) << "start " << c.start;
     }
 }
@@ -575,7 +575,7 @@ TEST(BonusLevel, StartedAt6Or13IsABouncingBallLevel)
         EXPECT_EQ(s.progress.level, start + 1);
         EXPECT_EQ(s.progress.stage, kv::Stage::Balls);
         EXPECT_EQ(s.progress.score, 500);
-        EXPECT_EQ(s.bonus_hits, 0);
+        EXPECT_EQ(s.waves.bonus_hits, 0);
         // The bonus screen ran for 0 hits: 500 + 1,000 + 2,800 ms of waits.
         EXPECT_GE(rig.m.nowUs() - t0, 4'300'000) << "start " << start;
     }

@@ -206,9 +206,9 @@ private:
         constexpr int AHEAD = 300;
         Paths path;
         for (std::size_t i = 0; i < kv::NUM_BALLS; ++i) {
-            if (s.x[i] <= -50)
+            if (s.balls.x[i] <= -50)
                 continue;
-            Ball b{s.x[i], s.y[i], s.xp[i], s.yp[i], s.cntx[i], s.cnty[i]};
+            Ball b{s.balls.x[i], s.balls.y[i], s.balls.xp[i], s.balls.yp[i], s.balls.cntx[i], s.balls.cnty[i]};
             std::vector<Ball> at;
             for (int t = 0; t < AHEAD; ++t) {
                 at.push_back(b);
@@ -223,17 +223,17 @@ private:
     // path and moves on a point a frame until the last point, end - 1.
     void PlayWaves()
     {
-        if (s.wcnt >= kv::NUM_WAVES) {
+        if (s.waves.wcnt >= kv::NUM_WAVES) {
             Act(0, false);
             return;
         }
-        const auto& wave = s.wav[static_cast<std::size_t>(s.wcnt)];
-        const int last = s.end[static_cast<std::size_t>(s.wcnt)] - 1;
+        const auto& wave = s.paths.wav[static_cast<std::size_t>(s.waves.wcnt)];
+        const int last = s.paths.end[static_cast<std::size_t>(s.waves.wcnt)] - 1;
         std::array<std::vector<Ball>, kv::NUM_BALLS> flying;
         for (std::size_t i = 0; i < kv::NUM_BALLS; ++i) {
-            if (s.bpos[i] < 1 || s.x[i] <= -50)
+            if (s.waves.bpos[i] < 1 || s.balls.x[i] <= -50)
                 continue;
-            for (int p = s.bpos[i] - 1; p <= last; ++p) {
+            for (int p = s.waves.bpos[i] - 1; p <= last; ++p) {
                 const auto& point = wave[static_cast<std::size_t>(p)];
                 flying[i].push_back({point[0], point[1], 0, 0, 0, 0});
             }
@@ -260,7 +260,7 @@ private:
         // Only the balls that still need a shot are hunted.
         Paths path;
         for (std::size_t i = 0; i < kv::NUM_BALLS; ++i)
-            if (!flying[i].empty() && coming[i] < s.ball_hit[i] / 8)
+            if (!flying[i].empty() && coming[i] < s.balls.ball_hit[i] / 8)
                 path.push_back(flying[i]);
         Hunt(path, true);
     }

@@ -22,12 +22,12 @@ struct Pickup {
 
 Pickup ExtraShip(GameState& s)
 {
-    return {s.extr_shipx, s.extr_shipy, s.extr_ship_cnt, 9, XSHIP_SIZE, s.sprites.extr_ship.data()};
+    return {s.pickups.extr_shipx, s.pickups.extr_shipy, s.pickups.extr_ship_cnt, 9, XSHIP_SIZE, s.sprites.extr_ship.data()};
 }
 
 Pickup ExtraShot(GameState& s)
 {
-    return {s.extr_shotx, s.extr_shoty, s.extr_shot_cnt, 5, XSHOT_SIZE, s.sprites.extr_shot.data()};
+    return {s.pickups.extr_shotx, s.pickups.extr_shoty, s.pickups.extr_shot_cnt, 5, XSHOT_SIZE, s.sprites.extr_shot.data()};
 }
 
 void Fall(Game& g, Pickup p)

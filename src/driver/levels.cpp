@@ -17,14 +17,14 @@ namespace {
 void SetBallHits(GameState& s, i16 first, i16 second)
 {
     for (std::size_t i = 0; i < NUM_BALLS; ++i)
-        s.ball_hit[i] = i < 5 ? first : second;
+        s.balls.ball_hit[i] = i < 5 ? first : second;
 }
 
 // The extra-shot pickup starts falling from the top.
 void ExtraShot(Game& g)
 {
-    g.s.extr_shotx = 50 + g.m.random(220);
-    g.s.extr_shoty = 10;
+    g.s.pickups.extr_shotx = 50 + g.m.random(220);
+    g.s.pickups.extr_shoty = 10;
 }
 
 // A wave level: the balls wait off screen until the waves launch them.
@@ -32,14 +32,14 @@ void EnterBonusLevel(Game& g)
 {
     GameState& s = g.s;
     s.progress.stage = Stage::Waves;
-    s.ball_hit.fill(16);
-    s.x.fill(-100);
+    s.balls.ball_hit.fill(16);
+    s.balls.x.fill(-100);
 }
 
 // The bonus of the wave level just played is counted up and paid.
 void PayBonus(Game& g)
 {
-    AddScore(g, CalcBonus(g, g.s.bonus_hits));
+    AddScore(g, CalcBonus(g, g.s.waves.bonus_hits));
 }
 
 void FortressSetUp(Game& g)
@@ -120,10 +120,10 @@ void LevelSetUp(Game& g)
     case 9:
         SetBallHits(s, 32, 40);
         // Both pickups fall side by side, 100 pixels apart.
-        s.extr_shotx = 50 + g.m.random(100);
-        s.extr_shoty = 10;
-        s.extr_shipx = s.extr_shotx + 100;
-        s.extr_shipy = 10;
+        s.pickups.extr_shotx = 50 + g.m.random(100);
+        s.pickups.extr_shoty = 10;
+        s.pickups.extr_shipx = s.pickups.extr_shotx + 100;
+        s.pickups.extr_shipy = 10;
         break;
     case 10:
         SetBallHits(s, 40, 40);
@@ -137,10 +137,10 @@ void LevelSetUp(Game& g)
         break;
     case 13:
         BonusLevel(g);
-        s.bonus_hits = 0;
-        s.wcnt2 = 0;
-        s.wbcnt = 0;
-        s.wdela = 0;
+        s.waves.bonus_hits = 0;
+        s.waves.wcnt2 = 0;
+        s.waves.wbcnt = 0;
+        s.waves.wdela = 0;
         EnterBonusLevel(g);
         break;
     case 14:
@@ -191,7 +191,7 @@ void LevelChange(Game& g)
     s.shots.ant_shots = 0;
     s.ant_bombs = 0;
     s.shots.shot_key_enable = 1;
-    s.ant_balls_hit = 0;
+    s.balls.ant_balls_hit = 0;
     s.MAX_BOMBS = 10;
 }
 

@@ -21,7 +21,7 @@ void NewGameReset(Game& g)
     // Left as the last game left them: each is set before it is next used
     // (the balls' strength at the start of play, a bomb's or an explosion's
     // place when it starts, the lit cannons when the schedule moves on).
-    fresh.ball_hit = s.ball_hit;
+    fresh.balls.ball_hit = s.balls.ball_hit;
     fresh.bombx = s.bombx;
     fresh.bomby = s.bomby;
     fresh.exply = s.exply;

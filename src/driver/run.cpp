@@ -56,7 +56,7 @@ void StartOfPlay(Game& g)
     GameState& s = g.s;
     g.m.clear(0, VRAM_SIZE);
     drawship(g, 0, SHIP_START_X, SHIP_Y);
-    s.ball_hit.fill(8);
+    s.balls.ball_hit.fill(8);
     Score(g);
     g.m.gotoxy(12, 25);
     g.m.cprint(s.progress.score);

@@ -110,6 +110,39 @@ struct ShotState {
     i16 hits = 0;                  // flag: the shot being tested was dealt with, do not move it
 };
 
+// The ten ball slots (balls/): the bouncing balls, the wave balls (their
+// place set by the formation step) and the droppers of the bombs.
+struct BallState {
+    std::array<i16, NUM_BALLS> x{}, y{};        // each ball's top-left corner; x -100: dead, parked
+    std::array<i16, NUM_BALLS> xp{}, yp{};      // frames per pixel of sideways and up-down move, the sign its way
+    std::array<i16, NUM_BALLS> cntx{}, cnty{};  // frames since the last sideways and up-down move
+    std::array<i16, NUM_BALLS> ball_hit{};      // strength, 8 a hit (0 dead); also its colour band
+    i16 ant_balls_hit = 0;                      // balls killed in this level
+};
+
+// The extra-ship and extra-shot pickups (balls/pickups; the level change
+// starts them falling).
+struct PickupState {
+    i16 extr_shipx = 0, extr_shotx = 0; // top-left x; 0: none falling
+    i16 extr_shipy = 0, extr_shoty = 0; // top-left y
+    i16 extr_ship_cnt = 0, extr_shot_cnt = 0; // frame counters: they fall every 9th and every 5th frame
+};
+
+// The eight wave paths (balls/wavepaths), built by every new-game reset.
+struct PathState {
+    float des = 0.0f;              // the path computation's working angle, radians
+    std::array<std::array<std::array<i16, 2>, WAVE_POINTS>, NUM_WAVES> wav{}; // the eight paths' (x, y) points
+    std::array<i16, NUM_WAVES> end = END_START;  // the step at which a ball leaves each path
+};
+
+// The formation waves of the bonus levels (balls/waves; the level change
+// pays bonus_hits).
+struct WaveState {
+    std::array<i16, NUM_BALLS> bpos = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1}; // each ball's step on the path; -1: not on a path
+    i16 wcnt = 0, wcnt2 = 0, wbcnt = 0, wdela = 0; // the wave (its path); balls done; balls launched; frames since a launch
+    i16 bonus_hits = 0;            // balls shot down on the bonus level, paid at the next level
+};
+
 // The words of the game's own language in its names:
 //   ant_     number of (ant_shots: shots in flight, ant_expl: explosions running)
 //   slutt    end (slutt: the frame loop ends; x1slutt: where a wall's gap ends)
@@ -146,13 +179,7 @@ struct GameState {
     ProgressState progress;
     ShipState ship;
     ShotState shots;
-
-    // --- Bouncing balls (balls/); the waves and the bombs use the slots too.
-    std::array<i16, NUM_BALLS> x{}, y{};        // each ball's top-left corner; x -100: dead, parked
-    std::array<i16, NUM_BALLS> xp{}, yp{};      // frames per pixel of sideways and up-down move, the sign its way
-    std::array<i16, NUM_BALLS> cntx{}, cnty{};  // frames since the last sideways and up-down move
-    std::array<i16, NUM_BALLS> ball_hit{};      // strength, 8 a hit (0 dead); also its colour band
-    i16 ant_balls_hit = 0;                      // balls killed in this level
+    BallState balls;
 
     // --- Bombs (shared/bombs).
     std::array<i16, NUM_BOMBS> bombs{}, bombx{}, bomby{}; // flag: slot holds a falling bomb; its top-left corner
@@ -167,21 +194,13 @@ struct GameState {
     std::array<i16, NUM_EXPL> explcnt{};        // frames until that picture
     i16 ant_expl = 0;                           // explosions running
 
-    // --- Extra-ship and extra-shot pickups (balls/pickups).
-    i16 extr_shipx = 0, extr_shotx = 0; // top-left x; 0: none falling
-    i16 extr_shipy = 0, extr_shoty = 0; // top-left y
-    i16 extr_ship_cnt = 0, extr_shot_cnt = 0; // frame counters: they fall every 9th and every 5th frame
+    PickupState pickups;
 
     // --- Starfield (shared/stars).
     i16 starspeed = 0;             // frame counter: the stars move every third frame
 
-    // --- Formation waves and bonus levels (balls/waves, balls/wavepaths).
-    std::array<std::array<std::array<i16, 2>, WAVE_POINTS>, NUM_WAVES> wav{}; // the eight paths' (x, y) points
-    std::array<i16, NUM_WAVES> end = END_START;  // the step at which a ball leaves each path
-    std::array<i16, NUM_BALLS> bpos = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1}; // each ball's step on the path; -1: not on a path
-    float des = 0.0f;              // the path computation's working angle, radians
-    i16 wcnt = 0, wcnt2 = 0, wbcnt = 0, wdela = 0; // the wave (its path); balls done; balls launched; frames since a launch
-    i16 bonus_hits = 0;            // balls shot down on the bonus level, paid at the next level
+    PathState paths;
+    WaveState waves;
 
     // --- Skull fortress, cannons and lasers (fortress/skulls, fortress/cannons).
     i16 ant_skulls = 4;            // skulls alive
@@ -262,14 +281,14 @@ void ForEachField(State& s, F&& f)
     f("ship_expl_delay", s.ship.ship_expl_delay, Dumped::Yes);
     f("ship_expl_cnt", s.ship.ship_expl_cnt, Dumped::Yes);
     f("smshipx", s.ship.smshipx, Dumped::Yes);
-    f("x", s.x, Dumped::Yes);
-    f("y", s.y, Dumped::Yes);
-    f("xp", s.xp, Dumped::Yes);
-    f("yp", s.yp, Dumped::Yes);
-    f("cntx", s.cntx, Dumped::Yes);
-    f("cnty", s.cnty, Dumped::Yes);
-    f("ball_hit", s.ball_hit, Dumped::Yes);
-    f("ant_balls_hit", s.ant_balls_hit, Dumped::Yes);
+    f("x", s.balls.x, Dumped::Yes);
+    f("y", s.balls.y, Dumped::Yes);
+    f("xp", s.balls.xp, Dumped::Yes);
+    f("yp", s.balls.yp, Dumped::Yes);
+    f("cntx", s.balls.cntx, Dumped::Yes);
+    f("cnty", s.balls.cnty, Dumped::Yes);
+    f("ball_hit", s.balls.ball_hit, Dumped::Yes);
+    f("ant_balls_hit", s.balls.ant_balls_hit, Dumped::Yes);
     f("bombs", s.bombs, Dumped::Yes);
     f("bombx", s.bombx, Dumped::Yes);
     f("bomby", s.bomby, Dumped::Yes);
@@ -282,22 +301,22 @@ void ForEachField(State& s, F&& f)
     f("explbmp", s.explbmp, Dumped::Yes);
     f("explcnt", s.explcnt, Dumped::Yes);
     f("ant_expl", s.ant_expl, Dumped::Yes);
-    f("extr_shipx", s.extr_shipx, Dumped::Yes);
-    f("extr_shotx", s.extr_shotx, Dumped::Yes);
-    f("extr_shipy", s.extr_shipy, Dumped::Yes);
-    f("extr_shoty", s.extr_shoty, Dumped::Yes);
-    f("extr_ship_cnt", s.extr_ship_cnt, Dumped::Yes);
-    f("extr_shot_cnt", s.extr_shot_cnt, Dumped::Yes);
+    f("extr_shipx", s.pickups.extr_shipx, Dumped::Yes);
+    f("extr_shotx", s.pickups.extr_shotx, Dumped::Yes);
+    f("extr_shipy", s.pickups.extr_shipy, Dumped::Yes);
+    f("extr_shoty", s.pickups.extr_shoty, Dumped::Yes);
+    f("extr_ship_cnt", s.pickups.extr_ship_cnt, Dumped::Yes);
+    f("extr_shot_cnt", s.pickups.extr_shot_cnt, Dumped::Yes);
     f("starspeed", s.starspeed, Dumped::Yes);
-    f("wav", s.wav, Dumped::Yes);
-    f("end", s.end, Dumped::Yes);
-    f("bpos", s.bpos, Dumped::Yes);
-    f("des", s.des, Dumped::Yes);
-    f("wcnt", s.wcnt, Dumped::Yes);
-    f("wcnt2", s.wcnt2, Dumped::Yes);
-    f("wbcnt", s.wbcnt, Dumped::Yes);
-    f("wdela", s.wdela, Dumped::Yes);
-    f("bonus_hits", s.bonus_hits, Dumped::Yes);
+    f("wav", s.paths.wav, Dumped::Yes);
+    f("end", s.paths.end, Dumped::Yes);
+    f("bpos", s.waves.bpos, Dumped::Yes);
+    f("des", s.paths.des, Dumped::Yes);
+    f("wcnt", s.waves.wcnt, Dumped::Yes);
+    f("wcnt2", s.waves.wcnt2, Dumped::Yes);
+    f("wbcnt", s.waves.wbcnt, Dumped::Yes);
+    f("wdela", s.waves.wdela, Dumped::Yes);
+    f("bonus_hits", s.waves.bonus_hits, Dumped::Yes);
     f("ant_skulls", s.ant_skulls, Dumped::Yes);
     f("skullposx", s.skullposx, Dumped::Yes);
     f("skullposy", s.skullposy, Dumped::Yes);

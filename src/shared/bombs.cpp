@@ -21,11 +21,11 @@ std::size_t FreeBombSlot(const GameState& s)
 std::size_t DroppingBall(const GameState& s)
 {
     for (int k = s.ship_to_bomb; k < NUM_BALLS; ++k)
-        if (s.x[static_cast<std::size_t>(k)] > -50)
+        if (s.balls.x[static_cast<std::size_t>(k)] > -50)
             return static_cast<std::size_t>(k);
     std::size_t last = 0;
     for (int k = 0; k < s.ship_to_bomb; ++k)
-        if (s.x[static_cast<std::size_t>(k)] > -50)
+        if (s.balls.x[static_cast<std::size_t>(k)] > -50)
             last = static_cast<std::size_t>(k);
     return last;
 }
@@ -33,7 +33,7 @@ std::size_t DroppingBall(const GameState& s)
 void BallBombDrop(Game& g)
 {
     GameState& s = g.s;
-    if (s.ship.SHIP_HIT != 0 || s.ant_bombs >= s.MAX_BOMBS || s.ant_balls_hit >= 10)
+    if (s.ship.SHIP_HIT != 0 || s.ant_bombs >= s.MAX_BOMBS || s.balls.ant_balls_hit >= 10)
         return;
     // One chance in thirty a frame.
     if (g.m.random(300) >= 10)
@@ -41,8 +41,8 @@ void BallBombDrop(Game& g)
     const std::size_t i = FreeBombSlot(s);
     const std::size_t k = DroppingBall(s);
     s.bombs[i] = 1;
-    s.bombx[i] = s.x[k] + 5;
-    s.bomby[i] = s.y[k] + BALL_SIZE;
+    s.bombx[i] = s.balls.x[k] + 5;
+    s.bomby[i] = s.balls.y[k] + BALL_SIZE;
     // The search moves on by one per drop, whichever ball dropped.
     ++s.ship_to_bomb;
     if (s.ship_to_bomb > 9)

@@ -135,9 +135,9 @@ TEST(FortressCannons, ACannonIsWorth310PointsAndIsBlackedOut)
             bool area = y >= 65 && y <= 81 && x >= 82 && x <= 99;
             ASSERT_EQ(f.g.m.get(x, y), area ? 0 : 99) << x << ", " << y;
         }
-    EXPECT_EQ(f.s.ant_expl, 1);
-    EXPECT_EQ(f.s.explx[0], 84);
-    EXPECT_EQ(f.s.exply[0], 67);
+    EXPECT_EQ(f.s.expl.ant_expl, 1);
+    EXPECT_EQ(f.s.expl.explx[0], 84);
+    EXPECT_EQ(f.s.expl.exply[0], 67);
 
     // It takes no more shots and fires no more; its pillar stops shots.
     f.Shot(80, 81);
@@ -163,7 +163,7 @@ TEST(FortressCannons, DestroyingACannonRemovesItsLitBeamAtOnce)
         kv::FortressStep(f.g);
         for (std::size_t n = 0; n < 3; ++n)
             EXPECT_TRUE(f.BeamIs(n, n == c.n ? 0 : static_cast<std::uint8_t>(f.s.lc))) << c.n << " " << n;
-        EXPECT_EQ(f.s.explx[0], CANNONS[c.n].explx);
+        EXPECT_EQ(f.s.expl.explx[0], CANNONS[c.n].explx);
         EXPECT_EQ(f.s.progress.score, 115);
     }
 }

@@ -210,9 +210,9 @@ TEST(FortressSkulls, ASkullTakesTwentyHitsFlashingIn74ThenIn4)
             if (f.g.skull[static_cast<std::size_t>(y * 25 + x)] != -1) {
                 ASSERT_EQ(f.g.m.get(41 + x, 18 + y), 0) << x << ", " << y;
             }
-    EXPECT_EQ(f.s.ant_expl, 1);
-    EXPECT_EQ(f.s.explx[0], 44);
-    EXPECT_EQ(f.s.exply[0], 21);
+    EXPECT_EQ(f.s.expl.ant_expl, 1);
+    EXPECT_EQ(f.s.expl.explx[0], 44);
+    EXPECT_EQ(f.s.expl.exply[0], 21);
 
     // A destroyed skull takes no more shots and is not drawn again.
     f.Shot(41, 40);

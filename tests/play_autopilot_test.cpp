@@ -55,8 +55,8 @@ bool PathSafe(const kv::GameState& s, int x)
     struct Drop { int x, y; };
     std::vector<Drop> drops;
     for (std::size_t i = 0; i < 10; ++i)
-        if (s.bombs[i] == 1)
-            drops.push_back({s.bombx[i], s.bomby[i]});
+        if (s.bombs.bombs[i] == 1)
+            drops.push_back({s.bombs.bombx[i], s.bombs.bomby[i]});
     for (std::size_t b = 0; b < 10; ++b)
         if (s.balls.x[b] > -50 && s.balls.y[b] + 14 >= 130)
             drops.push_back({s.balls.x[b] + 5, s.balls.y[b] + 14});
@@ -179,7 +179,7 @@ void Play(Rig& rig, kv::i16 first, kv::i16 until, int frames, Tally& tally)
         } else {
             ++tally.levelChanges;
             ASSERT_EQ(s.progress.level, pre.progress.level + 1) << at;
-            ASSERT_EQ(s.ant_expl, 0) << at;
+            ASSERT_EQ(s.expl.ant_expl, 0) << at;
             ASSERT_EQ(s.progress.kill_score, Raised(15, 10, first, s.progress.level)) << at;
             ASSERT_EQ(s.progress.hurt_score, Raised(5, 5, first, s.progress.level)) << at;
             ASSERT_EQ(s.progress.bottom, Raised(96, 3, first, s.progress.level)) << at;
@@ -188,12 +188,12 @@ void Play(Rig& rig, kv::i16 first, kv::i16 until, int frames, Tally& tally)
                 ASSERT_LE(std::abs(s.balls.xp[b]), s.progress.level > 8 ? 2 : 3) << at;
             }
             ASSERT_EQ(s.balls.ant_balls_hit, 0);
-            ASSERT_EQ(s.MAX_BOMBS, 10);
+            ASSERT_EQ(s.bombs.MAX_BOMBS, 10);
             ASSERT_EQ(s.shots.ant_shots, 0);
             ASSERT_TRUE(ShowsText(rig.m, 30, 25, std::to_string(s.progress.level))) << at;
         }
         // A level that is won changes at the end of the first frame without explosions.
-        ASSERT_FALSE(s.progress.end_of_level && s.ant_expl == 0) << at;
+        ASSERT_FALSE(s.progress.end_of_level && s.expl.ant_expl == 0) << at;
 
         if (pre.pickups.extr_shipx != 0 && s.pickups.extr_shipx == 0 && s.progress.level == pre.progress.level) {
             if (s.pickups.extr_shipy == 0) {

@@ -181,9 +181,9 @@ TEST(Balls, AHitFlashesWhiteAndAKillExplodes)
     EXPECT_EQ(s.balls.x[2], -100);
     EXPECT_EQ(s.balls.y[2], 40);
     EXPECT_EQ(s.balls.ant_balls_hit, 1);
-    EXPECT_EQ(s.ant_expl, 1);
-    EXPECT_EQ(s.explx[0], 120);
-    EXPECT_EQ(s.exply[0], 40);
+    EXPECT_EQ(s.expl.ant_expl, 1);
+    EXPECT_EQ(s.expl.explx[0], 120);
+    EXPECT_EQ(s.expl.exply[0], 40);
     EXPECT_TRUE(ShowsText(rig.m, 12, 25, "20"));
 }
 
@@ -200,13 +200,13 @@ TEST(Balls, KillsFourToTenLowerMaxBombsToThree)
     for (std::size_t i = 0; i < 10; ++i) {
         Shoot(s, 0, s.balls.x[i], 60);
         kv::BallShotTest(*rig.g, 0);
-        maxBombs.push_back(s.MAX_BOMBS);
+        maxBombs.push_back(s.bombs.MAX_BOMBS);
     }
     EXPECT_EQ(maxBombs, (std::vector<int>{10, 10, 10, 9, 8, 7, 6, 5, 4, 3}));
     EXPECT_EQ(s.balls.ant_balls_hit, 10);
     EXPECT_EQ(s.progress.score, 150);
     // Seven explosions run; the three kills beyond them are not counted.
-    EXPECT_EQ(s.ant_expl, 7);
+    EXPECT_EQ(s.expl.ant_expl, 7);
 }
 
 TEST(Explosions, PicturesAtFPlus7Plus8kAndTheSlotFreeAtFPlus95)
@@ -228,7 +228,7 @@ TEST(Explosions, PicturesAtFPlus7Plus8kAndTheSlotFreeAtFPlus95)
             EXPECT_EQ(square, ExplosionImage(s, static_cast<int>(drawnAt.size()))) << f;
             drawnAt.push_back(f);
         }
-        if (freeAt < 0 && s.explx[0] == 0)
+        if (freeAt < 0 && s.expl.explx[0] == 0)
             freeAt = f;
     }
     std::vector<int> expected;
@@ -236,7 +236,7 @@ TEST(Explosions, PicturesAtFPlus7Plus8kAndTheSlotFreeAtFPlus95)
         expected.push_back(7 + 8 * k);
     EXPECT_EQ(drawnAt, expected);
     EXPECT_EQ(freeAt, 95);
-    EXPECT_EQ(s.ant_expl, 0);
+    EXPECT_EQ(s.expl.ant_expl, 0);
     // The square starts one row below y; around it nothing was touched.
     EXPECT_EQ(Box(rig.m, 40, 70, 16, 1), std::vector<std::uint8_t>(16, 99));
     EXPECT_EQ(Box(rig.m, 40, 87, 16, 1), std::vector<std::uint8_t>(16, 99));
@@ -251,16 +251,16 @@ TEST(Explosions, SlotsInOrderAndAStartWithAllSevenBusyIsDropped)
     kv::GameState& s = rig.g->s;
     for (int n = 0; n < 8; ++n)
         kv::StartExplosion(*rig.g, static_cast<kv::i16>(10 + 20 * n), 30);
-    EXPECT_EQ(s.ant_expl, 7);
-    EXPECT_EQ(s.explx, (std::array<kv::i16, 7>{10, 30, 50, 70, 90, 110, 130}));
+    EXPECT_EQ(s.expl.ant_expl, 7);
+    EXPECT_EQ(s.expl.explx, (std::array<kv::i16, 7>{10, 30, 50, 70, 90, 110, 130}));
     s.balls.ant_balls_hit = 10;
     int frames = 0;
-    while (s.ant_expl != 0 && frames < 200) {
+    while (s.expl.ant_expl != 0 && frames < 200) {
         kv::ExplosionStep(*rig.g);
         ++frames;
         // All started in one frame: all finish in one frame.
-        if (s.ant_expl != 0) {
-            EXPECT_EQ(s.ant_expl, 7);
+        if (s.expl.ant_expl != 0) {
+            EXPECT_EQ(s.expl.ant_expl, 7);
         }
     }
     EXPECT_EQ(frames, 96);
@@ -270,8 +270,8 @@ TEST(Explosions, SlotsInOrderAndAStartWithAllSevenBusyIsDropped)
 
     // A freed slot is the first taken again.
     kv::StartExplosion(*rig.g, 200, 30);
-    EXPECT_EQ(s.explx[0], 200);
-    EXPECT_EQ(s.ant_expl, 1);
+    EXPECT_EQ(s.expl.explx[0], 200);
+    EXPECT_EQ(s.expl.ant_expl, 1);
 }
 
 TEST(Explosions, AnyFinishingExplosionEndsTheLevelAfterTheLastKill)

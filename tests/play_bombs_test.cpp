@@ -13,13 +13,13 @@ using namespace playtest;
 std::size_t DropOne(Rig& rig)
 {
     kv::GameState& s = rig.g->s;
-    const kv::i16 before = s.ant_bombs;
-    const std::array<kv::i16, 10> slots = s.bombs;
-    for (int tries = 0; tries < 10000 && s.ant_bombs == before; ++tries)
+    const kv::i16 before = s.bombs.ant_bombs;
+    const std::array<kv::i16, 10> slots = s.bombs.bombs;
+    for (int tries = 0; tries < 10000 && s.bombs.ant_bombs == before; ++tries)
         kv::BombDrop(*rig.g);
-    EXPECT_EQ(s.ant_bombs, before + 1);
+    EXPECT_EQ(s.bombs.ant_bombs, before + 1);
     std::size_t i = 0;
-    while (i < 10 && s.bombs[i] == slots[i])
+    while (i < 10 && s.bombs.bombs[i] == slots[i])
         ++i;
     return i;
 }
@@ -44,18 +44,18 @@ TEST(Bombs, TheDroppingBallComesFromShipToBombWithDeadBallsAround)
             s.balls.y[static_cast<std::size_t>(b)] = static_cast<kv::i16>(10 + 3 * b);
         }
         s.balls.ant_balls_hit = static_cast<kv::i16>(10 - c.live.size());
-        s.ship_to_bomb = c.start;
+        s.bombs.ship_to_bomb = c.start;
         std::vector<int> droppers;
         for (std::size_t n = 0; n < c.droppers.size(); ++n) {
             std::size_t i = DropOne(rig);
             ASSERT_LT(i, 10u);
-            droppers.push_back((s.bombx[i] - 5 - 20) / 25);
-            EXPECT_EQ(s.bomby[i], s.balls.y[static_cast<std::size_t>(droppers.back())] + 14);
-            s.bombs[i] = 0; // make room for the next one
-            s.ant_bombs = 0;
+            droppers.push_back((s.bombs.bombx[i] - 5 - 20) / 25);
+            EXPECT_EQ(s.bombs.bomby[i], s.balls.y[static_cast<std::size_t>(droppers.back())] + 14);
+            s.bombs.bombs[i] = 0; // make room for the next one
+            s.bombs.ant_bombs = 0;
         }
         EXPECT_EQ(droppers, c.droppers) << c.start;
-        EXPECT_EQ(s.ship_to_bomb, (c.start + c.droppers.size()) % 10);
+        EXPECT_EQ(s.bombs.ship_to_bomb, (c.start + c.droppers.size()) % 10);
     }
 }
 
@@ -66,14 +66,14 @@ TEST(Bombs, NoDropAndNoRandomDrawUnlessShipBombsAndBallsAllow)
         Rig rig;
         kv::GameState& s = rig.g->s;
         s.ship.SHIP_HIT = c.shipHit;
-        s.ant_bombs = c.antBombs;
-        s.MAX_BOMBS = c.maxBombs;
+        s.bombs.ant_bombs = c.antBombs;
+        s.bombs.MAX_BOMBS = c.maxBombs;
         s.balls.ant_balls_hit = c.ballsHit;
         const std::uint64_t rng = rig.m.rng.state;
         for (int n = 0; n < 500; ++n)
             kv::BombDrop(*rig.g);
         EXPECT_EQ(rig.m.rng.state, rng);
-        EXPECT_EQ(s.bombs, (std::array<kv::i16, 10>{}));
+        EXPECT_EQ(s.bombs.bombs, (std::array<kv::i16, 10>{}));
     }
     // Stages 3 and 4 drop nothing either.
     for (kv::Stage stage : {kv::Stage::Walls, kv::Stage::Waves}) {
@@ -97,11 +97,11 @@ TEST(Bombs, SkullBombsFallFromALiveSkull)
     for (int n = 0; n < 8; ++n) {
         std::size_t i = DropOne(rig);
         EXPECT_EQ(i, static_cast<std::size_t>(n));
-        EXPECT_GE(s.bombx[i], s.skullposx[2]);
-        EXPECT_LE(s.bombx[i], s.skullposx[2] + 21);
-        EXPECT_EQ(s.bomby[i], s.skullposy + 25);
+        EXPECT_GE(s.bombs.bombx[i], s.skullposx[2]);
+        EXPECT_LE(s.bombs.bombx[i], s.skullposx[2] + 21);
+        EXPECT_EQ(s.bombs.bomby[i], s.skullposy + 25);
     }
-    EXPECT_EQ(s.ship_to_bomb, 0);
+    EXPECT_EQ(s.bombs.ship_to_bomb, 0);
     // While the doors are shut no draw is made.
     s.stage2cnt = 5;
     const std::uint64_t rng = rig.m.rng.state;
@@ -119,15 +119,15 @@ TEST(Bombs, FirstDrawnBelowTheBallAndFallingEveryOtherFrameUntilRow171)
     s.balls.ant_balls_hit = 9;
     std::size_t i = DropOne(rig);
     ASSERT_EQ(i, 0u);
-    EXPECT_EQ(s.bombx[0], 105);
-    EXPECT_EQ(s.bomby[0], 54);
+    EXPECT_EQ(s.bombs.bombx[0], 105);
+    EXPECT_EQ(s.bombs.bomby[0], 54);
     int frames = 0;
     std::vector<int> moves;
-    while (s.bombs[0] == 1 && frames < 1000) {
-        kv::i16 y = s.bomby[0];
+    while (s.bombs.bombs[0] == 1 && frames < 1000) {
+        kv::i16 y = s.bombs.bomby[0];
         kv::BombStep(*rig.g);
         ++frames;
-        if (s.bomby[0] != y)
+        if (s.bombs.bomby[0] != y)
             moves.push_back(frames);
         if (frames == 2) {
             for (int a = 0; a < 6; ++a)
@@ -138,8 +138,8 @@ TEST(Bombs, FirstDrawnBelowTheBallAndFallingEveryOtherFrameUntilRow171)
     EXPECT_EQ(moves.size(), 117u);
     EXPECT_EQ(frames, 234);
     EXPECT_EQ(moves[1] - moves[0], 2);
-    EXPECT_EQ(s.ant_bombs, 0);
-    EXPECT_EQ(s.bomby[0], 171);
+    EXPECT_EQ(s.bombs.ant_bombs, 0);
+    EXPECT_EQ(s.bombs.bomby[0], 171);
     // Erased where it left; the picture drawn at 170 loses all but its top row.
     EXPECT_EQ(Box(rig.m, 105, 171, 3, 5), std::vector<std::uint8_t>(15, 0));
 }
@@ -153,14 +153,14 @@ TEST(Bombs, ColoursFiftyToOneHundredTwentySevenStandInFrontOfABomb)
         kv::GameState& s = rig.g->s;
         rig.m.clear(0, kv::VRAM_SIZE, c.under);
         Bomb(s, 3, 60, 80);
-        s.bomb_delay = 1;
+        s.bombs.bomb_delay = 1;
         kv::BombStep(*rig.g);
         for (int a = 0; a < 6; ++a)
             for (int b = 0; b < 3; ++b)
                 EXPECT_EQ(rig.m.get(60 + b, 80 + a),
                           c.covered ? s.sprites.bomb_bmp[static_cast<std::size_t>(a * 3 + b)] : c.under)
                     << int(c.under);
-        EXPECT_EQ(s.bomby[3], 81);
+        EXPECT_EQ(s.bombs.bomby[3], 81);
     }
 }
 
@@ -178,8 +178,8 @@ TEST(Bombs, TwoBombsInOneFrameCostOneShipAndTenPixels)
     EXPECT_EQ(s.ship.SHIPS, 2);
     EXPECT_EQ(s.ship.SHIP_HIT, 1);
     EXPECT_EQ(s.ship.shipx, 90);
-    EXPECT_EQ(s.bombs, (std::array<kv::i16, 10>{0, 0, 0, 0, 0, 0, 1, 0, 0, 0}));
-    EXPECT_EQ(s.ant_bombs, 3);
+    EXPECT_EQ(s.bombs.bombs, (std::array<kv::i16, 10>{0, 0, 0, 0, 0, 0, 1, 0, 0, 0}));
+    EXPECT_EQ(s.bombs.ant_bombs, 3);
     EXPECT_EQ(rig.m.dac[0], (std::array<std::uint8_t, 3>{60, 60, 60}));
     EXPECT_EQ(Box(rig.m, 99, 150, 3, 6), std::vector<std::uint8_t>(18, 0));
     EXPECT_EQ(Box(rig.m, 110, 171, 3, 6), std::vector<std::uint8_t>(18, 0));
@@ -212,8 +212,8 @@ TEST(Bombs, WaveAndWallLevelsMoveNoBombs)
         Bomb(s, 0, 50, 50);
         for (int f = 0; f < 10; ++f)
             kv::RunFrame(*rig.g);
-        EXPECT_EQ(s.bomb_delay, 0);
-        EXPECT_EQ(s.bomby[0], 50);
+        EXPECT_EQ(s.bombs.bomb_delay, 0);
+        EXPECT_EQ(s.bombs.bomby[0], 50);
     }
 }
 

@@ -30,7 +30,7 @@ TEST(Levels, TheTableOfSixteenLevels)
     std::array<bool, 4> speedSeen{}; // speeds 1..3 seen on levels 2..8
     for (const LevelRow& row : kLevelTable) {
         s.pickups.extr_shotx = s.pickups.extr_shipx = 0;
-        s.bomb_delay = 1;
+        s.bombs.bomb_delay = 1;
         s.progress.end_of_level = 1;
         kv::LevelChange(*rig.g);
         const std::string at = "level " + std::to_string(row.level);
@@ -73,9 +73,9 @@ TEST(Levels, TheTableOfSixteenLevels)
         if (row.extraShot) {
             EXPECT_EQ(s.pickups.extr_shoty, 10) << at;
         }
-        EXPECT_EQ(s.bomb_delay, row.level == 14 ? 0 : 1) << at;
+        EXPECT_EQ(s.bombs.bomb_delay, row.level == 14 ? 0 : 1) << at;
         EXPECT_EQ(s.progress.end_of_level, 0);
-        EXPECT_EQ(s.MAX_BOMBS, 10);
+        EXPECT_EQ(s.bombs.MAX_BOMBS, 10);
         EXPECT_TRUE(ShowsText(rig.m, 30, 25, std::to_string(row.level))) << at;
     }
     EXPECT_TRUE(speedSeen[1] && speedSeen[2] && speedSeen[3]);
@@ -94,17 +94,17 @@ TEST(Levels, TheChangeClearsShotsBombsAndExplosions)
     s.shots.shoty = {100, 0, 30, 0, 0, 50, 0};
     s.shots.ant_shots = 2;
     s.shots.shot_key_enable = 0;
-    s.bombs[2] = s.bombs[9] = 1;
-    s.bombx[2] = 40;
-    s.bomby[2] = 120;
-    s.bombx[9] = 250;
-    s.bomby[9] = 160;
-    s.ant_bombs = 5;
-    s.MAX_BOMBS = 4;
+    s.bombs.bombs[2] = s.bombs.bombs[9] = 1;
+    s.bombs.bombx[2] = 40;
+    s.bombs.bomby[2] = 120;
+    s.bombs.bombx[9] = 250;
+    s.bombs.bomby[9] = 160;
+    s.bombs.ant_bombs = 5;
+    s.bombs.MAX_BOMBS = 4;
     s.balls.ant_balls_hit = 10;
-    s.explx[3] = 50;
-    s.explcnt[3] = 4;
-    s.ant_expl = 0; // the change runs only once the count is 0
+    s.expl.explx[3] = 50;
+    s.expl.explcnt[3] = 4;
+    s.expl.ant_expl = 0; // the change runs only once the count is 0
     kv::LevelChange(*rig.g);
     EXPECT_EQ(s.shots.shotx, (std::array<kv::i16, 7>{0, 0, 0, 0, 0, 90, 0}));
     EXPECT_EQ(s.shots.shoty, (std::array<kv::i16, 7>{0, 0, 0, 0, 0, 50, 0}));
@@ -116,13 +116,13 @@ TEST(Levels, TheChangeClearsShotsBombsAndExplosions)
     EXPECT_EQ(rig.m.get(90, 51), 70);
     EXPECT_EQ(Box(rig.m, 40, 120, 3, 6), std::vector<std::uint8_t>(18, 0));
     EXPECT_EQ(Box(rig.m, 250, 160, 3, 6), std::vector<std::uint8_t>(18, 0));
-    EXPECT_EQ(s.bombs, (std::array<kv::i16, 10>{}));
-    EXPECT_EQ(s.explx, (std::array<kv::i16, 7>{}));
-    EXPECT_EQ(s.explcnt, (std::array<kv::i16, 7>{}));
+    EXPECT_EQ(s.bombs.bombs, (std::array<kv::i16, 10>{}));
+    EXPECT_EQ(s.expl.explx, (std::array<kv::i16, 7>{}));
+    EXPECT_EQ(s.expl.explcnt, (std::array<kv::i16, 7>{}));
     EXPECT_EQ(s.shots.ant_shots, 0);
-    EXPECT_EQ(s.ant_bombs, 0);
+    EXPECT_EQ(s.bombs.ant_bombs, 0);
     EXPECT_EQ(s.balls.ant_balls_hit, 0);
-    EXPECT_EQ(s.MAX_BOMBS, 10);
+    EXPECT_EQ(s.bombs.MAX_BOMBS, 10);
     EXPECT_EQ(s.shots.shot_key_enable, 1);
     EXPECT_EQ(s.shots.MAX_SHOTS, 4);
 }

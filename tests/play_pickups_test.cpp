@@ -127,8 +127,8 @@ TEST(Pickups, ShootingAPickupPaysAndExplodesAtItsCorner)
         EXPECT_EQ(s.shots.hits, 1);
         EXPECT_EQ(s.shots.ant_shots, 0);
         EXPECT_EQ(s.shots.shotx[2], 0);
-        EXPECT_EQ(s.explx[0], 80);
-        EXPECT_EQ(s.exply[0], 39);
+        EXPECT_EQ(s.expl.explx[0], 80);
+        EXPECT_EQ(s.expl.exply[0], 39);
         EXPECT_EQ(c.ship ? s.pickups.extr_shipx : s.pickups.extr_shotx, 0);
         EXPECT_EQ(c.ship ? s.pickups.extr_shipy : s.pickups.extr_shoty, 0);
     }

@@ -27,7 +27,7 @@ inline void Up(Rig& rig, std::uint8_t make) { rig.m.keyUp(make); }
 inline void QuietField(kv::GameState& s)
 {
     s.balls.x.fill(-100);
-    s.MAX_BOMBS = 0;
+    s.bombs.MAX_BOMBS = 0;
 }
 
 // A shot in flight at (x, y) in slot `slot`, counted in ant_shots.
@@ -41,10 +41,10 @@ inline void Shoot(kv::GameState& s, std::size_t slot, kv::i16 x, kv::i16 y)
 // A falling bomb at (x, y) in slot `slot`, counted in ant_bombs.
 inline void Bomb(kv::GameState& s, std::size_t slot, kv::i16 x, kv::i16 y)
 {
-    s.bombs[slot] = 1;
-    s.bombx[slot] = x;
-    s.bomby[slot] = y;
-    ++s.ant_bombs;
+    s.bombs.bombs[slot] = 1;
+    s.bombs.bombx[slot] = x;
+    s.bombs.bomby[slot] = y;
+    ++s.bombs.ant_bombs;
 }
 
 // The w x h pixels at (x, y), row by row.

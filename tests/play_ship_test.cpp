@@ -197,7 +197,7 @@ TEST(Ship, AShotRemovedByItsCollisionIsNotAlsoMoved)
     EXPECT_EQ(s.shots.ant_shots, 1);
     EXPECT_EQ(s.shots.shotx[0], 0);
     EXPECT_EQ(s.shots.shoty[0], 0);
-    EXPECT_EQ(s.ant_expl, 1);
+    EXPECT_EQ(s.expl.ant_expl, 1);
     EXPECT_EQ(s.progress.score, 175);
     // A move of the freed slot would have drawn streaks at the top left.
     EXPECT_EQ(Box(rig.m, 0, 0, 23, 4), std::vector<std::uint8_t>(23 * 4, 0));

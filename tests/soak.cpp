@@ -187,12 +187,12 @@ private:
     {
         const kv::GameState& s = g->s;
         int busy = 0, live = 0;
-        for (kv::i16 x : s.explx)
+        for (kv::i16 x : s.expl.explx)
             busy += x != 0;
         for (kv::i16 x : s.shots.shotx)
             live += x != 0;
-        if (s.ant_expl != busy || s.ant_expl > kv::NUM_EXPL)
-            Fail("ant_expl " + std::to_string(s.ant_expl) + " with " + std::to_string(busy) + " busy slots");
+        if (s.expl.ant_expl != busy || s.expl.ant_expl > kv::NUM_EXPL)
+            Fail("ant_expl " + std::to_string(s.expl.ant_expl) + " with " + std::to_string(busy) + " busy slots");
         if (s.shots.ant_shots != live || s.shots.ant_shots > s.shots.MAX_SHOTS)
             Fail("ant_shots " + std::to_string(s.shots.ant_shots) + " with " + std::to_string(live) +
                  " live slots, MAX_SHOTS " + std::to_string(s.shots.MAX_SHOTS));

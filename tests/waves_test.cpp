@@ -229,9 +229,9 @@ TEST(Formation, HitBallFlashesAndFliesOnThenDies)
     rig.m.cprint(25);
     EXPECT_EQ(ScoreCells(rig), printed);
     // The explosion takes the ball's place; the dead ball is not erased.
-    EXPECT_EQ(s.ant_expl, 1);
-    EXPECT_EQ(s.explx[0], dx);
-    EXPECT_EQ(s.exply[0], dy);
+    EXPECT_EQ(s.expl.ant_expl, 1);
+    EXPECT_EQ(s.expl.explx[0], dx);
+    EXPECT_EQ(s.expl.exply[0], dy);
     EXPECT_TRUE(BallShows(rig, dx, dy, Look::Colours, 8));
 
     kv::FormationStep(*rig.g);
@@ -336,13 +336,13 @@ WaveLog FlyWaves(kvtest::Rig& rig, bool shoot, const std::function<bool(int, int
         }
         const i16 wcnt = s.waves.wcnt, wbcnt = s.waves.wbcnt;
         kv::FormationStep(*rig.g);
-        if (s.ant_expl != 0)
+        if (s.expl.ant_expl != 0)
             kv::ExplosionStep(*rig.g);
         if (s.waves.wcnt == wcnt && s.waves.wbcnt == wbcnt + 1) {
             if (wbcnt == 0) {
                 log.paths.push_back(-1);
                 log.launches.emplace_back();
-                log.explodingAtFirstLaunch.push_back(s.ant_expl);
+                log.explodingAtFirstLaunch.push_back(s.expl.ant_expl);
                 log.paths.back() = PathOfFirstBall(s);
             }
             log.launches.back().push_back(f);
@@ -356,7 +356,7 @@ WaveLog FlyWaves(kvtest::Rig& rig, bool shoot, const std::function<bool(int, int
                 EXPECT_EQ(s.balls.ball_hit[a], 16);
             }
             log.ends.push_back(f);
-            log.explodingAtWaveEnd.push_back(s.ant_expl);
+            log.explodingAtWaveEnd.push_back(s.expl.ant_expl);
         }
         if (s.progress.end_of_level)
             log.endOfLevel = f;

@@ -57,8 +57,8 @@ private:
     {
         danger.clear();
         for (std::size_t i = 0; i < kv::NUM_BOMBS; ++i)
-            if (s.bombs[i] == 1 && s.bomby[i] >= 110 && s.bomby[i] < 172)
-                danger.push_back({s.bombx[i] - 23, s.bombx[i] + 3});
+            if (s.bombs.bombs[i] == 1 && s.bombs.bomby[i] >= 110 && s.bombs.bomby[i] < 172)
+                danger.push_back({s.bombs.bombx[i] - 23, s.bombs.bombx[i] + 3});
         if (s.progress.stage != kv::Stage::Fortress)
             return;
         std::size_t next = static_cast<std::size_t>((s.cannonp + 1) % 14);

@@ -98,7 +98,7 @@ void BallShotTest(Game& g, int i)
         ++s.balls.ant_balls_hit;
         // Every kill after the third thins out the bombing.
         if (s.balls.ant_balls_hit > 3)
-            --s.MAX_BOMBS;
+            --s.bombs.MAX_BOMBS;
         AddScore(g, s.progress.kill_score);
     } else {
         AddScore(g, s.progress.hurt_score);

@@ -138,7 +138,7 @@ void RunFrame(Game& g)
 
     PlayField(g);
 
-    if (s.ant_expl != 0)
+    if (s.expl.ant_expl != 0)
         ExplosionStep(g);
 
     StarStep(g);

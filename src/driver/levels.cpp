@@ -147,7 +147,7 @@ void LevelSetUp(Game& g)
         s.progress.stage = Stage::Balls;
         PayBonus(g);
         ExtraShot(g);
-        s.bomb_delay = 0;
+        s.bombs.bomb_delay = 0;
         SetBallHits(s, 56, 56);
         break;
     case 15:
@@ -170,8 +170,8 @@ void LevelChange(Game& g)
     g.m.gotoxy(30, 25);
     g.m.cprint(s.progress.level);
 
-    s.explx.fill(0);
-    s.explcnt.fill(0);
+    s.expl.explx.fill(0);
+    s.expl.explcnt.fill(0);
 
     ClearShots(g);
 
@@ -189,10 +189,10 @@ void LevelChange(Game& g)
 
     s.progress.end_of_level = 0;
     s.shots.ant_shots = 0;
-    s.ant_bombs = 0;
+    s.bombs.ant_bombs = 0;
     s.shots.shot_key_enable = 1;
     s.balls.ant_balls_hit = 0;
-    s.MAX_BOMBS = 10;
+    s.bombs.MAX_BOMBS = 10;
 }
 
 } // namespace kv

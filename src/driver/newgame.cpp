@@ -22,10 +22,10 @@ void NewGameReset(Game& g)
     // (the balls' strength at the start of play, a bomb's or an explosion's
     // place when it starts, the lit cannons when the schedule moves on).
     fresh.balls.ball_hit = s.balls.ball_hit;
-    fresh.bombx = s.bombx;
-    fresh.bomby = s.bomby;
-    fresh.exply = s.exply;
-    fresh.explbmp = s.explbmp;
+    fresh.bombs.bombx = s.bombs.bombx;
+    fresh.bombs.bomby = s.bombs.bomby;
+    fresh.expl.exply = s.expl.exply;
+    fresh.expl.explbmp = s.expl.explbmp;
     fresh.old_cannons = s.old_cannons;
 
     s = fresh;

@@ -143,6 +143,29 @@ struct WaveState {
     i16 bonus_hits = 0;            // balls shot down on the bonus level, paid at the next level
 };
 
+// The bombs dropped by the balls and the skulls (shared/bombs).
+struct BombState {
+    std::array<i16, NUM_BOMBS> bombs{}, bombx{}, bomby{}; // flag: slot holds a falling bomb; its top-left corner
+    i16 ant_bombs = 0;             // bombs counted in the air
+    i16 MAX_BOMBS = 10;            // no drop while ant_bombs reaches it
+    i16 bomb_delay = 0;            // frame counter: bombs fall every second frame
+    i16 ship_to_bomb = 0;          // the ball slot the search for the next dropper starts at
+};
+
+// The explosions running (shared/explosions).
+struct ExplosionState {
+    std::array<i16, NUM_EXPL> explx{}, exply{}; // each explosion's corner (shown one row below exply); explx 0: slot free
+    std::array<i16, NUM_EXPL> explbmp{};        // the next picture, 0..11
+    std::array<i16, NUM_EXPL> explcnt{};        // frames until that picture
+    i16 ant_expl = 0;                           // explosions running
+};
+
+// The starfield's pace (shared/stars; the stars themselves are the Game's
+// star tables beside the record).
+struct StarState {
+    i16 starspeed = 0;             // frame counter: the stars move every third frame
+};
+
 // The words of the game's own language in its names:
 //   ant_     number of (ant_shots: shots in flight, ant_expl: explosions running)
 //   slutt    end (slutt: the frame loop ends; x1slutt: where a wall's gap ends)
@@ -180,25 +203,10 @@ struct GameState {
     ShipState ship;
     ShotState shots;
     BallState balls;
-
-    // --- Bombs (shared/bombs).
-    std::array<i16, NUM_BOMBS> bombs{}, bombx{}, bomby{}; // flag: slot holds a falling bomb; its top-left corner
-    i16 ant_bombs = 0;             // bombs counted in the air
-    i16 MAX_BOMBS = 10;            // no drop while ant_bombs reaches it
-    i16 bomb_delay = 0;            // frame counter: bombs fall every second frame
-    i16 ship_to_bomb = 0;          // the ball slot the search for the next dropper starts at
-
-    // --- Explosions (shared/explosions).
-    std::array<i16, NUM_EXPL> explx{}, exply{}; // each explosion's corner (shown one row below exply); explx 0: slot free
-    std::array<i16, NUM_EXPL> explbmp{};        // the next picture, 0..11
-    std::array<i16, NUM_EXPL> explcnt{};        // frames until that picture
-    i16 ant_expl = 0;                           // explosions running
-
+    BombState bombs;
+    ExplosionState expl;
     PickupState pickups;
-
-    // --- Starfield (shared/stars).
-    i16 starspeed = 0;             // frame counter: the stars move every third frame
-
+    StarState stars;
     PathState paths;
     WaveState waves;
 
@@ -289,25 +297,25 @@ void ForEachField(State& s, F&& f)
     f("cnty", s.balls.cnty, Dumped::Yes);
     f("ball_hit", s.balls.ball_hit, Dumped::Yes);
     f("ant_balls_hit", s.balls.ant_balls_hit, Dumped::Yes);
-    f("bombs", s.bombs, Dumped::Yes);
-    f("bombx", s.bombx, Dumped::Yes);
-    f("bomby", s.bomby, Dumped::Yes);
-    f("ant_bombs", s.ant_bombs, Dumped::Yes);
-    f("MAX_BOMBS", s.MAX_BOMBS, Dumped::Yes);
-    f("bomb_delay", s.bomb_delay, Dumped::Yes);
-    f("ship_to_bomb", s.ship_to_bomb, Dumped::Yes);
-    f("explx", s.explx, Dumped::Yes);
-    f("exply", s.exply, Dumped::Yes);
-    f("explbmp", s.explbmp, Dumped::Yes);
-    f("explcnt", s.explcnt, Dumped::Yes);
-    f("ant_expl", s.ant_expl, Dumped::Yes);
+    f("bombs", s.bombs.bombs, Dumped::Yes);
+    f("bombx", s.bombs.bombx, Dumped::Yes);
+    f("bomby", s.bombs.bomby, Dumped::Yes);
+    f("ant_bombs", s.bombs.ant_bombs, Dumped::Yes);
+    f("MAX_BOMBS", s.bombs.MAX_BOMBS, Dumped::Yes);
+    f("bomb_delay", s.bombs.bomb_delay, Dumped::Yes);
+    f("ship_to_bomb", s.bombs.ship_to_bomb, Dumped::Yes);
+    f("explx", s.expl.explx, Dumped::Yes);
+    f("exply", s.expl.exply, Dumped::Yes);
+    f("explbmp", s.expl.explbmp, Dumped::Yes);
+    f("explcnt", s.expl.explcnt, Dumped::Yes);
+    f("ant_expl", s.expl.ant_expl, Dumped::Yes);
     f("extr_shipx", s.pickups.extr_shipx, Dumped::Yes);
     f("extr_shotx", s.pickups.extr_shotx, Dumped::Yes);
     f("extr_shipy", s.pickups.extr_shipy, Dumped::Yes);
     f("extr_shoty", s.pickups.extr_shoty, Dumped::Yes);
     f("extr_ship_cnt", s.pickups.extr_ship_cnt, Dumped::Yes);
     f("extr_shot_cnt", s.pickups.extr_shot_cnt, Dumped::Yes);
-    f("starspeed", s.starspeed, Dumped::Yes);
+    f("starspeed", s.stars.starspeed, Dumped::Yes);
     f("wav", s.paths.wav, Dumped::Yes);
     f("end", s.paths.end, Dumped::Yes);
     f("bpos", s.waves.bpos, Dumped::Yes);

@@ -32,7 +32,7 @@ void Respawn(Game& g)
     s.ship.SHIP_HIT = 0;
     s.ship.shipx = SHIP_START_X;
     setpalcol(g.m, 0, 0, 0, 0);
-    s.ant_bombs = 0;
+    s.bombs.ant_bombs = 0;
     ClearBombs(g);
 }
 

@@ -16,7 +16,7 @@ void ExplosionPlayedOut(Game& g)
 
 bool LevelChangeDue(const GameState& s)
 {
-    return s.ant_expl == 0 && s.progress.end_of_level != 0;
+    return s.expl.ant_expl == 0 && s.progress.end_of_level != 0;
 }
 
 void WinGame(Game& g)

@@ -39,10 +39,10 @@ void StarStep(Game& g)
         }
         return;
     }
-    ++s.starspeed;
-    if (s.starspeed == 3) {
+    ++s.stars.starspeed;
+    if (s.stars.starspeed == 3) {
         UpdateStarfield(g);
-        s.starspeed = 0;
+        s.stars.starspeed = 0;
     }
 }
 

@@ -24,7 +24,7 @@ inline void EnterFortress(kv::Game& g)
     g.m.clear(0, 56000);
     kv::DrawFortressPicture(g);
     for (std::size_t k = 0; k < kv::NUM_SKULLS; ++k)
-        kv::drawskull(g, s.skullposx[k], s.skullposy);
+        kv::drawskull(g, s.fortress.skullposx[k], s.fortress.skullposy);
     s.ship.shipx = 149;
     kv::drawship(g, 0, 149, 150);
 }

@@ -70,10 +70,10 @@ kv::i32 BallPoints(const kv::GameState& pre, const kv::GameState& s, Tally& tall
 // 100 more for a cannon destroyed, 300 for a skull destroyed.
 kv::i32 FortressPoints(const kv::GameState& pre, const kv::GameState& s)
 {
-    kv::i32 points = 300 * (pre.ant_skulls - s.ant_skulls);
+    kv::i32 points = 300 * (pre.fortress.ant_skulls - s.fortress.ant_skulls);
     for (std::size_t n = 0; n < 3; ++n) {
-        points += 15 * (pre.lazer[n] - s.lazer[n]);
-        if (pre.lazer[n] != 0 && s.lazer[n] == 0)
+        points += 15 * (pre.fortress.lazer[n] - s.fortress.lazer[n]);
+        if (pre.fortress.lazer[n] != 0 && s.fortress.lazer[n] == 0)
             points += 100;
     }
     return points;
@@ -84,10 +84,10 @@ kv::i32 FortressPoints(const kv::GameState& pre, const kv::GameState& s)
 kv::i32 WallPoints(const kv::GameState& pre, const kv::GameState& s)
 {
     kv::i32 points = 0;
-    if (s.cntx1 == pre.cntx1 + 2)
-        points += 5 * pre.cntx1;
-    if (s.cntx2 == pre.cntx2 + 2)
-        points += 5 * pre.cntx2;
+    if (s.walls.cntx1 == pre.walls.cntx1 + 2)
+        points += 5 * pre.walls.cntx1;
+    if (s.walls.cntx2 == pre.walls.cntx2 + 2)
+        points += 5 * pre.walls.cntx2;
     return points;
 }
 

@@ -281,7 +281,7 @@ TEST(Explosions, AnyFinishingExplosionEndsTheLevelAfterTheLastKill)
         Rig rig;
         kv::GameState& s = rig.g->s;
         s.balls.ant_balls_hit = c.ballsHit;
-        s.ant_skulls = c.skulls;
+        s.fortress.ant_skulls = c.skulls;
         // A pickup's explosion, not a ball's.
         kv::StartExplosion(*rig.g, 120, 99);
         for (int f = 0; f < 95; ++f)

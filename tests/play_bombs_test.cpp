@@ -91,19 +91,19 @@ TEST(Bombs, SkullBombsFallFromALiveSkull)
     Rig rig;
     kv::GameState& s = rig.g->s;
     s.progress.stage = kv::Stage::Fortress;
-    s.stage2cnt = 0;
-    s.skull_life = {0, 0, 40, 0};
-    s.ant_skulls = 1;
+    s.fortress.stage2cnt = 0;
+    s.fortress.skull_life = {0, 0, 40, 0};
+    s.fortress.ant_skulls = 1;
     for (int n = 0; n < 8; ++n) {
         std::size_t i = DropOne(rig);
         EXPECT_EQ(i, static_cast<std::size_t>(n));
-        EXPECT_GE(s.bombs.bombx[i], s.skullposx[2]);
-        EXPECT_LE(s.bombs.bombx[i], s.skullposx[2] + 21);
-        EXPECT_EQ(s.bombs.bomby[i], s.skullposy + 25);
+        EXPECT_GE(s.bombs.bombx[i], s.fortress.skullposx[2]);
+        EXPECT_LE(s.bombs.bombx[i], s.fortress.skullposx[2] + 21);
+        EXPECT_EQ(s.bombs.bomby[i], s.fortress.skullposy + 25);
     }
     EXPECT_EQ(s.bombs.ship_to_bomb, 0);
     // While the doors are shut no draw is made.
-    s.stage2cnt = 5;
+    s.fortress.stage2cnt = 5;
     const std::uint64_t rng = rig.m.rng.state;
     kv::BombDrop(*rig.g);
     EXPECT_EQ(rig.m.rng.state, rng);

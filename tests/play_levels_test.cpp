@@ -257,7 +257,7 @@ TEST(Levels, TheFortressSetUpHoldsInputAndDrawsTheFortress)
     const auto& scenes = rig.g->data.scenes;
     auto skullCode = [&](int x, int y) -> int {
         for (std::size_t k = 0; k < 4; ++k) {
-            int c = x - s.skullposx[k], r = y - s.skullposy;
+            int c = x - s.fortress.skullposx[k], r = y - s.fortress.skullposy;
             if (c >= 0 && c < 25 && r >= 0 && r < 26)
                 return rig.g->skull[static_cast<std::size_t>(r * 25 + c)];
         }

@@ -205,8 +205,8 @@ private:
         if (!s.ship.SHIP_HIT && (s.ship.shipx < s.ship.MINX || s.ship.shipx > s.ship.MAXX))
             Fail("shipx " + std::to_string(s.ship.shipx) + " outside " + std::to_string(s.ship.MINX) + ".." +
                  std::to_string(s.ship.MAXX));
-        if (s.skullposy < 17 || s.skullposy > 121)
-            Fail("skullposy " + std::to_string(s.skullposy));
+        if (s.fortress.skullposy < 17 || s.fortress.skullposy > 121)
+            Fail("skullposy " + std::to_string(s.fortress.skullposy));
         if (g->m.droppedWrites != 0) {
             Fail(std::to_string(g->m.droppedWrites) + " writes outside video memory");
             g->m.droppedWrites = 0;

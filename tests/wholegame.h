@@ -61,10 +61,10 @@ private:
                 danger.push_back({s.bombs.bombx[i] - 23, s.bombs.bombx[i] + 3});
         if (s.progress.stage != kv::Stage::Fortress)
             return;
-        std::size_t next = static_cast<std::size_t>((s.cannonp + 1) % 14);
+        std::size_t next = static_cast<std::size_t>((s.fortress.cannonp + 1) % 14);
         for (std::size_t n = 0; n < 3; ++n) {
-            bool soon = s.cannon_count >= 160 && s.lfire[next][n];
-            if (s.lazer[n] && (s.lfire[static_cast<std::size_t>(s.cannonp)][n] || soon))
+            bool soon = s.fortress.cannon_count >= 160 && s.fortress.lfire[next][n];
+            if (s.fortress.lazer[n] && (s.fortress.lfire[static_cast<std::size_t>(s.fortress.cannonp)][n] || soon))
                 danger.push_back({kv::CANNONS[n].shiplo - 1, kv::CANNONS[n].shiphi + 1});
         }
     }
@@ -269,24 +269,24 @@ private:
     bool Pillar(int x) const
     {
         for (std::size_t n = 0; n < 3; ++n)
-            if (s.lazer[n] == 0 && x > kv::CANNONS[n].pillarlo && x < kv::CANNONS[n].pillarhi)
+            if (s.fortress.lazer[n] == 0 && x > kv::CANNONS[n].pillarlo && x < kv::CANNONS[n].pillarhi)
                 return true;
         return false;
     }
     bool UnderSkull(int x, int reach) const
     {
         for (std::size_t k = 0; k < kv::NUM_SKULLS; ++k)
-            if (s.skull_life[k] && x >= s.skullposx[k] - reach && x <= s.skullposx[k] + reach + 1)
+            if (s.fortress.skull_life[k] && x >= s.fortress.skullposx[k] - reach && x <= s.fortress.skullposx[k] + reach + 1)
                 return true;
         return false;
     }
 
     void PlayFortress()
     {
-        if (s.stage2cnt) {
+        if (s.fortress.stage2cnt) {
             // A cannon's hit range beside its beam, left of it.
             for (std::size_t n = 0; n < 3; ++n)
-                if (s.lazer[n]) {
+                if (s.fortress.lazer[n]) {
                     int spot = kv::CANNONS[n].shotlo + 3;
                     Go(Seek([spot](int x) { return x == spot; }), s.ship.shipx == spot);
                     return;
@@ -298,11 +298,11 @@ private:
         // the ship waits where none can fall.
         auto canShoot = [this](int x) {
             for (std::size_t k = 0; k < kv::NUM_SKULLS; ++k)
-                if (s.skull_life[k] && x + 19 >= s.skullposx[k] && x <= s.skullposx[k] + 20)
+                if (s.fortress.skull_life[k] && x + 19 >= s.fortress.skullposx[k] && x <= s.fortress.skullposx[k] + 20)
                     return !Pillar(x);
             return false;
         };
-        if (s.skullposy > 75)
+        if (s.fortress.skullposy > 75)
             Go(Seek([this](int x) { return !UnderSkull(x, 21); }), false);
         else
             Go(Seek(canShoot), canShoot(s.ship.shipx));
@@ -312,15 +312,15 @@ private:
     // the side nearest the gap of the wall after it.
     void PlayDoorWalls()
     {
-        bool first = s.hyp1 >= s.hyp2 || s.del;
-        kv::i16 now = first ? s.cntx1 : s.cntx2, after = first ? s.cntx2 : s.cntx1;
+        bool first = s.walls.hyp1 >= s.walls.hyp2 || s.walls.del;
+        kv::i16 now = first ? s.walls.cntx1 : s.walls.cntx2, after = first ? s.walls.cntx2 : s.walls.cntx1;
         if (now > 26) {
             Act(0, false);
             return;
         }
         // Where the ship is safe under a table row, a pixel inside each edge.
         auto safe = [this](kv::i16 c) {
-            const auto& gap = s.hxdoor[static_cast<std::size_t>(c)];
+            const auto& gap = s.walls.hxdoor[static_cast<std::size_t>(c)];
             return Span{std::max<int>(gap[0] + 1, s.ship.MINX), std::min<int>(gap[1] - 24, s.ship.MAXX)};
         };
         Span here = safe(now);

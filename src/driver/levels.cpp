@@ -68,7 +68,7 @@ void FortressSetUp(Game& g)
     drawbox(g, s.ship.shipx, SHIP_Y, SHIP_W, SHIP_H, 0);
     DrawFortressPicture(g);
     for (std::size_t i = 0; i < NUM_SKULLS; ++i)
-        drawskull(g, s.skullposx[i], s.skullposy);
+        drawskull(g, s.fortress.skullposx[i], s.fortress.skullposy);
     s.ship.shipx = SHIP_START_X;
     drawship(g, 0, SHIP_START_X, SHIP_Y);
 }

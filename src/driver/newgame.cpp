@@ -26,7 +26,7 @@ void NewGameReset(Game& g)
     fresh.bombs.bomby = s.bombs.bomby;
     fresh.expl.exply = s.expl.exply;
     fresh.expl.explbmp = s.expl.explbmp;
-    fresh.old_cannons = s.old_cannons;
+    fresh.fortress.old_cannons = s.fortress.old_cannons;
 
     s = fresh;
     s.progress.level = g.STARTLEVEL;

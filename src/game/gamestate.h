@@ -166,6 +166,36 @@ struct StarState {
     i16 starspeed = 0;             // frame counter: the stars move every third frame
 };
 
+// The skull fortress: its skulls and doors (fortress/skulls), its cannons,
+// their laser beams and schedule (fortress/cannons).
+struct FortressState {
+    i16 ant_skulls = 4;            // skulls alive
+    std::array<i16, NUM_SKULLS> skullposx = SKULLPOSX_START; // each skull's left edge
+    i16 skullposy = 18;            // the skulls' top row
+    std::array<i16, NUM_SKULLS> skull_life = {40, 40, 40, 40}; // strength, 2 a hit (0 gone)
+    i16 skull_yadd = 1;            // the skulls' step up or down, +1 or -1
+    i16 skull_cnt = 0;             // frame counter of the skulls' move
+    i16 stage2cnt = 1;             // door timer: counts while shut, 2000 on while opening, 0 once open
+    i16 open_doors = 0, doors_cnt = 0; // flag: the doors are opening; frames since the last door row
+    i16 doors_yp = 52;             // the next door row to open, 52..65
+    i16 cannon_hit = 0, cannon_count = 0; // the cannon destroyed this frame (1..3, 0 none); frames since the schedule stepped
+    i16 cannonp = 13;              // the laser schedule's row, 0..13
+    std::array<i8, 3> lazer = {14, 14, 14}; // each cannon's strength, 0 destroyed
+    i8 lc = 10;                    // the beams' colour, 9 or 10 by turns
+    std::array<i8, 3> old_cannons{};          // the schedule row before the last step
+    std::array<std::array<i8, 3>, 14> lfire = LFIRE_START; // the laser schedule: which cannons fire in each row
+};
+
+// The two door walls and their gap table (fortress/doorwalls).
+struct WallState {
+    std::array<std::array<i16, 2>, 27> hxdoor = HXDOOR_START; // the gap table: each row's left and right edge
+    i16 hyp1 = 2, hyp2 = 2;        // the row each wall is drawn at next
+    i16 cntx1 = 0, cntx2 = 1;      // each wall's row of the gap table
+    i16 x1start = 3, x2start = 3;  // the left edge of each wall's gap as drawn
+    i16 x1slutt = 316, x2slutt = 316; // the right edge of each wall's gap as drawn
+    i16 del = 85;                  // frames the second wall waits before it starts
+};
+
 // The words of the game's own language in its names:
 //   ant_     number of (ant_shots: shots in flight, ant_expl: explosions running)
 //   slutt    end (slutt: the frame loop ends; x1slutt: where a wall's gap ends)
@@ -209,31 +239,8 @@ struct GameState {
     StarState stars;
     PathState paths;
     WaveState waves;
-
-    // --- Skull fortress, cannons and lasers (fortress/skulls, fortress/cannons).
-    i16 ant_skulls = 4;            // skulls alive
-    std::array<i16, NUM_SKULLS> skullposx = SKULLPOSX_START; // each skull's left edge
-    i16 skullposy = 18;            // the skulls' top row
-    std::array<i16, NUM_SKULLS> skull_life = {40, 40, 40, 40}; // strength, 2 a hit (0 gone)
-    i16 skull_yadd = 1;            // the skulls' step up or down, +1 or -1
-    i16 skull_cnt = 0;             // frame counter of the skulls' move
-    i16 stage2cnt = 1;             // door timer: counts while shut, 2000 on while opening, 0 once open
-    i16 open_doors = 0, doors_cnt = 0; // flag: the doors are opening; frames since the last door row
-    i16 doors_yp = 52;             // the next door row to open, 52..65
-    i16 cannon_hit = 0, cannon_count = 0; // the cannon destroyed this frame (1..3, 0 none); frames since the schedule stepped
-    i16 cannonp = 13;              // the laser schedule's row, 0..13
-    std::array<i8, 3> lazer = {14, 14, 14}; // each cannon's strength, 0 destroyed
-    i8 lc = 10;                    // the beams' colour, 9 or 10 by turns
-    std::array<i8, 3> old_cannons{};          // the schedule row before the last step
-    std::array<std::array<i8, 3>, 14> lfire = LFIRE_START; // the laser schedule: which cannons fire in each row
-
-    // --- Door walls (fortress/doorwalls).
-    std::array<std::array<i16, 2>, 27> hxdoor = HXDOOR_START; // the gap table: each row's left and right edge
-    i16 hyp1 = 2, hyp2 = 2;        // the row each wall is drawn at next
-    i16 cntx1 = 0, cntx2 = 1;      // each wall's row of the gap table
-    i16 x1start = 3, x2start = 3;  // the left edge of each wall's gap as drawn
-    i16 x1slutt = 316, x2slutt = 316; // the right edge of each wall's gap as drawn
-    i16 del = 85;                  // frames the second wall waits before it starts
+    FortressState fortress;
+    WallState walls;
 };
 
 // Whether the state dump shows a field: the sprite banks are pictures read
@@ -325,33 +332,33 @@ void ForEachField(State& s, F&& f)
     f("wbcnt", s.waves.wbcnt, Dumped::Yes);
     f("wdela", s.waves.wdela, Dumped::Yes);
     f("bonus_hits", s.waves.bonus_hits, Dumped::Yes);
-    f("ant_skulls", s.ant_skulls, Dumped::Yes);
-    f("skullposx", s.skullposx, Dumped::Yes);
-    f("skullposy", s.skullposy, Dumped::Yes);
-    f("skull_life", s.skull_life, Dumped::Yes);
-    f("skull_yadd", s.skull_yadd, Dumped::Yes);
-    f("skull_cnt", s.skull_cnt, Dumped::Yes);
-    f("stage2cnt", s.stage2cnt, Dumped::Yes);
-    f("open_doors", s.open_doors, Dumped::Yes);
-    f("doors_cnt", s.doors_cnt, Dumped::Yes);
-    f("doors_yp", s.doors_yp, Dumped::Yes);
-    f("cannon_hit", s.cannon_hit, Dumped::Yes);
-    f("cannon_count", s.cannon_count, Dumped::Yes);
-    f("cannonp", s.cannonp, Dumped::Yes);
-    f("lazer", s.lazer, Dumped::Yes);
-    f("lc", s.lc, Dumped::Yes);
-    f("old_cannons", s.old_cannons, Dumped::Yes);
-    f("lfire", s.lfire, Dumped::Yes);
-    f("hxdoor", s.hxdoor, Dumped::Yes);
-    f("hyp1", s.hyp1, Dumped::Yes);
-    f("hyp2", s.hyp2, Dumped::Yes);
-    f("cntx1", s.cntx1, Dumped::Yes);
-    f("cntx2", s.cntx2, Dumped::Yes);
-    f("x1start", s.x1start, Dumped::Yes);
-    f("x2start", s.x2start, Dumped::Yes);
-    f("x1slutt", s.x1slutt, Dumped::Yes);
-    f("x2slutt", s.x2slutt, Dumped::Yes);
-    f("del", s.del, Dumped::Yes);
+    f("ant_skulls", s.fortress.ant_skulls, Dumped::Yes);
+    f("skullposx", s.fortress.skullposx, Dumped::Yes);
+    f("skullposy", s.fortress.skullposy, Dumped::Yes);
+    f("skull_life", s.fortress.skull_life, Dumped::Yes);
+    f("skull_yadd", s.fortress.skull_yadd, Dumped::Yes);
+    f("skull_cnt", s.fortress.skull_cnt, Dumped::Yes);
+    f("stage2cnt", s.fortress.stage2cnt, Dumped::Yes);
+    f("open_doors", s.fortress.open_doors, Dumped::Yes);
+    f("doors_cnt", s.fortress.doors_cnt, Dumped::Yes);
+    f("doors_yp", s.fortress.doors_yp, Dumped::Yes);
+    f("cannon_hit", s.fortress.cannon_hit, Dumped::Yes);
+    f("cannon_count", s.fortress.cannon_count, Dumped::Yes);
+    f("cannonp", s.fortress.cannonp, Dumped::Yes);
+    f("lazer", s.fortress.lazer, Dumped::Yes);
+    f("lc", s.fortress.lc, Dumped::Yes);
+    f("old_cannons", s.fortress.old_cannons, Dumped::Yes);
+    f("lfire", s.fortress.lfire, Dumped::Yes);
+    f("hxdoor", s.walls.hxdoor, Dumped::Yes);
+    f("hyp1", s.walls.hyp1, Dumped::Yes);
+    f("hyp2", s.walls.hyp2, Dumped::Yes);
+    f("cntx1", s.walls.cntx1, Dumped::Yes);
+    f("cntx2", s.walls.cntx2, Dumped::Yes);
+    f("x1start", s.walls.x1start, Dumped::Yes);
+    f("x2start", s.walls.x2start, Dumped::Yes);
+    f("x1slutt", s.walls.x1slutt, Dumped::Yes);
+    f("x2slutt", s.walls.x2slutt, Dumped::Yes);
+    f("del", s.walls.del, Dumped::Yes);
 }
 
 } // namespace kv

@@ -53,24 +53,24 @@ void BallBombDrop(Game& g)
 void SkullBombDrop(Game& g)
 {
     GameState& s = g.s;
-    if (s.stage2cnt != 0 || s.ship.SHIP_HIT != 0)
+    if (s.fortress.stage2cnt != 0 || s.ship.SHIP_HIT != 0)
         return;
     // Three chances in forty a frame, drawn before the other tests.
     if (g.m.random(200) >= 15)
         return;
-    if (s.bombs.ant_bombs >= s.bombs.MAX_BOMBS || s.ant_skulls == 0)
+    if (s.bombs.ant_bombs >= s.bombs.MAX_BOMBS || s.fortress.ant_skulls == 0)
         return;
     const std::size_t i = FreeBombSlot(s);
     auto a = static_cast<std::size_t>(g.m.random(4));
-    if (s.skull_life[a] == 0) {
+    if (s.fortress.skull_life[a] == 0) {
         a = 0;
-        while (a < NUM_SKULLS - 1 && s.skull_life[a] == 0)
+        while (a < NUM_SKULLS - 1 && s.fortress.skull_life[a] == 0)
             ++a;
     }
     const i16 b = g.m.random(22);
     s.bombs.bombs[i] = 1;
-    s.bombs.bombx[i] = s.skullposx[a] + b;
-    s.bombs.bomby[i] = s.skullposy + 25;
+    s.bombs.bombx[i] = s.fortress.skullposx[a] + b;
+    s.bombs.bomby[i] = s.fortress.skullposy + 25;
     ++s.bombs.ant_bombs;
 }
 

@@ -10,7 +10,7 @@ void FinishLevel(Game& g)
 void ExplosionPlayedOut(Game& g)
 {
     const GameState& s = g.s;
-    if (s.balls.ant_balls_hit == NUM_BALLS || s.ant_skulls == 0)
+    if (s.balls.ant_balls_hit == NUM_BALLS || s.fortress.ant_skulls == 0)
         FinishLevel(g);
 }
 

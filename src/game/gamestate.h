@@ -1,6 +1,6 @@
 #pragma once
-// The one record that holds all state of a game. Every step function of the
-// game reads and writes its fields directly. The initialisers below are the
+// The one record that holds all state of a game, in sections by the part of
+// play they belong to; the step functions read and write them directly. The initialisers below are the
 // start values: the new-game reset puts them back before every title
 // sequence (but for the few fields it says it keeps). A glossary of the
 // names stands above the record.
@@ -50,8 +50,9 @@ constexpr std::array<std::array<i16, 2>, 27> HXDOOR_START = {{
 constexpr std::array<i16, NUM_WAVES> END_START = {623, 384, 623, 384, 259, 469, 259, 469};
 constexpr std::array<i16, NUM_SKULLS> SKULLPOSX_START = {41, 113, 183, 254};
 
-// Run control (driver/; the title sequence turns the page): the speed the
-// command line gave, the frame wait, the end of the frame loop.
+// Run control (driver/): the speed the command line gave, the frame wait,
+// the end of the frame loop. The keyboard step reads `key`, the title turns
+// `page`, and the last wall's end sets slutt and CLEARED (shared/levelend).
 struct RunState {
     i16 MHz = 0;                        // the speed given on the command line, MHz; set once at start-up
     i16 s1 = 0, s2 = 0, s3 = 0, s4 = 0; // frame waits of that speed, ms; set once at start-up
@@ -62,7 +63,8 @@ struct RunState {
     i16 page = 1;    // the title's next page: 1 the picture, 2 the high scores
 };
 
-// Level and score (driver/; every stage adds its points through shared/score).
+// Level and score (driver/). The stages add points through shared/score and
+// flag a won level through shared/levelend.
 struct ProgressState {
     i32 score = 0;                 // points
     i16 level = 1;                 // the level played, 1..16
@@ -86,8 +88,9 @@ struct SpriteBanks {
 };
 
 // The player's ship (player/): where it is, how it steers, its recoil, and
-// the ships left with the explosion that loses one. The hazards only raise
-// SHIP_HIT and lower SHIPS; player/shiploss carries out the rest.
+// the ships left with the explosion that loses one. A hazard only raises
+// SHIP_HIT and lowers SHIPS (shared/shiphit), a caught extra ship adds one
+// (balls/pickups); player/shiploss carries out the rest.
 struct ShipState {
     i16 shipx = 149;               // the ship's left edge, x
     i16 MINX = 20, MAXX = 279;     // the limits of shipx
@@ -100,8 +103,8 @@ struct ShipState {
     i16 smshipx = 310;             // x of the leftmost reserve-ship icon
 };
 
-// The player's shots (player/ fires and moves them; the stage a shot hits
-// retires it through shared/shots).
+// The player's shots (player/ fires and moves them). The stage a shot hits
+// retires it through shared/shots; a caught extra shot raises MAX_SHOTS.
 struct ShotState {
     i16 shot_key_enable = 1;       // flag: the fire key was let go since the last shot
     i16 MAX_SHOTS = 3;             // shots allowed in flight, up to 7
@@ -143,7 +146,8 @@ struct WaveState {
     i16 bonus_hits = 0;            // balls shot down on the bonus level, paid at the next level
 };
 
-// The bombs dropped by the balls and the skulls (shared/bombs).
+// The bombs dropped by the balls and the skulls (shared/bombs). Each ball
+// killed lowers MAX_BOMBS; a lost ship empties the sky.
 struct BombState {
     std::array<i16, NUM_BOMBS> bombs{}, bombx{}, bomby{}; // flag: slot holds a falling bomb; its top-left corner
     i16 ant_bombs = 0;             // bombs counted in the air
@@ -220,12 +224,13 @@ struct WallState {
 // of the frame loop; waits are milliseconds. Flags are 0 or 1.
 //
 // The record is in sections, one struct for each part of play, named for
-// what it holds and written by the folder named above it; the others read
-// it. Code reaches a field through its section (s.sprites.ship.shipx, s.walls.hyp1)
-// under the design's own name. The fields of the sections still flat below
-// name their folder in the heading. ForEachField lists every field under
-// that name in the order of the design's table, whatever section holds it,
-// so the state dump and the demo checks see the record as before.
+// what it holds; the folder named above each section governs it, and the
+// few writes from elsewhere are named there too. The new-game reset and the
+// level change (driver/) set up every section. Code reaches a field through
+// its section (s.ship.shipx, s.walls.hyp1) under the design's own name.
+// ForEachField lists every field under that name in the order of the
+// design's table, whatever section holds it, so the state dump and the demo
+// checks see the record as before.
 struct GameState {
     SpriteBanks sprites;
     RunState run;

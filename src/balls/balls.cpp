@@ -71,8 +71,8 @@ std::size_t ShootBall(Game& g, int i)
     const int sx = s.shots.shotx[slot];
     const int sy = s.shots.shoty[slot];
     std::size_t a = 0;
-    while (a < NUM_BALLS && !(s.balls.x[a] > -50 && sx - 10 <= s.balls.x[a] && s.balls.x[a] < sx + 19 && sy <= s.balls.y[a] &&
-                              s.balls.y[a] < sy + BALL_SIZE))
+    while (a < NUM_BALLS &&
+           !(s.balls.x[a] > -50 && SHOT_ON_TARGET_X.has(s.balls.x[a] - sx) && SHOT_ON_BALL_Y.has(s.balls.y[a] - sy)))
         ++a;
     if (a == NUM_BALLS)
         return a;

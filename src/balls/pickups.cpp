@@ -55,8 +55,7 @@ void ShotAt(Game& g, int i, Pickup p, i16 points)
 {
     GameState& s = g.s;
     const auto slot = static_cast<std::size_t>(i);
-    if (!(p.x != 0 && s.shots.shotx[slot] - 10 <= p.x && p.x < s.shots.shotx[slot] + 19 && p.y <= s.shots.shoty[slot] &&
-          s.shots.shoty[slot] < p.y + 10))
+    if (!(p.x != 0 && SHOT_ON_TARGET_X.has(p.x - s.shots.shotx[slot]) && SHOT_ON_PICKUP_Y.has(s.shots.shoty[slot] - p.y)))
         return;
     StartExplosion(g, p.x, p.y - 1);
     p.x = 0;
@@ -68,7 +67,7 @@ void ShotAt(Game& g, int i, Pickup p, i16 points)
 // The pickup is low enough and under the ship.
 bool Caught(const GameState& s, const Pickup& p)
 {
-    return p.x != 0 && p.y > 140 && s.ship.shipx <= p.x && p.x < s.ship.shipx + 22;
+    return p.x != 0 && p.y > 140 && PICKUP_ON_SHIP_X.has(p.x - s.ship.shipx);
 }
 
 } // namespace

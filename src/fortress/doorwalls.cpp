@@ -1,5 +1,6 @@
 #include "fortress/doorwalls.h"
 
+#include "assets/spritelayout.h"
 #include "shared/levelend.h"
 #include "shared/score.h"
 #include "shared/shiphit.h"
@@ -62,7 +63,7 @@ bool WallStops(const GameState& s, i16 hyp, i16 cntx, int i)
 {
     std::size_t n = static_cast<std::size_t>(i);
     const auto& gap = s.walls.hxdoor[static_cast<std::size_t>(cntx)];
-    return hyp < s.shots.shoty[n] && s.shots.shoty[n] < hyp + 6 && (s.shots.shotx[n] < gap[0] || s.shots.shotx[n] > gap[1] - 19);
+    return hyp < s.shots.shoty[n] && s.shots.shoty[n] < hyp + 6 && (s.shots.shotx[n] < gap[0] || s.shots.shotx[n] > gap[1] - SHOT_IN_GAP_W);
 }
 
 } // namespace
@@ -138,7 +139,7 @@ void WallHitTest(Game& g)
         return;
     // The ship is measured against the table's gap, not the drawn one.
     const auto& gap = s.walls.hxdoor[static_cast<std::size_t>(c)];
-    if (s.ship.shipx >= gap[0] && s.ship.shipx <= gap[1] - 23)
+    if (s.ship.shipx >= gap[0] && s.ship.shipx <= gap[1] - SHIP_W)
         return;
     HitShip(g, ShipHit::Wall);
 }

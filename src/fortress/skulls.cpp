@@ -79,7 +79,7 @@ void FortressShotTest(Game& g, int i)
     if (s.shots.hits || s.shots.shoty[n] >= s.fortress.skullposy + SKULL_H)
         return;
     for (std::size_t k = 0; k < NUM_SKULLS; ++k)
-        if (s.fortress.skull_life[k] && s.shots.shotx[n] + 19 >= s.fortress.skullposx[k] && s.shots.shotx[n] <= s.fortress.skullposx[k] + 20) {
+        if (s.fortress.skull_life[k] && SHOT_ON_SKULL_X.has(s.fortress.skullposx[k] - s.shots.shotx[n])) {
             SkullHit(g, k, i);
             return;
         }

@@ -118,8 +118,8 @@ void BombHitTest(Game& g)
 {
     GameState& s = g.s;
     for (std::size_t i = 0; i < NUM_BOMBS; ++i) {
-        if (!(s.bombs.bombs[i] == 1 && s.bombs.bomby[i] >= SHIP_Y && s.bombs.bomby[i] < SHIP_Y + SHIP_H && s.ship.shipx - 1 <= s.bombs.bombx[i] &&
-              s.bombs.bombx[i] <= s.ship.shipx + 21))
+        if (!(s.bombs.bombs[i] == 1 && BOMB_ON_SHIP_Y.has(s.bombs.bomby[i] - SHIP_Y) &&
+              BOMB_ON_SHIP_X.has(s.bombs.bombx[i] - s.ship.shipx)))
             continue;
         // A bomb on the ship is freed without counting it down; the respawn
         // and the level change start the count again from 0.

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <optional>
 #include <set>
+#include <sstream>
 
 #include "demo/demoplayer.h"
 #include "demo/demorecorder.h"
@@ -325,6 +326,60 @@ TEST(Demos, ARecordedRunReplaysAndAnEditedInputIsReportedAtItsFrameAndFields)
         << unclosed.out;
 }
 
+// The demo with its fields line cut to the first `keep` fields, and its
+// checks to the hashes of those.
+void KeepFirstFields(std::string& text, std::size_t keep)
+{
+    std::istringstream lines(text);
+    std::string out, line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string tag, word;
+        words >> tag;
+        std::vector<std::string> kept{tag};
+        for (std::size_t n = 0; words >> word; ++n) {
+            bool check = tag == "c" || tag == "end";
+            if ((tag == "fields" && n < keep) || (check && (n < 3 || std::stoul(word) < keep)) ||
+                (tag != "fields" && !check))
+                kept.push_back(word);
+        }
+        for (std::size_t i = 0; i < kept.size(); ++i)
+            out += (i ? " " : "") + kept[i];
+        out += '\n';
+    }
+    text = out;
+}
+
+TEST(Demos, ADemoThatNamesOnlySomeFieldsIsNeverCalledInSync)
+{
+    // Its checks hash two fields: an edit of its reads that the whole demo
+    // reports at frame 100 changes neither, and was once replayed as in
+    // sync to the end with status 0, its end state never compared.
+    ScriptedDemo run;
+    ASSERT_EQ(run.recorded.status, 0) << run.recorded.out;
+    kvtest::Rig rig;
+    const std::size_t fields = kv::HashState(*rig.g).fields.size();
+    struct Case { const char* what; bool editReads; };
+    for (const Case& c : {Case{"as recorded", false}, Case{"its reads edited", true}}) {
+        kvtest::Result played = run.Play([&](std::string& text) {
+            KeepFirstFields(text, 2);
+            if (c.editReads) {
+                std::size_t line = text.find("\nr 30 ");
+                ASSERT_NE(line, std::string::npos);
+                text.replace(text.find("p52", line), 3, "p51");
+            }
+        });
+        EXPECT_EQ(played.status, 4) << c.what << ": " << played.out;
+        EXPECT_EQ(played.out.find("in sync to the end"), std::string::npos) << c.what << ": " << played.out;
+        EXPECT_NE(played.out.find("edited.dem: the demo checked 2 of this build's " + std::to_string(fields) +
+                                  " fields to its end (frame 300), and not the whole state"),
+                  std::string::npos)
+            << c.what << ": " << played.out;
+        kvtest::Result timed = RunProgram(run.dir, "--timedemo=edited.dem");
+        EXPECT_EQ(timed.status, 4) << c.what << ": " << timed.out;
+    }
+}
+
 TEST(Demos, DemosOfAnotherVersionOrCutShortAreRefused)
 {
     ScriptedDemo run;
@@ -348,6 +403,32 @@ TEST(Demos, DemosOfAnotherVersionOrCutShortAreRefused)
     kvtest::Result clash = RunProgram(run.dir, "--play=run.dem --seed=3");
     EXPECT_EQ(clash.status, 2);
     EXPECT_NE(clash.out.find("--seed cannot go with --play"), std::string::npos) << clash.out;
+}
+
+TEST(Demos, ADemosArgumentsAreCheckedAsTheCommandLinesAre)
+{
+    // "args 65569" once played as 33 (the 16-bit wrap), and "args 32768"
+    // ended with the advice for the command line; now each is refused
+    // before the game, with the demo's name.
+    ScriptedDemo run;
+    struct Case { const char* args; const char* message; };
+    const Case cases[] = {
+        {"args 65569", "edited.dem: the demo's speed \"65569\" is beyond what the game can count (20 to 32767)"},
+        {"args 32768", "edited.dem: the demo's speed \"32768\" is beyond what the game can count"},
+        {"args 19", "edited.dem: the demo's speed \"19\" is one the game refuses (20 to 32767)"},
+        {"args abc", "edited.dem: the demo's speed \"abc\" is one the game refuses"},
+        {"args %1B]0;x%07", "edited.dem: the demo's speed \"\\x1B]0;x\\x07\" is one the game refuses"},
+        {"args", "edited.dem: the demo gives the game no speed"},
+    };
+    for (const Case& c : cases) {
+        kvtest::Result played = run.Play([&](std::string& text) {
+            std::size_t line = text.find("\nargs ") + 1;
+            text.replace(line, text.find('\n', line) - line, c.args);
+        });
+        EXPECT_EQ(played.status, 2) << c.args << ": " << played.out;
+        EXPECT_NE(played.out.find(c.message), std::string::npos) << c.args << ": " << played.out;
+        EXPECT_EQ(played.out.find("kveltrim 33 (kveltrim --help"), std::string::npos) << c.args << ": " << played.out;
+    }
 }
 
 // The text keeps every argument byte, the table and each read and check.

@@ -597,8 +597,9 @@ TEST(HighScore, ALinkIsWrittenThroughOnlyToATable)
             EXPECT_NE(said.find("HI.TBL is a symbolic link to target"), std::string::npos) << c.what << ": " << said;
             EXPECT_EQ(said.find("symbolic link"), said.rfind("symbolic link")) << c.what << ": " << said;
             EXPECT_TRUE(std::filesystem::is_symlink(dir / "HI.TBL")) << c.what;
-            if (std::filesystem::is_regular_file(dir / "target"))
+            if (std::filesystem::is_regular_file(dir / "target")) {
                 EXPECT_EQ(ReadBytes(dir / "target"), before) << c.what;
+            }
             EXPECT_EQ(std::filesystem::exists(std::filesystem::symlink_status(dir / "target")), targetThere) << c.what;
         }
         EXPECT_EQ(Names(dir).size(), targetThere ? 2u : 1u) << c.what; // no new file left beside either

@@ -1,23 +1,15 @@
 #include "platform/headless/script.h"
 
-#include <charconv>
 #include <sstream>
 
 #include "files/regularfile.h"
 #include "machine/scancodes.h"
 #include "platform/runlimits.h"
+#include "text/text.h"
 
 namespace kv {
 
 namespace {
-
-bool ParseNumber(const std::string& digits, std::int64_t& value)
-{
-    if (digits.empty())
-        return false;
-    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    return ec == std::errc() && end == digits.data() + digits.size() && value >= 0;
-}
 
 std::string Trim(const std::string& s)
 {
@@ -61,7 +53,7 @@ std::optional<std::vector<ScriptEvent>> ParseScript(const std::string& text, std
             event.when = ScriptEvent::When::Time;
         else
             return fail("'" + when + "' is not f<frame> or t<milliseconds>");
-        if (!ParseNumber(when.substr(1), event.at))
+        if (!ParseNumber(std::string_view(when).substr(1), event.at) || event.at < 0)
             return fail("'" + when + "' needs a number after its letter (at most " +
                         std::to_string(event.when == ScriptEvent::When::Frame ? MAX_FRAME_NUMBER : MAX_RUN_MS) + ")");
         if (event.when == ScriptEvent::When::Frame && event.at == 0)

@@ -1,12 +1,12 @@
 #include "platform/sdl/settings.h"
 
-#include <charconv>
 #include <ostream>
 #include <sstream>
 
 #include "files/regularfile.h"
 #include "files/replacefile.h"
 #include "platform/places.h"
+#include "text/text.h"
 
 namespace kv {
 
@@ -29,8 +29,7 @@ std::string Trim(const std::string& text)
 std::optional<int> Whole(const std::string& text, int least, int most)
 {
     int value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value < least || value > most)
+    if (!ParseNumber(text, value) || value < least || value > most)
         return std::nullopt;
     return value;
 }

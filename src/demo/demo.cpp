@@ -10,6 +10,7 @@
 #include "files/regularfile.h"
 #include "files/replacefile.h"
 #include "hiscore/highscore.h"
+#include "text/text.h"
 
 namespace kv {
 
@@ -103,20 +104,6 @@ private:
     std::size_t at = 0;
 };
 
-template <typename Number>
-bool Parse(const std::string& word, Number& value, int base = 10)
-{
-    auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value, base);
-    return ec == std::errc() && end == word.data() + word.size() && !word.empty();
-}
-
-std::string Hex(std::uint64_t value, int digits)
-{
-    char text[20];
-    std::snprintf(text, sizeof text, "%0*llx", digits, static_cast<unsigned long long>(value));
-    return text;
-}
-
 // A check: its frame, reads and whole-state hash, then `field:hash` for each
 // field it gives.
 void WriteCheck(std::ostream& out, const char* tag, const DemoCheck& check)
@@ -156,7 +143,7 @@ Fault ReadArgs(Reading& in)
 Fault ReadSeed(Reading& in)
 {
     std::string word;
-    if (!in.words.next(word) || !Parse(word, in.demo.seed))
+    if (!in.words.next(word) || !ParseNumber(word, in.demo.seed))
         return "bad seed";
     return std::nullopt;
 }
@@ -175,7 +162,7 @@ Fault ReadTable(Reading& in)
         return "bad table";
     for (std::size_t i = 0; i < word.size(); i += 2) {
         std::uint8_t b = 0;
-        if (!Parse(word.substr(i, 2), b, 16))
+        if (!ParseNumber(word.substr(i, 2), b, 16))
             return "bad table";
         in.demo.table->push_back(b);
     }
@@ -185,7 +172,7 @@ Fault ReadTable(Reading& in)
 Fault ReadEvery(Reading& in)
 {
     std::string word;
-    if (!in.words.next(word) || !Parse(word, in.demo.every) || in.demo.every == 0)
+    if (!in.words.next(word) || !ParseNumber(word, in.demo.every) || in.demo.every == 0)
         return "bad check interval";
     return std::nullopt;
 }
@@ -205,15 +192,15 @@ Fault ReadReads(Reading& in)
 {
     std::string frame, word;
     DemoRead r;
-    if (!in.words.next(frame) || !Parse(frame, r.frame) || !in.words.next(word))
+    if (!in.words.next(frame) || !ParseNumber(frame, r.frame) || !in.words.next(word))
         return "bad read";
     do {
         // <reads since the one before><kind><value>, as 3p57
         std::size_t letter = word.find_first_not_of("0123456789");
         std::uint64_t step = 0;
         unsigned value = 0;
-        if (letter == std::string::npos || !Parse(word.substr(0, letter), step) || step == 0 ||
-            !KindOf(word.substr(letter, 1)) || !Parse(word.substr(letter + 1), value) || value > 255)
+        if (letter == std::string::npos || !ParseNumber(word.substr(0, letter), step) || step == 0 ||
+            !KindOf(word.substr(letter, 1)) || !ParseNumber(word.substr(letter + 1), value) || value > 255)
             return "bad read " + word.substr(0, 40);
         r.index = in.lastRead += step;
         r.kind = *KindOf(word.substr(letter, 1));
@@ -229,13 +216,13 @@ Fault ReadCheckLine(Reading& in, DemoCheck& check)
     std::string frame, reads, state, word;
     const std::size_t fields = in.demo.fields.size();
     if (fields == 0 || !in.words.next(frame) || !in.words.next(reads) || !in.words.next(state) ||
-        !Parse(frame, check.frame) || !Parse(reads, check.reads) || !Parse(state, check.state, 16))
+        !ParseNumber(frame, check.frame) || !ParseNumber(reads, check.reads) || !ParseNumber(state, check.state, 16))
         return "bad check";
     while (in.words.next(word)) {
         std::size_t colon = word.find(':');
         FieldHash given;
-        if (colon == std::string::npos || !Parse(word.substr(0, colon), given.field) || given.field >= fields ||
-            !Parse(word.substr(colon + 1), given.hash, 16))
+        if (colon == std::string::npos || !ParseNumber(word.substr(0, colon), given.field) || given.field >= fields ||
+            !ParseNumber(word.substr(colon + 1), given.hash, 16))
             return "bad check";
         check.changed.push_back(given);
     }
@@ -277,7 +264,7 @@ Fault ReadQuit(Reading& in)
 {
     std::string word;
     std::uint64_t wait = 0;
-    if (!in.words.next(word) || !Parse(word, wait))
+    if (!in.words.next(word) || !ParseNumber(word, wait))
         return "bad quit";
     in.demo.quitAtWait = wait;
     return std::nullopt;
@@ -361,7 +348,7 @@ std::optional<Demo> ParseDemo(const std::string& source, std::string& error)
     if (magic != MAGIC)
         return fault("not a KVELTRIM demo");
     int v = 0;
-    if (!Parse(version, v))
+    if (!ParseNumber(version, v))
         return fault("no format version");
     if (v != DEMO_VERSION) {
         error = "this demo is of format version " + version + "; this build plays version " +

@@ -380,6 +380,22 @@ TEST(Demos, ADemoThatNamesOnlySomeFieldsIsNeverCalledInSync)
     }
 }
 
+TEST(Demos, FieldNamesInADriftMessageAreEscapedAndCut)
+{
+    // A field name is a word of the file: an escape sequence in it once
+    // reached the terminal, and a drift message was one 62 MB line.
+    ScriptedDemo run;
+    kvtest::Result played = run.Play([](std::string& text) {
+        // The first field renamed: this build has no field of that name.
+        std::size_t name = text.find("\nfields ") + 8;
+        text.replace(name, text.find(' ', name) - name, "\x1b]52;c;aGk=\x07" + std::string(1 << 20, 'N'));
+    });
+    EXPECT_EQ(played.status, 4) << played.out.substr(0, 400);
+    EXPECT_EQ(played.out.find('\x1b'), std::string::npos);
+    EXPECT_NE(played.out.find("fields differ: \\x1B]52;c;aGk=\\x07NNN"), std::string::npos) << played.out.substr(0, 400);
+    EXPECT_LT(played.out.size(), 2000u) << played.out.substr(0, 400);
+}
+
 TEST(Demos, DemosOfAnotherVersionOrCutShortAreRefused)
 {
     ScriptedDemo run;

@@ -52,17 +52,17 @@ std::optional<std::vector<ScriptEvent>> ParseScript(const std::string& text, std
         else if (when[0] == 't')
             event.when = ScriptEvent::When::Time;
         else
-            return fail("'" + when + "' is not f<frame> or t<milliseconds>");
+            return fail(Quoted(when) + " is not f<frame> or t<milliseconds>");
         if (!ParseNumber(std::string_view(when).substr(1), event.at) || event.at < 0)
-            return fail("'" + when + "' needs a number after its letter (at most " +
+            return fail(Quoted(when) + " needs a number after its letter (at most " +
                         std::to_string(event.when == ScriptEvent::When::Frame ? MAX_FRAME_NUMBER : MAX_RUN_MS) + ")");
         if (event.when == ScriptEvent::When::Frame && event.at == 0)
             return fail("frames count from 1");
         if (event.when == ScriptEvent::When::Frame && event.at > MAX_FRAME_NUMBER)
-            return fail("'" + when + "' is beyond the last frame the frame counter reaches (" +
+            return fail(Quoted(when) + " is beyond the last frame the frame counter reaches (" +
                         std::to_string(MAX_FRAME_NUMBER) + ")");
         if (event.when == ScriptEvent::When::Time && event.at > MAX_RUN_MS)
-            return fail("'" + when + "' is beyond the longest run (" + std::to_string(MAX_RUN_MS) + " ms)");
+            return fail(Quoted(when) + " is beyond the longest run (" + std::to_string(MAX_RUN_MS) + " ms)");
 
         if (action == "down" || action == "up" || action == "press") {
             event.action = action == "down" ? ScriptEvent::Action::Down
@@ -70,13 +70,13 @@ std::optional<std::vector<ScriptEvent>> ParseScript(const std::string& text, std
                                             : ScriptEvent::Action::Press;
             std::optional<std::uint8_t> make = scan::forName(rest);
             if (!make)
-                return fail("unknown key '" + rest + "'");
+                return fail("unknown key " + Quoted(rest));
             event.make = *make;
         } else if (action == "type") {
             event.action = ScriptEvent::Action::Type;
             for (char c : rest)
                 if (!scan::forChar(c))
-                    return fail(std::string("cannot type '") + c + "'");
+                    return fail("cannot type " + Quoted(std::string(1, c)));
             event.text = rest;
         } else if (action == "state" || action == "shot") {
             event.action = action == "state" ? ScriptEvent::Action::State : ScriptEvent::Action::Shot;
@@ -86,7 +86,7 @@ std::optional<std::vector<ScriptEvent>> ParseScript(const std::string& text, std
         } else if (action == "quit") {
             event.action = ScriptEvent::Action::Quit;
         } else {
-            return fail("unknown action '" + action + "'");
+            return fail("unknown action " + Quoted(action));
         }
         events.push_back(event);
     }

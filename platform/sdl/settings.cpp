@@ -180,7 +180,7 @@ Settings ParseSettings(const std::string& text, const std::string& fileName, std
         std::size_t equals = content.find('=');
         std::string where = fileName + ":" + std::to_string(number) + ": ";
         if (equals == std::string::npos) {
-            warnings.push_back(where + "not a \"name = value\" line: " + content);
+            warnings.push_back(where + "not a \"name = value\" line: " + Printable(content));
             continue;
         }
         std::string name = Trim(content.substr(0, equals));
@@ -190,8 +190,8 @@ Settings ParseSettings(const std::string& text, const std::string& fileName, std
         std::string why;
         if (!ReadSetting(name, value, s, keysSeen, padSeen, why)) {
             s = before;
-            warnings.push_back(where + (why == "no such setting" ? "no such setting: " + name
-                                                                 : name + " = " + value + ": wants " + why +
+            warnings.push_back(where + (why == "no such setting" ? "no such setting: " + Printable(name)
+                                                                 : Printable(name) + " = " + Printable(value) + ": wants " + why +
                                                                        "; the default kept"));
         }
     }

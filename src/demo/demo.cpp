@@ -131,7 +131,7 @@ Fault ReadArgs(Reading& in)
     while (in.words.next(word)) {
         auto arg = DecodeArg(word);
         if (!arg)
-            return "bad argument " + word.substr(0, 40);
+            return "bad argument " + Printable(word, 40);
         if (in.demo.args.size() == MAX_DEMO_ARGS || arg->size() > MAX_DEMO_ARG_BYTES)
             return "too many or too long arguments: a demo carries at most " + std::to_string(MAX_DEMO_ARGS) +
                    " of at most " + std::to_string(MAX_DEMO_ARG_BYTES) + " bytes";
@@ -201,7 +201,7 @@ Fault ReadReads(Reading& in)
         unsigned value = 0;
         if (letter == std::string::npos || !ParseNumber(word.substr(0, letter), step) || step == 0 ||
             !KindOf(word.substr(letter, 1)) || !ParseNumber(word.substr(letter + 1), value) || value > 255)
-            return "bad read " + word.substr(0, 40);
+            return "bad read " + Printable(word, 40);
         r.index = in.lastRead += step;
         r.kind = *KindOf(word.substr(letter, 1));
         r.value = static_cast<std::uint8_t>(value);
@@ -351,7 +351,7 @@ std::optional<Demo> ParseDemo(const std::string& source, std::string& error)
     if (!ParseNumber(version, v))
         return fault("no format version");
     if (v != DEMO_VERSION) {
-        error = "this demo is of format version " + version + "; this build plays version " +
+        error = "this demo is of format version " + Printable(version, 20) + "; this build plays version " +
                 std::to_string(DEMO_VERSION) + " only";
         return std::nullopt;
     }
@@ -370,7 +370,7 @@ std::optional<Demo> ParseDemo(const std::string& source, std::string& error)
         const LineKind* kind = std::find_if(std::begin(LINE_KINDS), std::end(LINE_KINDS),
                                             [&tag](const LineKind& k) { return tag == k.tag; });
         if (kind == std::end(LINE_KINDS))
-            return fault("unknown line " + tag.substr(0, 40));
+            return fault("unknown line " + Printable(tag, 40));
         // The header comes once, before the reads and checks: the checks
         // hash as many fields as the fields line named when they were read.
         if (kind->header && (inBody || !headerLines.insert(tag).second))

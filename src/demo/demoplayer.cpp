@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/game.h"
+#include "text/text.h"
 
 namespace kv {
 
@@ -102,7 +103,7 @@ void DemoPlayer::Compare(const DemoCheck& want, const char* where)
     if (!differ.empty()) {
         what += (what.empty() ? "" : ", ") + std::string("fields differ:");
         for (std::size_t i = 0; i < differ.size() && i < 16; ++i)
-            what += " " + differ[i];
+            what += " " + Printable(differ[i], 40);
         if (differ.size() > 16)
             what += " and " + std::to_string(differ.size() - 16) + " more";
     }

@@ -1,5 +1,6 @@
 #include "text/text.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace kv {
@@ -66,7 +67,15 @@ std::size_t PrintableUtf8(std::string_view text)
 
 std::string Quoted(std::string_view text, std::size_t most)
 {
-    std::string out = "\"";
+    std::string quoted = "\"" + Printable(text.substr(0, std::min(most, text.size()))) + "\"";
+    if (text.size() > most)
+        quoted += " (cut: " + std::to_string(text.size()) + " bytes in all)";
+    return quoted;
+}
+
+std::string Printable(std::string_view text, std::size_t most)
+{
+    std::string out;
     std::size_t at = 0;
     while (at < text.size() && at < most) {
         const auto c = static_cast<unsigned char>(text[at]);
@@ -85,7 +94,6 @@ std::string Quoted(std::string_view text, std::size_t most)
             ++at;
         }
     }
-    out += '"';
     if (at < text.size())
         out += " (cut: " + std::to_string(text.size()) + " bytes in all)";
     return out;

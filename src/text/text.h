@@ -48,5 +48,8 @@ std::string Hex(std::uint64_t value, int digits);
 // and cut after `most` bytes with how long it was. Escape sequences, the
 // window title or the clipboard of a terminal are never reached from a file.
 std::string Quoted(std::string_view text, std::size_t most = 80);
+// The same without the quotes, for a word that is plain as a rule (a field
+// name): printable text comes out as it is.
+std::string Printable(std::string_view text, std::size_t most = 80);
 
 } // namespace kv

@@ -528,11 +528,22 @@ TEST(Demos, BoundsAndMalformedChecksAreRefusedWithTheirReason)
         {"args 33", "args 33 " + std::string(kv::MAX_DEMO_ARG_BYTES + 1, 'x'), "line 2: too many or too long"},
         {"c 100 5", "c 0 5", "line 6: bad check: at frame 0"},
         {"0:1 1:2", "0:1", "line 6: bad check: the first check gives every field"},
+        // Reads count to 2^54 - 1 at most: an index, kind and value in 64 bits.
+        {"c 100 5", "r 1 18014398509481983p1\nc 100 5", ""},
+        {"c 100 5", "r 1 18014398509481984p1\nc 100 5", "line 6: bad read 18014398509481984p1"},
+        {"c 100 5", "r 1 18014398509481983p1 1p2\nc 100 5", "line 6: bad read 1p2"},
     };
     for (const Case& c : cases) {
         std::string text = head + body;
         text.replace(text.find(c.from), c.from.size(), c.to);
-        EXPECT_FALSE(kv::ParseDemo(text, error)) << c.message;
+        std::optional<kv::Demo> parsed = kv::ParseDemo(text, error);
+        if (c.message.empty()) {
+            ASSERT_TRUE(parsed) << error;
+            EXPECT_EQ(parsed->reads[0].index, kv::MAX_DEMO_READ_INDEX);
+            EXPECT_EQ(parsed->reads[0].value, 1);
+            continue;
+        }
+        EXPECT_FALSE(parsed) << c.message;
         EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
     }
 }

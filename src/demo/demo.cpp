@@ -14,6 +14,36 @@
 
 namespace kv {
 
+DemoReads::DemoReads(std::initializer_list<DemoRead> reads)
+{
+    for (const DemoRead& read : reads)
+        push_back(read);
+}
+
+void DemoReads::push_back(const DemoRead& read)
+{
+    if (frames.empty() || frames.back().frame != read.frame)
+        frames.push_back({packed.size(), read.frame});
+    packed.push_back(read.index << 10 | static_cast<std::uint64_t>(read.kind) << 8 | read.value);
+}
+
+DemoRead DemoReads::operator[](std::size_t i) const
+{
+    // A replay asks in order: the frame of the read asked last, or the
+    // next, is found at once; any other by a search.
+    auto holds = [&](std::size_t f) {
+        return f < frames.size() && frames[f].first <= i && (f + 1 == frames.size() || i < frames[f + 1].first);
+    };
+    if (!holds(lastFrame) && !holds(++lastFrame)) {
+        auto after = std::upper_bound(frames.begin(), frames.end(), i,
+                                      [](std::size_t at, const FrameStart& start) { return at < start.first; });
+        lastFrame = static_cast<std::size_t>(after - frames.begin()) - 1;
+    }
+    const std::uint64_t bits = packed[i];
+    return {bits >> 10, frames[lastFrame].frame, static_cast<InputTap::Read>(bits >> 8 & 3),
+            static_cast<std::uint8_t>(bits & 0xFF)};
+}
+
 namespace {
 
 constexpr const char* MAGIC = "KVELTRIM-DEMO";
@@ -80,7 +110,7 @@ std::optional<std::string> DecodeArg(const std::string& word)
 // The words of a line, split at blanks as a stream's >> splits them.
 class Words {
 public:
-    void start(const std::string& text)
+    void start(std::string_view text)
     {
         line = text;
         at = 0;
@@ -200,7 +230,8 @@ Fault ReadReads(Reading& in)
         std::uint64_t step = 0;
         unsigned value = 0;
         if (letter == std::string::npos || !ParseNumber(word.substr(0, letter), step) || step == 0 ||
-            !KindOf(word.substr(letter, 1)) || !ParseNumber(word.substr(letter + 1), value) || value > 255)
+            step > MAX_DEMO_READ_INDEX - in.lastRead || !KindOf(word.substr(letter, 1)) ||
+            !ParseNumber(word.substr(letter + 1), value) || value > 255)
             return "bad read " + Printable(word, 40);
         r.index = in.lastRead += step;
         r.kind = *KindOf(word.substr(letter, 1));
@@ -283,6 +314,24 @@ constexpr LineKind LINE_KINDS[] = {
     {"c", ReadCheck, false, false},     {"end", ReadEnd, false, false},   {"quit", ReadQuit, false, false},
 };
 
+// How many reads the `r` lines of a demo's text give: the words after
+// each line's tag and frame.
+std::size_t ReadsIn(std::string_view text)
+{
+    std::size_t reads = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = std::min(text.find('\n', at), text.size());
+        Words words;
+        words.start(text.substr(at, end - at));
+        std::string word;
+        if (words.next(word) && word == "r" && words.next(word))
+            while (words.next(word))
+                ++reads;
+        at = end + 1;
+    }
+    return reads;
+}
+
 } // namespace
 
 std::string DemoText(const Demo& demo)
@@ -332,19 +381,30 @@ std::string DemoText(const Demo& demo)
 
 std::optional<Demo> ParseDemo(const std::string& source, std::string& error)
 {
-    std::istringstream text(source);
-    std::string line;
+    // The lines of the text, each without its newline.
+    std::size_t at = 0;
+    auto nextLine = [&](std::string_view& line) {
+        if (at >= source.size())
+            return false;
+        std::size_t end = std::min(source.find('\n', at), source.size());
+        line = std::string_view(source).substr(at, end - at);
+        at = end + 1;
+        return true;
+    };
+    std::string_view line;
     int number = 0;
     auto fault = [&](const std::string& what) {
         error = "line " + std::to_string(number) + ": " + what;
         return std::nullopt;
     };
 
-    std::getline(text, line);
+    nextLine(line);
     ++number;
-    std::istringstream first(line);
+    Words first;
+    first.start(line);
     std::string magic, version;
-    first >> magic >> version;
+    if (first.next(magic))
+        first.next(version);
     if (magic != MAGIC)
         return fault("not a KVELTRIM demo");
     int v = 0;
@@ -359,7 +419,8 @@ std::optional<Demo> ParseDemo(const std::string& source, std::string& error)
     Reading in;
     std::set<std::string> headerLines;
     bool inBody = false; // a read, check or quit line came
-    while (std::getline(text, line)) {
+    in.demo.reads.reserve(ReadsIn(source));
+    while (nextLine(line)) {
         ++number;
         in.words.start(line);
         std::string tag;

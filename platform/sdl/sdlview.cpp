@@ -196,6 +196,37 @@ bool SdlView::show(const Machine& m, char letter)
     return true;
 }
 
+void SdlView::keepFrameOnDisplay()
+{
+    // A window manager's frame (the title bar, the borders) is known once
+    // it has framed the window: then, once, the frame too goes inside the
+    // usable part of the display, the window made smaller if it must.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (frameKept || SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0)
+        return;
+    frameKept = true;
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(std::max(SDL_GetWindowDisplayIndex(window), 0), &usable) != 0 || usable.w <= 0 ||
+        usable.h <= 0)
+        return;
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    SDL_GetWindowSize(window, &w, &h);
+    int fitW = std::min(w, usable.w - left - right), fitH = std::min(h, usable.h - top - bottom);
+    int fitX = std::clamp(x, usable.x + left, std::max(usable.x + left, usable.x + usable.w - right - fitW));
+    int fitY = std::clamp(y, usable.y + top, std::max(usable.y + top, usable.y + usable.h - bottom - fitH));
+    if (fitW < MIN_WINDOW_W || fitH < MIN_WINDOW_H)
+        return; // a display too small for the frame: left as the window manager put it
+    if (fitW != w || fitH != h) {
+        // Made smaller by the game, not by the player: the size remembered stays.
+        if (w == openedSize.x && h == openedSize.y)
+            openedSize = {fitW, fitH};
+        SDL_SetWindowSize(window, fitW, fitH);
+    }
+    if (fitX != x || fitY != y)
+        SDL_SetWindowPosition(window, fitX, fitY);
+}
+
 void SdlView::drawThroughRenderer(char letter)
 {
     if (paletteChanged)
@@ -303,6 +334,7 @@ void SdlView::windowChanged()
     stale = true;
     if (!window || options.fullscreen || !shown)
         return;
+    keepFrameOnDisplay();
     // The size it was opened at (a window manager tells it as the window
     // first shows) is the scale's or the one remembered, not one the player
     // gave it: a scale from the command line stays its run's own.

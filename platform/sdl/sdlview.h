@@ -52,6 +52,7 @@ public:
 private:
     void chooseRenderer();
     void setFullscreen(bool on);
+    void keepFrameOnDisplay();
     void drawThroughRenderer(char letter);
     bool drawIntoSurface(char letter);
 
@@ -67,6 +68,7 @@ private:
     SDL_Point openedAs{};             // the width and height options it was opened with (0: from the scale)
     SDL_Point openedSize{};           // the size it was opened at
     bool shown = false;
+    bool frameKept = false;           // the window manager's frame was brought inside the display
     bool stale = true;
     bool paletteChanged = true;
     bool fullPicture = true;                   // the whole picture to be drawn, not its changed rows

@@ -2,6 +2,7 @@
 
 #include "balls/balls.h"
 #include "shared/levelend.h"
+#include "shared/leveltable.h"
 #include "shared/score.h"
 
 namespace kv {
@@ -10,15 +11,13 @@ namespace {
 
 // Frames between two launches are more than this.
 constexpr i16 LAUNCH_DELAY = 36;
-// Two hits bring a wave ball down.
-constexpr i16 WAVE_BALL_HIT = 16;
 constexpr i16 WAVE_KILL_SCORE = 25;
 
-// The wave ends the level once level 6 has flown its four paths, or once all
-// eight have been flown (level 13).
+// The bonus level ends once its waves have reached the level's last path
+// (the first bonus level flies four, the second the other four).
 bool LastWaveFlown(const GameState& s)
 {
-    return (s.waves.wcnt == 4 && s.progress.level == 6) || s.waves.wcnt == 8;
+    return s.waves.wcnt == LevelRowOf(s.progress.level).lastWave || s.waves.wcnt == NUM_WAVES;
 }
 
 } // namespace
@@ -81,10 +80,13 @@ void FormationStep(Game& g)
         s.waves.wcnt2 = 0;
         ++s.waves.wcnt;
         s.waves.wbcnt = 0;
-        if (s.progress.level == 6 && s.waves.wcnt == 4)
+        // A level that ends before the last path ends at once; after the
+        // last path the next frame's check ends it.
+        if (s.waves.wcnt == LevelRowOf(s.progress.level).lastWave && s.waves.wcnt < NUM_WAVES)
             FinishLevel(g);
         s.balls.x.fill(-100);
-        s.balls.ball_hit.fill(WAVE_BALL_HIT);
+        // Each new wave's balls as strong as the level's row sets them.
+        s.balls.ball_hit.fill(LevelRowOf(s.progress.level).ballHits[0]);
     }
 }
 

@@ -53,7 +53,7 @@ void Fall(Game& g, Pickup p)
 // Shot i against one pickup; a shot already spent has x 0 and hits nothing.
 void ShotAt(Game& g, int i, Pickup p)
 {
-    GameState& s = g.s;
+    const GameState& s = g.s;
     const auto slot = static_cast<std::size_t>(i);
     if (!(p.x != 0 && SHOT_ON_TARGET_X.has(p.x - s.shots.shotx[slot]) && SHOT_ON_PICKUP_Y.has(s.shots.shoty[slot] - p.y)))
         return;
@@ -74,27 +74,29 @@ bool Caught(const GameState& s, const Pickup& p)
 // refresh while the ship gets its gift.
 void Catch(Game& g, Pickup p)
 {
-    GameState& s = g.s;
+    ShipState& ship = g.s.ship;
+    ShotState& shots = g.s.shots;
+    const GameState& s = g.s;
     drawbox(g, p.x, p.y, CAUGHT_ERASE, CAUGHT_ERASE, 0);
     p.x = 0;
     if (p.kind.gift == PickupGift::Ship) {
-        ++s.ship.SHIPS;
-        s.ship.smshipx -= SMSHIP_STEP;
+        ++ship.SHIPS;
+        ship.smshipx -= SMSHIP_STEP;
     }
     waitfor(g.m);
     setpalcol(g.m, 0, p.kind.flash[0], p.kind.flash[1], p.kind.flash[2]);
     switch (p.kind.gift) {
     case PickupGift::Ship:
-        drawbitmap(g, s.sprites.sm_ship.data(), SMSHIP_W, SMSHIP_H, s.ship.smshipx, SMSHIP_Y);
+        drawbitmap(g, s.sprites.sm_ship.data(), SMSHIP_W, SMSHIP_H, ship.smshipx, SMSHIP_Y);
         break;
     case PickupGift::Shot:
-        if (s.shots.MAX_SHOTS < NUM_SHOTS)
-            ++s.shots.MAX_SHOTS;
+        if (shots.MAX_SHOTS < NUM_SHOTS)
+            ++shots.MAX_SHOTS;
         else
             AddScore(g, SHOTS_FULL_POINTS);
         break;
     }
-    drawship(g, 0, s.ship.shipx, SHIP_Y);
+    drawship(g, 0, ship.shipx, SHIP_Y);
     waitfor(g.m);
     setpalcol(g.m, 0, 0, 0, 0);
 }

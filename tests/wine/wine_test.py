@@ -17,6 +17,8 @@ what it needs; by hand: python3 tests/wine/wine_test.py [-v] [-k PATTERN].
   SDL2.dll, the licence texts in CR LF, and it plays from another folder.
 - The window on Xvfb: F12 shows the title, then play after a key; Esc, Esc
   and Ctrl+C end it with the table written; its settings file made.
+- Started as by a double-click, its console hidden until a message shows it.
+- A window moved opens again where it was left, run after run.
 """
 
 import os
@@ -507,6 +509,76 @@ class Window(unittest.TestCase):
         self.assertTrue((appdir / "kveltrim.cfg").exists(), sorted(os.listdir(appdir)))
 
 
+class WindowPlace(unittest.TestCase):
+    def test_a_moved_window_opens_again_where_it_was_left(self):
+        d = folder("place")
+        (d / "place.cfg").write_text("window_x = 100\nwindow_y = 100\n")
+
+        def where_it_opens(move_to=None):
+            before = set(xdotool("search", "--name", "^KVELTRIM$"))
+            game = subprocess.Popen([WINE, EXE, "--config=place.cfg", "--max-ms=5000", "33"], cwd=d,
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                found, deadline = [], time.monotonic() + 60
+                while not found and time.monotonic() < deadline:
+                    found = [w for w in xdotool("search", "--name", "^KVELTRIM$") if w not in before]
+                    time.sleep(0.3)
+                self.assertTrue(found, "no window")
+                time.sleep(1)
+                if move_to:
+                    xdotool("windowmove", found[0], *move_to)
+                    time.sleep(0.5)
+                place = xdotool("getwindowgeometry", found[0])
+                self.assertEqual(game.wait(timeout=60), 0)
+                return place[place.index("Position:") + 1]
+            finally:
+                if game.poll() is None:
+                    game.kill()
+                    game.wait()
+
+        left_at = where_it_opens(move_to=("300", "300"))
+        self.assertEqual([where_it_opens(), where_it_opens()], [left_at, left_at])
+
+
+def visible_consoles():
+    """The visible console windows of the program (named for it)."""
+    return [w for w in xdotool("search", "--onlyvisible", "--name", r"kveltrim\.exe$")]
+
+
+class DoubleClick(unittest.TestCase):
+    def test_a_message_shows_the_hidden_console_which_then_waits(self):
+        # Started as Explorer starts it, in a console of its own: hidden
+        # while nothing is said, shown beside the window by a settings
+        # warning, and then kept until Enter once the run has ended.
+        d = folder("double-click")
+        (d / "quiet.cfg").write_text("speed = 33\n")
+        (d / "warn.cfg").write_text("speed = 33\nbogus = 1\n")
+        for config, shown in (("quiet.cfg", False), ("warn.cfg", True)):
+            with self.subTest(config=config):
+                before = set(xdotool("search", "--name", "^KVELTRIM$"))
+                start = subprocess.Popen([WINE, "start", "/wait", windows_path(EXE), f"--config={config}",
+                                          "--max-ms=6000", "33"], cwd=d, stdout=subprocess.DEVNULL,
+                                         stderr=subprocess.DEVNULL)
+                try:
+                    deadline = time.monotonic() + 60
+                    while time.monotonic() < deadline and not set(xdotool("search", "--name", "^KVELTRIM$")) - before:
+                        time.sleep(0.5)
+                    time.sleep(2)
+                    consoles = visible_consoles()
+                    self.assertEqual(bool(consoles), shown, config)
+                    if shown:
+                        time.sleep(6) # the run's end: the console waits
+                        self.assertEqual(visible_consoles(), consoles)
+                        self.assertIsNone(start.poll())
+                        xdotool("windowactivate", consoles[0])
+                        xdotool("key", "Return")
+                    self.assertEqual(start.wait(timeout=60), 0)
+                finally:
+                    if start.poll() is None:
+                        start.kill()
+                        start.wait()
+
+
 def start_display():
     """Xvfb on the first free display from :81 (or KV_WINDOWS_DISPLAY), with
     openbox. Wine's desktop process, started by the first run, keeps the
@@ -538,7 +610,8 @@ def main():
             p.wait()
         shutil.rmtree(work, ignore_errors=True)
     tests = result.testsRun
-    failed = len(result.failures) + len(result.errors)
+    # A failed case counts once, however many of its subtests failed.
+    failed = len({getattr(t, "test_case", t).id() for t, _ in result.failures + result.errors})
     print(f"wine_test.py: {tests - failed} passed, {failed} failed")
     sys.exit(0 if result.wasSuccessful() else 1)
 

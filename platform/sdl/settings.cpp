@@ -1,13 +1,13 @@
 #include "platform/sdl/settings.h"
 
 #include <algorithm>
-#include <charconv>
 #include <ostream>
 #include <sstream>
 
 #include "files/regularfile.h"
 #include "files/replacefile.h"
 #include "platform/places.h"
+#include "text/text.h"
 
 namespace kv {
 
@@ -30,8 +30,7 @@ std::string Trim(const std::string& text)
 std::optional<int> Whole(const std::string& text, int least, int most)
 {
     int value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value < least || value > most)
+    if (!ParseNumber(text, value) || value < least || value > most)
         return std::nullopt;
     return value;
 }
@@ -238,7 +237,7 @@ Settings ParseSettings(const std::string& text, const std::string& fileName, std
         std::size_t equals = content.find('=');
         std::string where = fileName + ":" + std::to_string(number) + ": ";
         if (equals == std::string::npos) {
-            warnings.push_back(where + "not a \"name = value\" line: " + content);
+            warnings.push_back(where + "not a \"name = value\" line: " + Printable(content));
             continue;
         }
         std::string name = Trim(content.substr(0, equals));
@@ -248,8 +247,8 @@ Settings ParseSettings(const std::string& text, const std::string& fileName, std
         std::string why;
         if (!ReadSetting(name, value, s, keysSeen, padSeen, why)) {
             s = before;
-            warnings.push_back(where + (why == "no such setting" ? "no such setting: " + name
-                                                                 : name + " = " + value + ": wants " + why +
+            warnings.push_back(where + (why == "no such setting" ? "no such setting: " + Printable(name)
+                                                                 : Printable(name) + " = " + Printable(value) + ": wants " + why +
                                                                        "; the default kept"));
         }
     }

@@ -33,8 +33,32 @@ std::array<std::uint8_t, HS_FILE_SIZE> DefaultHighScoreFile()
     return bytes;
 }
 
+namespace {
+
+// HI.TBL as a link is written through only to a table: 70 bytes, or an
+// empty file a player made for it.
+std::optional<std::string> NotATableLink(const fs::path& file)
+{
+    return LinkNotFollowed(file, {0, HS_FILE_SIZE});
+}
+
+void SayLinkRefused(const std::string& why)
+{
+    std::cerr << "kveltrim: the high-score table is not saved: " << why
+              << ", not a high-score table; it is left untouched and this run's scores are kept only until it ends\n";
+}
+
+} // namespace
+
 HighScore::HighScore(fs::path file_) : file(std::move(file_))
 {
+    if (std::optional<std::string> why = NotATableLink(file)) {
+        // Another file the link was pointed at is neither read nor written.
+        SayLinkRefused(*why);
+        unreadable = refusalSaid = true;
+        Load({});
+        return;
+    }
     FileRead read = ReadRegularFile(file, HS_FILE_SIZE);
     if (read.status == FileRead::Status::Refused) {
         // A table that is there but cannot be read is not ours to overwrite.
@@ -192,6 +216,12 @@ bool HighScore::Save(SaveTry when)
         if (!refusalSaid)
             std::cerr << "kveltrim: the high-score table " << file.string()
                       << " is read-only, so it is left as it is and this run's scores are kept only until it ends\n";
+        refusalSaid = true;
+        return false;
+    }
+    if (std::optional<std::string> why = NotATableLink(file)) {
+        if (!refusalSaid)
+            SayLinkRefused(*why);
         refusalSaid = true;
         return false;
     }

@@ -105,6 +105,26 @@ TEST(Settings, ALineThatCannotBeReadIsNamedAndItsDefaultKept)
     EXPECT_EQ(warnings, expected);
 }
 
+TEST(Settings, BytesOfALineNeverReachTheConsoleRaw)
+{
+    // An escape sequence in a line once cleared the screen or set the
+    // window title as its warning was printed; a long line came whole.
+    std::vector<std::string> warnings;
+    kv::ParseSettings("\x1b[2J\x1b]0;title\x07\n"
+                      "scale\x1b[31m = 2\n"
+                      "scale = \x1b]52;c;aGk=\x07\n" +
+                          std::string(100000, 'w') + "\n",
+                      "my.cfg", warnings);
+    ASSERT_EQ(warnings.size(), 4u);
+    EXPECT_EQ(warnings[0], "my.cfg:1: not a \"name = value\" line: \\x1B[2J\\x1B]0;title\\x07");
+    EXPECT_EQ(warnings[1], "my.cfg:2: no such setting: scale\\x1B[31m");
+    for (const std::string& w : warnings) {
+        EXPECT_EQ(std::count_if(w.begin(), w.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }), 0)
+            << w;
+        EXPECT_LT(w.size(), 300u) << w.substr(0, 300);
+    }
+}
+
 kv::Options Parsed(std::vector<const char*> args)
 {
     args.insert(args.begin(), "kveltrim");

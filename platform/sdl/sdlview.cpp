@@ -73,14 +73,32 @@ SdlView::~SdlView()
 
 bool SdlView::open()
 {
-    // No larger than the usable part of the display, so the window is never
-    // partly off the screen.
+    // The display it opens on: the one its remembered place is on, else the
+    // first. A remembered size smaller than the game's screen is none.
     int aspectH = options.aspect ? 240 : 200;
-    int w = options.width > 0 && options.height > 0 ? options.width : 320 * options.scale;
-    int h = options.width > 0 && options.height > 0 ? options.height : aspectH * options.scale;
+    bool sized = options.width >= MIN_WINDOW_W && options.height >= MIN_WINDOW_H;
+    int w = sized ? options.width : 320 * options.scale;
+    int h = sized ? options.height : aspectH * options.scale;
+    int display = 0;
+    bool placed = false;
+    if (options.x && options.y) {
+        SDL_Point corner{*options.x, *options.y};
+        for (int d = 0; d < SDL_GetNumVideoDisplays() && !placed; ++d) {
+            SDL_Rect bounds{};
+            if (SDL_GetDisplayBounds(d, &bounds) == 0 && SDL_PointInRect(&corner, &bounds)) {
+                display = d;
+                placed = true;
+            }
+        }
+    }
+    // No larger than the usable part of that display, and inside it, so the
+    // window is never partly off the screen (a place remembered from a
+    // larger display included).
+    int x = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+    int y = x;
     SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
-        if (options.width > 0 && options.height > 0) {
+    if (SDL_GetDisplayUsableBounds(display, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        if (sized) {
             w = std::min(w, usable.w);
             h = std::min(h, usable.h);
         } else {
@@ -91,18 +109,13 @@ bool SdlView::open()
             w = 320 * fits;
             h = aspectH * fits;
         }
-    }
-    // A remembered place, if it is still on a display; otherwise centred.
-    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
-    if (options.x && options.y) {
-        SDL_Point corner{*options.x, *options.y};
-        for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
-            SDL_Rect bounds{};
-            if (SDL_GetDisplayBounds(d, &bounds) == 0 && SDL_PointInRect(&corner, &bounds)) {
-                x = *options.x;
-                y = *options.y;
-            }
+        if (placed) {
+            x = std::clamp(*options.x, usable.x, std::max(usable.x, usable.x + usable.w - w));
+            y = std::clamp(*options.y, usable.y, std::max(usable.y, usable.y + usable.h - h));
         }
+    } else if (placed) {
+        x = *options.x;
+        y = *options.y;
     }
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     window = SDL_CreateWindow("KVELTRIM", x, y, w, h, flags);

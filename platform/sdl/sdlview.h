@@ -46,8 +46,6 @@ public:
     const WindowOptions& state() const { return options; }
     void setTitle(const std::string& title) { SDL_SetWindowTitle(window, title.c_str()); }
 
-    SDL_Window* handle() const { return window; }
-
     // How the picture is sent: the renderer's name, or "surface".
     std::string path() const;
 

@@ -552,9 +552,20 @@ bool SettingsFile::save(const Settings& wanted, const std::vector<std::pair<std:
     std::string text;
     if (read.status == FileRead::Status::Missing)
         text = SettingsText(wanted);
-    else if (read.status == FileRead::Status::Read && read.size <= MAX_SETTINGS_BYTES)
-        text = WithSettings(std::string(read.bytes.begin(), read.bytes.end()), changes);
-    else {
+    else if (read.status == FileRead::Status::Read && read.size <= MAX_SETTINGS_BYTES) {
+        // Read as at the start (a byte order mark, UTF-16); written back
+        // as UTF-8, with the mark when the file had one, so that an editor
+        // that wrote it still knows it for Unicode.
+        std::string why;
+        std::optional<std::string> decoded = SettingsTextOf(read.bytes, why);
+        if (!decoded) {
+            err << "kveltrim: the window's settings are not kept: " << file->string() << " " << why << "\n";
+            notKept = true;
+            return false;
+        }
+        bool marked = std::string(read.bytes.begin(), read.bytes.end()) != *decoded;
+        text = (marked ? "\xEF\xBB\xBF" : "") + WithSettings(*decoded, changes);
+    } else {
         err << "kveltrim: the window's settings are not kept: "
             << (read.error.empty() ? file->string() + " is too long for a settings file" : read.error) << "\n";
         notKept = true;

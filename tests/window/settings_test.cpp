@@ -349,6 +349,30 @@ TEST(Settings, AnEditMadeWhileTheWindowIsOpenSurvivesTheNextToggle)
     EXPECT_EQ(Slurp(t.file), "scale = 5\n");
 }
 
+TEST(Settings, ANotepadFileTakesTheRunsChangesAsUtf8WithItsMark)
+{
+    // UTF-16 (little end first) as Notepad saves it, then UTF-8 with a
+    // mark: F11 writes UTF-8 with the mark, the player's lines kept.
+    std::vector<std::uint8_t> utf16 = {0xFF, 0xFE};
+    for (char16_t c : std::u16string(u"# Spieler \u00C4\r\nscale = 2\r\n")) {
+        utf16.push_back(static_cast<std::uint8_t>(c & 0xFF));
+        utf16.push_back(static_cast<std::uint8_t>(c >> 8));
+    }
+    const std::string utf8 = "\xEF\xBB\xBF# Spieler \xC3\x84\r\nscale = 2\r\n";
+    for (const std::vector<std::uint8_t>& bytes : {utf16, std::vector<std::uint8_t>(utf8.begin(), utf8.end())}) {
+        TempFile t;
+        fs::create_directories(t.file.parent_path());
+        std::ofstream(t.file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                       static_cast<std::streamsize>(bytes.size()));
+        std::ostringstream err;
+        kv::SettingsFile run(t.file, err);
+        run.remember(run.settings().window, Toggled(run.settings().window), err);
+        EXPECT_EQ(Slurp(t.file), utf8 + "fullscreen = yes\r\n");
+        EXPECT_EQ(err.str(), "");
+        EXPECT_TRUE(kv::SettingsFile(t.file, err).settings().window.fullscreen);
+    }
+}
+
 TEST(Settings, WithSettingsSetsTheLineThatCountsAndKeepsEveryOther)
 {
     struct Case {

@@ -453,8 +453,9 @@ TEST(Settings, NewFilesLeftByAKilledWriteAreRemovedAtTheNextOneIfOursAndStale)
         EXPECT_EQ(fs::exists(dir / l.name), !l.removed) << l.name;
     EXPECT_TRUE(fs::is_directory(dir / "kveltrim.cfg.Dir123"));
     EXPECT_TRUE(fs::is_symlink(dir / "kveltrim.cfg.Link12"));
-    if (::geteuid() == 0)
+    if (::geteuid() == 0) {
         EXPECT_TRUE(fs::exists(dir / "kveltrim.cfg.Others"));
+    }
     EXPECT_TRUE(t.read().window.fullscreen);
 }
 

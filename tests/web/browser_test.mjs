@@ -371,10 +371,10 @@ async function tap(page, selector) {
   await page.touch(null, false);
 }
 
-test('on a phone, upright and on its side, the picture and the touch controls are in view and play',
+test('on a phone at three device pixels to the pixel, upright and on its side, the picture and the touch controls are in view and play',
      { skip: engine.cannot.touch }, async () => {
   for (const [width, height] of [[390, 844], [844, 390]]) {
-    const context = await engine.newContext({ width, height });
+    const context = await engine.newContext({ width, height, dpr: 3 });
     // A table whose last record any game beats.
     const table = Buffer.from(defaultTable());
     table.writeInt32LE(-5, 66);
@@ -386,6 +386,15 @@ test('on a phone, upright and on its side, the picture and the touch controls ar
       assert.ok(box && box.x >= 0 && box.y >= 0 && box.x + box.width <= width && box.y + box.height <= height,
                 `${selector} in view at ${width} x ${height}: ${JSON.stringify(box)}`);
     }
+    // At three device pixels to the CSS pixel the canvas is drawn at the
+    // width the page computed for it, a whole number of device pixels.
+    const drawn = await page.evaluate(() => {
+      const canvas = document.getElementById('game');
+      return [canvas.getBoundingClientRect().width, parseFloat(canvas.style.width), devicePixelRatio];
+    });
+    assert.equal(drawn[2], 3);
+    assert.ok(Math.abs(drawn[0] - drawn[1]) < 0.01 && Math.abs(drawn[0] * 3 - Math.round(drawn[0] * 3)) < 0.01,
+              `the canvas drawn ${drawn[0]} CSS px wide as computed, ${drawn[1]}`);
     // A tap on the picture starts a game.
     await tap(page, '#game');
     let state = await waitForState(page, (s) => s.frame >= 60, 'a tap to start a game');

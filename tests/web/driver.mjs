@@ -210,7 +210,8 @@ async function launchFirefox() {
       click: (selector) => page.click(selector),
       setViewport: (width, height) => page.setViewport({ width, height }),
       screenshot: async () => Buffer.from(await page.screenshot()),
-      close: () => page.close(),
+      // Closed as a player closes it, its page's leaving handlers run.
+      close: () => page.close({ runBeforeUnload: true }),
     });
   }
   return {

@@ -393,7 +393,10 @@ test('on a phone at three device pixels to the pixel, upright and on its side, t
       return [canvas.getBoundingClientRect().width, parseFloat(canvas.style.width), devicePixelRatio];
     });
     assert.equal(drawn[2], 3);
-    assert.ok(Math.abs(drawn[0] - drawn[1]) < 0.01 && Math.abs(drawn[0] * 3 - Math.round(drawn[0] * 3)) < 0.01,
+    // (Layout keeps 64ths of a CSS pixel: 1120 device pixels are 373.33 CSS
+    // pixels asked, 373.328 laid out.)
+    assert.ok(Math.abs(drawn[0] - drawn[1]) <= 1 / 64 && Math.round(drawn[0] * 3) === Math.round(drawn[1] * 3) &&
+              Math.abs(drawn[1] * 3 - Math.round(drawn[1] * 3)) < 0.01,
               `the canvas drawn ${drawn[0]} CSS px wide as computed, ${drawn[1]}`);
     // A tap on the picture starts a game.
     await tap(page, '#game');
@@ -624,6 +627,19 @@ test('a demo recorded in the page replays natively, and a native demo replays in
     await page.chooseFile('#demo-file', file.split('/').pop(), readFileSync(file, 'utf8'));
     await page.waitFor((text) => new RegExp(text).test(document.getElementById('notice').textContent),
                                said.source);
+  }
+  // A demo playing says so; Esc or the button stops it and the page plays
+  // live.
+  for (const stop of [() => page.press('Escape'), () => page.click('#demo-stop')]) {
+    await page.chooseFile('#demo-file', 'native.dem', readFileSync(native, 'utf8'));
+    await page.waitFor(() => /Playing native\.dem: Esc or Stop demo/.test(document.getElementById('status').textContent),
+                       null, 'the demo to say it plays');
+    assert.equal(await page.evaluate(() => document.getElementById('demo-stop').hidden), false);
+    await page.evaluate(() => { window.notReloaded = true; });
+    await stop();
+    await page.waitFor(() => !window.notReloaded && window.Module?.kvFirstPictureMs !== undefined, null, 'a live page');
+    assert.equal(await page.evaluate(() => document.getElementById('demo-stop').hidden), true);
+    assert.doesNotMatch(await page.text('#status'), /Playing/);
   }
   await context.close();
 });

@@ -1,9 +1,9 @@
 #include "balls/pickups.h"
 
 #include "assets/sprites.h"
-#include "balls/pickupkinds.h"
 #include "display/video.h"
 #include "shared/explosions.h"
+#include "shared/pickupkinds.h"
 #include "shared/score.h"
 #include "shared/shots.h"
 

@@ -2,12 +2,12 @@
 
 #include "assets/scenes.h"
 #include "assets/sprites.h"
-#include "balls/pickupkinds.h"
 #include "balls/balls.h"
 #include "fortress/skulls.h"
 #include "screens/messages.h"
 #include "shared/bombs.h"
 #include "shared/leveltable.h"
+#include "shared/pickupkinds.h"
 #include "shared/score.h"
 #include "shared/shots.h"
 
@@ -89,22 +89,13 @@ void BallLevelSetUp(Game& g, const LevelRow& row)
     for (std::size_t i = 0; i < NUM_BALLS; ++i)
         balls.ball_hit[i] = row.ballHits[i < NUM_BALLS / 2 ? 0 : 1];
 
-    i16& shotx = pickups.*PickupOf(PickupGift::Shot).x;
-    i16& shoty = pickups.*PickupOf(PickupGift::Shot).y;
-    switch (row.pickups) {
-    case LevelPickups::None:
-        break;
-    case LevelPickups::ExtraShot:
-        shotx = 50 + g.m.random(220);
-        shoty = 10;
-        break;
-    case LevelPickups::Both:
-        // Side by side, 100 pixels apart.
-        shotx = 50 + g.m.random(100);
-        shoty = 10;
-        pickups.*PickupOf(PickupGift::Ship).x = shotx + 100;
-        pickups.*PickupOf(PickupGift::Ship).y = 10;
-        break;
+    i16 lastx = 0;
+    for (const PickupDrop& drop : row.drops) {
+        const PickupKind& kind = PickupOf(drop.gift);
+        i16& x = pickups.*kind.x;
+        x = drop.besideLast ? lastx + drop.x : drop.x + g.m.random(drop.xRandom);
+        pickups.*kind.y = 10;
+        lastx = x;
     }
 }
 

@@ -2,11 +2,11 @@
 
 #include "assets/scenes.h"
 #include "assets/sprites.h"
-#include "balls/pickupkinds.h"
 #include "display/video.h"
 #include "screens/hiscoreentry.h"
 #include "screens/messages.h"
 #include "screens/titletext.h"
+#include "shared/pickupkinds.h"
 #include "shared/stars.h"
 
 namespace kv {

@@ -6,8 +6,8 @@
 #include "machine/cellfont.h"
 #include "letters.h"
 #include "pngfile.h"
-#include "balls/pickupkinds.h"
 #include "screens/titletext.h"
+#include "shared/pickupkinds.h"
 
 namespace mkdata {
 namespace {

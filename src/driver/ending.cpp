@@ -28,7 +28,7 @@ void Ending(Game& g)
     setpalcol(g.m, 202, 30, 30, 60);
     g.m.delay(1000);
     EndMessage(g);
-    run.CLEARED = 0;
+    run.CLEARED = false;
     g.m.delay(9000);
 
     // Back to the main palette on a black screen for the initials.

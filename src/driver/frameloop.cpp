@@ -92,7 +92,7 @@ void ShipLossStep(Game& g)
     case ShipLoss::Lost:
         GameOver(g);
         Update_HighScores(g, s.progress.score);
-        run.slutt = 1;
+        run.slutt = true;
         break;
     }
 }
@@ -109,7 +109,7 @@ void ReadKeyboard(Game& g)
         break;
     case KeyCommand::Quit:
         GameOver(g);
-        g.s.run.slutt = 1;
+        g.s.run.slutt = true;
         break;
     }
 }
@@ -125,7 +125,7 @@ void RunFrame(Game& g)
     if (s.run.slutt)
         return;
 
-    if (s.ship.SHIP_HIT == 0)
+    if (!s.ship.SHIP_HIT)
         ShipStep(g);
 
     if (shots.ant_shots != 0)
@@ -133,9 +133,9 @@ void RunFrame(Game& g)
             if (shots.shotx[static_cast<std::size_t>(i)] == 0)
                 continue;
             ShotCollision(g, i);
-            if (shots.hits == 0)
+            if (!shots.hits)
                 ShotStep(g, i);
-            shots.hits = 0;
+            shots.hits = false;
         }
 
     PlayField(g);
@@ -172,7 +172,7 @@ void RunFrame(Game& g)
 
 void FrameLoop(Game& g)
 {
-    while (g.s.run.slutt == 0)
+    while (!g.s.run.slutt)
         RunFrame(g);
 }
 

@@ -42,8 +42,8 @@ void FortressSetUp(Game& g)
     ship.MAXX = 264;
     ship.MINX = 34;
     // The ship stands until a steering key goes down again.
-    ship.RIGHT = 0;
-    ship.LEFT = 0;
+    ship.RIGHT = false;
+    ship.LEFT = false;
     g.m.clear(0, 56000);
 
     // The announcement fades in and out with input held off, so keys pressed
@@ -170,10 +170,10 @@ void LevelChange(Game& g)
         progress.bottom += 3;
     }
 
-    progress.end_of_level = 0;
+    progress.end_of_level = false;
     shots.ant_shots = 0;
     bombs.ant_bombs = 0;
-    shots.shot_key_enable = 1;
+    shots.shot_key_enable = true;
     balls.ant_balls_hit = 0;
     bombs.MAX_BOMBS = 10;
 }

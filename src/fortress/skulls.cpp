@@ -93,7 +93,7 @@ void FortressStep(Game& g)
     if (fortress.stage2cnt) {
         ++fortress.stage2cnt;
         if (fortress.stage2cnt == 2000)
-            fortress.open_doors = 1;
+            fortress.open_doors = true;
     }
 
     // Once the doors are open the skulls move a pixel every fifth frame,
@@ -121,7 +121,7 @@ void FortressStep(Game& g)
                 drawbox(g, door[0], fortress.doors_yp, door[1] - door[0] + 1, 1, 0);
             ++fortress.doors_yp;
             if (fortress.doors_yp == 65) {
-                fortress.open_doors = 0;
+                fortress.open_doors = false;
                 fortress.stage2cnt = 0;
             }
         }

@@ -11,7 +11,7 @@ namespace {
 std::size_t FreeBombSlot(const GameState& s)
 {
     std::size_t i = 0;
-    while (i < NUM_BOMBS - 1 && s.bombs.bombs[i] != 0)
+    while (i < NUM_BOMBS - 1 && s.bombs.bombs[i])
         ++i;
     return i;
 }
@@ -34,14 +34,14 @@ void BallBombDrop(Game& g)
 {
     BombState& bombs = g.s.bombs;
     const GameState& s = g.s;
-    if (s.ship.SHIP_HIT != 0 || bombs.ant_bombs >= bombs.MAX_BOMBS || s.balls.ant_balls_hit >= 10)
+    if (s.ship.SHIP_HIT || bombs.ant_bombs >= bombs.MAX_BOMBS || s.balls.ant_balls_hit >= 10)
         return;
     // One chance in thirty a frame.
     if (g.m.random(300) >= 10)
         return;
     const std::size_t i = FreeBombSlot(s);
     const std::size_t k = DroppingBall(s);
-    bombs.bombs[i] = 1;
+    bombs.bombs[i] = true;
     bombs.bombx[i] = s.balls.x[k] + 5;
     bombs.bomby[i] = s.balls.y[k] + BALL_SIZE;
     // The search moves on by one per drop, whichever ball dropped.
@@ -55,7 +55,7 @@ void SkullBombDrop(Game& g)
 {
     BombState& bombs = g.s.bombs;
     const GameState& s = g.s;
-    if (s.fortress.stage2cnt != 0 || s.ship.SHIP_HIT != 0)
+    if (s.fortress.stage2cnt != 0 || s.ship.SHIP_HIT)
         return;
     // Three chances in forty a frame, drawn before the other tests.
     if (g.m.random(200) >= 15)
@@ -70,7 +70,7 @@ void SkullBombDrop(Game& g)
             ++a;
     }
     const i16 b = g.m.random(22);
-    bombs.bombs[i] = 1;
+    bombs.bombs[i] = true;
     bombs.bombx[i] = s.fortress.skullposx[a] + b;
     bombs.bomby[i] = s.fortress.skullposy + 25;
     ++bombs.ant_bombs;
@@ -97,7 +97,7 @@ void BombStep(Game& g)
     if (bombs.ant_bombs == 0)
         return;
     for (std::size_t i = 0; i < NUM_BOMBS; ++i) {
-        if (bombs.bombs[i] != 1)
+        if (!bombs.bombs[i])
             continue;
         // Colours 50..127 stand in front of a bomb; it is drawn over the rest.
         for (int a = 0; a < BOMB_H; ++a)
@@ -110,7 +110,7 @@ void BombStep(Game& g)
         // Never erased while falling: the next picture, one row lower, covers it.
         ++bombs.bomby[i];
         if (bombs.bomby[i] > 170) {
-            bombs.bombs[i] = 0;
+            bombs.bombs[i] = false;
             drawbox(g, bombs.bombx[i], bombs.bomby[i], 3, 5, 0);
             --bombs.ant_bombs;
         }
@@ -122,12 +122,12 @@ void BombHitTest(Game& g)
     BombState& bombs = g.s.bombs;
     const GameState& s = g.s;
     for (std::size_t i = 0; i < NUM_BOMBS; ++i) {
-        if (!(bombs.bombs[i] == 1 && BOMB_ON_SHIP_Y.has(bombs.bomby[i] - SHIP_Y) &&
+        if (!(bombs.bombs[i] && BOMB_ON_SHIP_Y.has(bombs.bomby[i] - SHIP_Y) &&
               BOMB_ON_SHIP_X.has(bombs.bombx[i] - s.ship.shipx)))
             continue;
         // A bomb on the ship is freed without counting it down; the respawn
         // and the level change start the count again from 0.
-        bombs.bombs[i] = 0;
+        bombs.bombs[i] = false;
         drawbox(g, bombs.bombx[i], bombs.bomby[i], BOMB_W, BOMB_H, 0);
         // A second bomb in the same frame costs no second ship.
         HitShip(g, ShipHit::Bomb);
@@ -138,9 +138,9 @@ void ClearBombs(Game& g)
 {
     BombState& bombs = g.s.bombs;
     for (std::size_t i = 0; i < NUM_BOMBS; ++i)
-        if (bombs.bombs[i] != 0) {
+        if (bombs.bombs[i]) {
             drawbox(g, bombs.bombx[i], bombs.bomby[i], BOMB_W, BOMB_H, 0);
-            bombs.bombs[i] = 0;
+            bombs.bombs[i] = false;
         }
 }
 

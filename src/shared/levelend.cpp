@@ -4,7 +4,7 @@ namespace kv {
 
 void FinishLevel(Game& g)
 {
-    g.s.progress.end_of_level = 1;
+    g.s.progress.end_of_level = true;
 }
 
 void ExplosionPlayedOut(Game& g)
@@ -16,13 +16,13 @@ void ExplosionPlayedOut(Game& g)
 
 bool LevelChangeDue(const GameState& s)
 {
-    return s.expl.ant_expl == 0 && s.progress.end_of_level != 0;
+    return s.expl.ant_expl == 0 && s.progress.end_of_level;
 }
 
 void WinGame(Game& g)
 {
-    g.s.run.slutt = 1;
-    g.s.run.CLEARED = 1;
+    g.s.run.slutt = true;
+    g.s.run.CLEARED = true;
 }
 
 } // namespace kv

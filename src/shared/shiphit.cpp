@@ -7,8 +7,8 @@ namespace kv {
 void HitShip(Game& g, ShipHit how)
 {
     ShipState& ship = g.s.ship;
-    const bool costsAShip = ship.SHIP_HIT == 0 && ship.SHIPS > 0;
-    ship.SHIP_HIT = 1;
+    const bool costsAShip = !ship.SHIP_HIT && ship.SHIPS > 0;
+    ship.SHIP_HIT = true;
     if (costsAShip) {
         if (how == ShipHit::Laser)
             g.m.delay(25);

@@ -29,7 +29,7 @@ void RetireShot(Game& g, int i, ShotErase erase)
     --shots.ant_shots;
     shots.shotx[slot] = 0;
     shots.shoty[slot] = 0;
-    shots.hits = 1;
+    shots.hits = true;
 }
 
 void ClearShots(Game& g)

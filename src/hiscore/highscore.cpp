@@ -225,9 +225,15 @@ bool HighScore::Save(SaveTry when)
         refusalSaid = true;
         return false;
     }
+    // A write that fails (another program holding the file open) keeps the
+    // entries for the run: each later save tries again, and the player hears
+    // of it once.
     if (auto failed = WriteSharedFile(file, bytes)) {
-        std::cerr << "kveltrim: could not save the high-score table (" << *failed << "); "
-                  << file.string() << " is left as it was\n";
+        if (!writeFailSaid)
+            std::cerr << "kveltrim: could not save the high-score table (" << *failed << "); "
+                      << file.string() << " is left as it was; this run's scores are kept until it ends, and "
+                      << (when == SaveTry::Last ? "are not saved\n" : "saved if the file is free by then\n");
+        writeFailSaid = true;
         return false;
     }
     newEntries.clear();

@@ -41,6 +41,9 @@ constexpr const char* kUsageMiddle =
     "  --play=FILE     replay a demo at normal speed (headless too, with --headless)\n"
     "  --timedemo=FILE replay a demo headless as fast as possible and time it\n"
     "  --data=DIR      read the data files from DIR only\n"
+    "  --print-table[=FILE]  print the high-score table (HI.TBL), one entry a line:\n"
+    "                  its initials, a tab and its score\n"
+    "  --write-table=FILE    make FILE a high-score table of such lines from standard input\n"
     "  --user-dir      run in ";
 constexpr const char* kUsageEnd =
     " (made when missing), so HI.TBL is kept there\n"
@@ -156,6 +159,12 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
             options.play = Utf8Path(value);
             options.timedemo = name == "--timedemo";
             options.headless |= options.timedemo;
+        } else if (name == "--print-table") {
+            good = name == arg || !value.empty();
+            options.printTable = name == arg ? std::filesystem::path("HI.TBL") : Utf8Path(value);
+        } else if (name == "--write-table") {
+            good = !value.empty();
+            options.writeTable = Utf8Path(value);
         } else if (name == "--data") {
             good = !value.empty();
             options.dataDir = Utf8Path(value);

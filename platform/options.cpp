@@ -52,28 +52,40 @@ constexpr const char* kUsageEnd =
     "  -h, --help      this text\n"
     "  -V, --version   the program's version\n";
 
-// The options that take no value.
-constexpr const char* kFlags[] = {"--help", "--version", "--headless", "--fullscreen", "--windowed",
-                                  "--no-aspect", "--aspect", "--no-focus-pause", "--focus-pause",
-                                  "--stats", "--user-dir", "--no-config"};
+// Every option by its name: whether it takes a value, and the window's
+// setting it gives (the command line's choice wins over the settings
+// file's for that setting only).
+struct OptionName {
+    const char* name;
+    bool takesValue;
+    const char* windowSetting = nullptr;
+};
 
-// The window's options by the setting they give: the command line's
-// choice wins over the settings file's for that setting only.
-const char* WindowSetting(const std::string& name)
-{
-    for (const char* s : {"--fullscreen", "--scale", "--scaling", "--aspect", "--focus-pause"})
-        if (name == s)
-            return s;
-    return name == "--windowed" ? "--fullscreen" : name == "--no-aspect" ? "--aspect"
-         : name == "--no-focus-pause" ? "--focus-pause" : nullptr;
-}
+constexpr OptionName OPTION_NAMES[] = {
+    {"--help", false},         {"--version", false},
+    {"--headless", false},     {"--fullscreen", false, "--fullscreen"},
+    {"--windowed", false, "--fullscreen"},
+    {"--scale", true, "--scale"},
+    {"--scaling", true, "--scaling"},
+    {"--aspect", false, "--aspect"},
+    {"--no-aspect", false, "--aspect"},
+    {"--focus-pause", false, "--focus-pause"},
+    {"--no-focus-pause", false, "--focus-pause"},
+    {"--stats", false},        {"--config", true},
+    {"--no-config", false},    {"--seed", true},
+    {"--script", true},        {"--record", true},
+    {"--play", true},          {"--timedemo", true},
+    {"--data", true},          {"--user-dir", false},
+    {"--max-frames", true},    {"--max-ms", true},
+    {"--print-table", true},   {"--write-table", true},
+};
 
-bool IsFlag(const std::string& name)
+const OptionName* OptionNamed(const std::string& name)
 {
-    for (const char* flag : kFlags)
-        if (name == flag)
-            return true;
-    return false;
+    for (const OptionName& option : OPTION_NAMES)
+        if (name == option.name)
+            return &option;
+    return nullptr;
 }
 
 void PrintUsage(std::ostream& out)
@@ -103,12 +115,18 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
         std::string name = arg.substr(0, arg.find('='));
         std::string value = arg.find('=') == std::string::npos ? "" : arg.substr(arg.find('=') + 1);
         bool good = true;
-        if (IsFlag(name) && name != arg) {
-            err << "kveltrim: " << name << " takes no value (" << arg << "; kveltrim --help lists the options)\n";
+        const OptionName* option = OptionNamed(name);
+        if (!option) {
+            err << "kveltrim: unknown option " << Printable(arg) << "\n";
+            PrintUsage(err);
             return 2;
         }
-        if (const char* setting = WindowSetting(name))
-            options.windowGiven.push_back(setting);
+        if (!option->takesValue && name != arg) {
+            err << "kveltrim: " << name << " takes no value (" << Printable(arg) << "; kveltrim --help lists the options)\n";
+            return 2;
+        }
+        if (option->windowSetting)
+            options.windowGiven.push_back(option->windowSetting);
         if (name == "--help") {
             PrintUsage(out);
             return 0;
@@ -180,10 +198,6 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
                 return 2;
             }
             (name == "--max-frames" ? options.limits.maxFrames : options.limits.maxMs) = limit;
-        } else {
-            err << "kveltrim: unknown option " << arg << "\n";
-            PrintUsage(err);
-            return 2;
         }
         if (!good) {
             err << "kveltrim: bad value in " << arg << "\n";

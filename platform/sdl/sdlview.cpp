@@ -298,13 +298,17 @@ void SdlView::windowChanged()
     bool opened = size.x == openedSize.x && size.y == openedSize.y;
     options.width = opened ? openedAs.x : size.x;
     options.height = opened ? openedAs.y : size.y;
-    // The place of the window's frame, which is where a window manager
-    // puts a new window asked for there: the window itself lies inside
-    // the frame's borders.
+    // The place a window asked for there opens at. On X11 that is its
+    // frame's, as a window manager puts a new window's frame where it is
+    // asked for, the window itself inside the frame's borders; on Windows it
+    // is the window's own, as SDL puts the frame around it: taking the
+    // borders off there moved the window up and left by them on every run.
     int x = 0, y = 0, top = 0, left = 0;
     SDL_GetWindowPosition(window, &x, &y);
+#ifndef _WIN32
     if (SDL_GetWindowBordersSize(window, &top, &left, nullptr, nullptr) != 0)
         top = left = 0;
+#endif
     options.x = x - left;
     options.y = y - top;
 }

@@ -1,5 +1,6 @@
 #include "platform/sdl/settings.h"
 
+#include <algorithm>
 #include <ostream>
 #include <sstream>
 
@@ -165,7 +166,63 @@ bool ReadSetting(const std::string& name, const std::string& value, Settings& s,
     return false;
 }
 
+void AppendUtf8(std::string& out, std::uint32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | c >> 6);
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | c >> 12);
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | c >> 18);
+        out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
 } // namespace
+
+std::optional<std::string> SettingsTextOf(const std::vector<std::uint8_t>& bytes, std::string& why)
+{
+    auto starts = [&](std::initializer_list<std::uint8_t> mark) {
+        return bytes.size() >= mark.size() && std::equal(mark.begin(), mark.end(), bytes.begin());
+    };
+    if (starts({0xEF, 0xBB, 0xBF}))
+        return std::string(bytes.begin() + 3, bytes.end());
+    bool little = starts({0xFF, 0xFE});
+    if (!little && !starts({0xFE, 0xFF})) {
+        if (std::find(bytes.begin(), bytes.end(), 0) != bytes.end()) {
+            why = "holds bytes of value 0, as UTF-16 without its byte order mark does: save it as UTF-8";
+            return std::nullopt;
+        }
+        return std::string(bytes.begin(), bytes.end());
+    }
+    if (bytes.size() % 2 != 0) {
+        why = "is UTF-16 with an odd number of bytes: save it again as UTF-8";
+        return std::nullopt;
+    }
+    std::string text;
+    auto unit = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(little ? bytes[at] | bytes[at + 1] << 8 : bytes[at] << 8 | bytes[at + 1]);
+    };
+    for (std::size_t at = 2; at < bytes.size(); at += 2) {
+        std::uint32_t c = unit(at);
+        if (c >= 0xD800 && c < 0xDC00 && at + 3 < bytes.size() && unit(at + 2) >= 0xDC00 && unit(at + 2) < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (unit(at + 2) - 0xDC00);
+            at += 2;
+        } else if (c >= 0xD800 && c < 0xE000) {
+            why = "is UTF-16 with a broken character: save it again as UTF-8";
+            return std::nullopt;
+        }
+        AppendUtf8(text, c);
+    }
+    return text;
+}
 
 Settings ParseSettings(const std::string& text, const std::string& fileName, std::vector<std::string>& warnings)
 {
@@ -271,8 +328,15 @@ SettingsFile::SettingsFile(const fs::path& file_, std::ostream& err) : file(file
         file.reset(); // not ours to write over
         return;
     }
+    std::string why;
+    std::optional<std::string> text = SettingsTextOf(read.bytes, why);
+    if (!text) {
+        err << "kveltrim: " << file->string() << " " << why << "; the defaults used\n";
+        file.reset(); // not ours to write over
+        return;
+    }
     std::vector<std::string> warnings;
-    saved = ParseSettings(std::string(read.bytes.begin(), read.bytes.end()), file->string(), warnings);
+    saved = ParseSettings(*text, file->string(), warnings);
     for (const std::string& warning : warnings)
         err << "kveltrim: " << warning << "\n";
     fileFullscreen = saved.window.fullscreen;

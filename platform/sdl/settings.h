@@ -6,6 +6,7 @@
 // is named as SDL names it ("Space", "Left", "Keypad 4"; "a", "dpleft");
 // a second line for the same action adds a key to it.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -26,6 +27,12 @@ struct Settings {
 // `text` read over the defaults; each line that cannot be read adds a
 // warning ("FILE:LINE: what is wrong") to `warnings`.
 Settings ParseSettings(const std::string& text, const std::string& fileName, std::vector<std::string>& warnings);
+
+// The text of a settings file's bytes as an editor saved them: UTF-8, with
+// or without the mark Notepad puts first, or UTF-16 with its mark (Notepad's
+// "Unicode"), as UTF-8. None, with `why` in one line, for bytes that are
+// neither (UTF-16 without its mark, or broken).
+std::optional<std::string> SettingsTextOf(const std::vector<std::uint8_t>& bytes, std::string& why);
 
 // The whole file for `settings`, every setting explained.
 std::string SettingsText(const Settings& settings);

@@ -66,9 +66,19 @@ std::optional<NewFileBeside> NewFileBeside::Make(const fs::path& file, std::stri
     NewFileBeside made;
     made.target = LinkTarget(file);
     const std::string name = made.target.string();
+    if (std::optional<std::string> device = ReservedDeviceName(made.target)) {
+        error = ReservedNameMessage(*device);
+        return std::nullopt;
+    }
     DWORD attributes = GetFileAttributesW(made.target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         error = name + " is not a regular file";
+        return std::nullopt;
+    }
+    // A file the player marked read-only (attrib +r, or Explorer's
+    // Properties) keeps its bytes: the move would replace it all the same.
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+        error = name + " is read-only, so it is left as it is";
         return std::nullopt;
     }
     // CREATE_NEW never opens what is already there: a name taken (by another
@@ -118,8 +128,13 @@ std::optional<std::string> NewFileBeside::replace()
     handle = nullptr;
     if (!FlushFileBuffers(closing.get()) || !closing.close())
         return "cannot write " + temp.string() + ": " + WinError(GetLastError());
-    if (!MoveOver(temp, target))
-        return "cannot rename " + temp.string() + " to " + target.string() + ": " + WinError(GetLastError());
+    if (!MoveOver(temp, target)) {
+        DWORD err = GetLastError();
+        return "cannot replace " + target.string() + ": " +
+               (err == ERROR_ACCESS_DENIED || err == ERROR_SHARING_VIOLATION
+                    ? "another program holds it open (" + WinError(err) + ")"
+                    : WinError(err));
+    }
     temp.clear();
     return std::nullopt;
 }

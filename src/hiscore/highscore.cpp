@@ -1,7 +1,6 @@
 #include "hiscore/highscore.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <iostream>
 #include <vector>
 
@@ -132,12 +131,6 @@ void HighScore::Place(std::int32_t s, const char* i)
     last->next.reset();
 }
 
-void HighScore::SkrivUt() const
-{
-    for (const HSEntry* e = Lizt.get(); e; e = e->next.get())
-        std::printf("\n%.3s     %d", e->init.data(), static_cast<int>(e->sc));
-}
-
 TableRows HighScore::Rows() const
 {
     TableRows rows{};
@@ -212,9 +205,15 @@ bool HighScore::Save(SaveTry when)
         refusalSaid = true;
         return false;
     }
+    // A write that fails (another program holding the file open) keeps the
+    // entries for the run: each later save tries again, and the player hears
+    // of it once.
     if (auto failed = WriteSharedFile(file, bytes)) {
-        std::cerr << "kveltrim: could not save the high-score table (" << *failed << "); "
-                  << file.string() << " is left as it was\n";
+        if (!writeFailSaid)
+            std::cerr << "kveltrim: could not save the high-score table (" << *failed << "); "
+                      << file.string() << " is left as it was; this run's scores are kept until it ends, and "
+                      << (when == SaveTry::Last ? "are not saved\n" : "saved if the file is free by then\n");
+        writeFailSaid = true;
         return false;
     }
     newEntries.clear();

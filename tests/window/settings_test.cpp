@@ -134,6 +134,53 @@ kv::Options Parsed(std::vector<const char*> args)
     return options;
 }
 
+// A file as Notepad saves it: UTF-8 with its mark, UTF-16 either way round
+// with its mark (a name beyond the BMP as a surrogate pair), line ends CR LF.
+TEST(Settings, AFileSavedByNotepadIsReadOrRefusedInOneLine)
+{
+    auto utf16 = [](const std::u16string& text, bool little) {
+        std::vector<std::uint8_t> bytes;
+        for (char16_t c : u"\uFEFF" + text) {
+            bytes.push_back(static_cast<std::uint8_t>(little ? c & 0xFF : c >> 8));
+            bytes.push_back(static_cast<std::uint8_t>(little ? c >> 8 : c & 0xFF));
+        }
+        return bytes;
+    };
+    const std::u16string lines = u"# Spieler \u00C4 \U0001F680\r\nspeed = 40\r\nscale = 2\r\n";
+    const std::string utf8 = "# Spieler \xC3\x84 \xF0\x9F\x9A\x80\r\nspeed = 40\r\nscale = 2\r\n";
+    std::vector<std::uint8_t> marked = {0xEF, 0xBB, 0xBF};
+    marked.insert(marked.end(), utf8.begin(), utf8.end());
+    for (const std::vector<std::uint8_t>& bytes :
+         {marked, utf16(lines, true), utf16(lines, false), std::vector<std::uint8_t>(utf8.begin(), utf8.end())}) {
+        std::string why;
+        std::optional<std::string> text = kv::SettingsTextOf(bytes, why);
+        ASSERT_TRUE(text) << why;
+        EXPECT_EQ(*text, utf8);
+        std::vector<std::string> warnings;
+        kv::Settings s = kv::ParseSettings(*text, "kveltrim.cfg", warnings);
+        EXPECT_TRUE(warnings.empty()) << warnings.front();
+        EXPECT_EQ(s.speed, 40);
+        EXPECT_EQ(s.window.scale, 2);
+    }
+
+    std::vector<std::uint8_t> unmarked = utf16(u"speed = 40\r\n", true);
+    unmarked.erase(unmarked.begin(), unmarked.begin() + 2);
+    std::vector<std::uint8_t> odd = utf16(u"speed = 40", true);
+    odd.push_back('\n');
+    std::vector<std::uint8_t> lone = utf16(u"speed = \xD800 40", true);
+    struct Refused {
+        std::vector<std::uint8_t> bytes;
+        const char* says;
+    };
+    for (const Refused& r : {Refused{unmarked, "bytes of value 0"}, Refused{odd, "an odd number of bytes"},
+                             Refused{lone, "a broken character"}}) {
+        std::string why;
+        EXPECT_FALSE(kv::SettingsTextOf(r.bytes, why));
+        EXPECT_NE(why.find(r.says), std::string::npos) << why;
+        EXPECT_EQ(why.find('\n'), std::string::npos) << why;
+    }
+}
+
 TEST(Settings, TheCommandLineGoesOverTheFileForItsOwnOptionsOnly)
 {
     kv::WindowOptions file = Unusual().window;

@@ -565,8 +565,11 @@ class DoubleClick(unittest.TestCase):
         d = folder("double-click")
         (d / "quiet.cfg").write_text("speed = 33\n")
         (d / "warn.cfg").write_text("speed = 33\nbogus = 1\n")
-        for config, shown in (("quiet.cfg", False), ("warn.cfg", True)):
-            with self.subTest(config=config):
+        # Ctrl+C typed into the console shown again ends the run at once:
+        # the player is done with that console, it does not wait for Enter.
+        for config, shown, ctrl_c in (("quiet.cfg", False, False), ("warn.cfg", True, False),
+                                      ("warn.cfg", True, True)):
+            with self.subTest(config=config, ctrl_c=ctrl_c):
                 before = set(xdotool("search", "--name", "^KVELTRIM$"))
                 start = subprocess.Popen([WINE, "start", "/wait", windows_path(EXE), f"--config={config}",
                                           "--max-ms=6000", "33"], cwd=d, stdout=subprocess.DEVNULL,
@@ -578,7 +581,10 @@ class DoubleClick(unittest.TestCase):
                     time.sleep(2)
                     consoles = visible_consoles()
                     self.assertEqual(bool(consoles), shown, config)
-                    if shown:
+                    if ctrl_c:
+                        xdotool("windowactivate", consoles[0])
+                        xdotool("key", "ctrl+c")
+                    elif shown:
                         time.sleep(6) # the run's end: the console waits
                         self.assertEqual(visible_consoles(), consoles)
                         self.assertIsNone(start.poll())

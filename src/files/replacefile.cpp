@@ -11,6 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 #endif
+#include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <system_error>
 
 namespace kv {
@@ -26,6 +29,62 @@ fs::path LinkTarget(const fs::path& file)
             return resolved;
     }
     return file;
+}
+
+namespace {
+
+// The unique part NewFileBeside::Make puts after the file's name.
+bool NewFileSuffix(const std::string& suffix)
+{
+#ifdef _WIN32
+    auto digits = [](const std::string& text) {
+        return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    std::size_t dash = suffix.find('-');
+    return suffix.size() > 1 && suffix[0] == '.' && dash != std::string::npos && digits(suffix.substr(1, dash - 1)) &&
+           digits(suffix.substr(dash + 1));
+#else
+    auto alnum = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+    return suffix.size() == 7 && suffix[0] == '.' && std::all_of(suffix.begin() + 1, suffix.end(), alnum);
+#endif
+}
+
+bool OwnedByThisPlayer(const fs::path& file)
+{
+#ifdef _WIN32
+    (void)file;
+    return true; // %APPDATA% is the player's own
+#else
+    struct stat st {};
+    return ::lstat(file.c_str(), &st) == 0 && st.st_uid == ::geteuid();
+#endif
+}
+
+} // namespace
+
+int RemoveStaleNewFiles(const fs::path& file, int staleSeconds)
+{
+    const fs::path target = LinkTarget(file);
+    const fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    const std::string name = target.filename().string();
+    const auto now = fs::file_time_type::clock::now();
+    int removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string entry = it->path().filename().string();
+        if (entry.size() <= name.size() || entry.compare(0, name.size(), name) != 0 ||
+            !NewFileSuffix(entry.substr(name.size())))
+            continue;
+        std::error_code statError;
+        if (!it->is_regular_file(statError) || it->is_symlink(statError) || !OwnedByThisPlayer(it->path()))
+            continue;
+        fs::file_time_type written = it->last_write_time(statError);
+        if (statError || now - written < std::chrono::seconds(staleSeconds))
+            continue;
+        if (fs::remove(it->path(), statError))
+            ++removed;
+    }
+    return removed;
 }
 
 std::optional<std::string> ReplaceFile(const fs::path& file, const std::vector<std::uint8_t>& bytes)

@@ -19,7 +19,7 @@
 #include "driver/run.h"
 #include "machine/machine.h"
 #include "platform/console.h"
-#include "platform/demorun.h"
+#include "platform/hostkit/demorun.h"
 #include "platform/headless/headless.h"
 #include "platform/options.h"
 #include "platform/places.h"

@@ -24,7 +24,7 @@
 
 #include "machine/host.h"
 #include "platform/framestats.h"
-#include "platform/keyfeed.h"
+#include "platform/hostkit/keyfeed.h"
 #include "platform/runlimits.h"
 #include "platform/sdl/sdlpads.h"
 #include "platform/sdl/settings.h"

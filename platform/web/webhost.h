@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "machine/host.h"
-#include "platform/keyfeed.h"
+#include "platform/hostkit/keyfeed.h"
 
 namespace kv {
 

@@ -23,7 +23,7 @@
 #include "driver/run.h"
 #include "game/game.h"
 #include "screens/hiscoreentry.h"
-#include "platform/demorun.h"
+#include "platform/hostkit/demorun.h"
 #include "machine/machine.h"
 #include "platform/web/webhost.h"
 #include "platform/web/webpage.h"

@@ -1,4 +1,4 @@
-#include "platform/demorun.h"
+#include "platform/hostkit/demorun.h"
 
 #include <algorithm>
 

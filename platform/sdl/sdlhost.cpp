@@ -122,14 +122,9 @@ void SdlHost::frameBegins(std::uint32_t frame)
     feed.frameBegins(frame, now);
     if (options.stats)
         stats.frameBegins(frame, realUs(), now);
-    if (focusPauseDue && m) {
-        // Focus went elsewhere during play: the game's own pause, as if P
-        // had been tapped.
-        focusPauseDue = false;
-        feed.down(*m, scan::P, static_cast<std::uint8_t>(scan::charOf(scan::P)));
-        feed.up(scan::P);
-        feed.apply(*m, now);
-    }
+    // Focus went elsewhere during play: the game's own pause.
+    if (m)
+        focusPause.frameBegins(feed, *m, now);
 }
 
 void SdlHost::graphicsMode(bool on)
@@ -227,10 +222,10 @@ void SdlHost::handleWindow(const SDL_WindowEvent& event)
 {
     switch (event.event) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
-        focusPauseDue = options.focusPause;
+        focusPause.away(options.focusPause);
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-        focusPauseDue = false;
+        focusPause.away(false);
         break;
     case SDL_WINDOWEVENT_MOVED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:

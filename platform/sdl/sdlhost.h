@@ -24,6 +24,7 @@
 
 #include "machine/host.h"
 #include "platform/framestats.h"
+#include "platform/hostkit/focuspause.h"
 #include "platform/hostkit/keyfeed.h"
 #include "platform/runlimits.h"
 #include "platform/sdl/sdlpads.h"
@@ -109,7 +110,7 @@ private:
     bool graphics = false;
     bool quit = false;
     bool windowFailed = false;
-    bool focusPauseDue = false;       // the window lost focus during play
+    FocusPause focusPause;
     char shownPicker = 0;
     int shots = 0;
 };

@@ -8,7 +8,6 @@
 #include "hiscore/highscore.h"
 #include "machine/machine.h"
 #include "machine/scancodes.h"
-#include "platform/pngwrite.h"
 #include "platform/web/webpage.h"
 
 namespace kv {
@@ -116,7 +115,7 @@ void WebHost::sleepUntil(std::int64_t us)
             return;
         // The page is about to run: a new picture waits for its next
         // animation frame.
-        if (graphics && !frozen && !pictureAsked && pictureChanged()) {
+        if (graphics && !frozen && !pictureAsked && m && shown.changed(*m)) {
             pictureAsked = true;
             kv_page_want_picture();
         }
@@ -131,21 +130,15 @@ void WebHost::frameBegins(std::uint32_t frame)
     while (stopped)
         emscripten_sleep(60'000);
     feed.frameBegins(frame, clockUs);
-    if (pauseDue && m) {
-        // The game's own pause, as if P had been tapped; shown when the
-        // player comes back.
-        pauseDue = false;
-        feed.down(*m, scan::P, static_cast<std::uint8_t>(scan::charOf(scan::P)));
-        feed.up(scan::P);
-        feed.apply(*m, clockUs);
+    // The game's own pause, shown when the player comes back.
+    if (m && focusPause.frameBegins(feed, *m, clockUs))
         logPort();
-    }
 }
 
 void WebHost::graphicsMode(bool on)
 {
     graphics = on;
-    shown = false;
+    shown.forget();
     kv_page_graphics(on ? 1 : 0);
 }
 
@@ -196,34 +189,24 @@ bool WebHost::showNewest()
     return graphics && !frozen && !stopped && present(false);
 }
 
-bool WebHost::pictureChanged() const
-{
-    return m && (!shown || m->vram != shownVram || m->dac != shownDac);
-}
-
 bool WebHost::present(bool force)
 {
     if (!m)
         return false;
     // An unchanged picture is not drawn again: a still screen costs nothing.
-    if (!force && !pictureChanged())
+    if (!force && !shown.changed(*m))
         return false;
-    shown = true;
-    shownVram = m->vram;
-    shownDac = m->dac;
-    std::array<std::array<std::uint8_t, 3>, 256> colours{};
+    shown.shown(*m);
+    std::array<std::uint32_t, 256> colours = Xrgb8888(m->dac);
     bool lit = false;
-    for (std::size_t i = 0; i < colours.size(); ++i)
-        for (std::size_t c = 0; c < 3; ++c)
-            colours[i][c] = DacTo8(m->dac[i][c]);
-    for (std::size_t i = 0; i < shownVram.size(); ++i) {
-        const auto& colour = colours[shownVram[i]];
+    for (std::size_t i = 0; i < m->vram.size(); ++i) {
+        std::uint32_t colour = colours[m->vram[i]];
         std::uint8_t* out = &rgba[i * 4];
-        out[0] = colour[0];
-        out[1] = colour[1];
-        out[2] = colour[2];
+        out[0] = static_cast<std::uint8_t>(colour >> 16);
+        out[1] = static_cast<std::uint8_t>(colour >> 8);
+        out[2] = static_cast<std::uint8_t>(colour);
         out[3] = 255;
-        lit = lit || colour[0] || colour[1] || colour[2];
+        lit = lit || (colour & 0xFFFFFF) != 0;
     }
     kv_page_present(rgba.data(), lit ? 1 : 0);
     return true;
@@ -294,7 +277,7 @@ void WebHost::thaw()
 {
     frozen = false;
     freezeWanted = false;
-    shown = false;
+    shown.forget();
 }
 
 std::string WebHost::state() const

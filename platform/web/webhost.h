@@ -24,7 +24,9 @@
 #include <vector>
 
 #include "machine/host.h"
+#include "platform/hostkit/focuspause.h"
 #include "platform/hostkit/keyfeed.h"
+#include "platform/hostkit/picture.h"
 
 namespace kv {
 
@@ -47,7 +49,7 @@ public:
     // The player left the page (another window, a hidden tab) or came back:
     // left in play, the next pass of the frame loop pauses the game, as a
     // tap of P would.
-    void pageAway(bool left) { pauseDue = left; }
+    void pageAway(bool left) { focusPause.away(left); }
 
     // The page's animation frame: the newest picture goes on the canvas if
     // it changed since the last one shown, whatever the game is doing (a
@@ -104,7 +106,6 @@ private:
     std::int64_t realUs() const;
     void applyKeys();
     void logPort();
-    bool pictureChanged() const;
     bool present(bool force);
 
     Machine* m = nullptr;
@@ -116,7 +117,7 @@ private:
 
     std::deque<KeyEvent> pending;             // from the page, not yet fed
     KeyFeed feed;
-    bool pauseDue = false;
+    FocusPause focusPause;
     bool stopped = false;
     void checkReplay();
     std::function<std::string()> replayOver;
@@ -131,10 +132,8 @@ private:
     std::int64_t frozenMs = -1;
     std::string frozenStateJson;
 
-    bool shown = false;
     bool pictureAsked = false;                // an animation frame is on its way
-    std::array<std::uint8_t, 64000> shownVram{};
-    std::array<std::array<std::uint8_t, 3>, 256> shownDac{};
+    PictureWatch shown;
     std::array<std::uint8_t, 64000 * 4> rgba{};
 
     std::filesystem::path tableFile;

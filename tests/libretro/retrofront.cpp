@@ -262,6 +262,8 @@ void Frontend::video(const void* data, unsigned w, unsigned h, std::size_t pitch
     ++pictures;
     if (w != 320 || h != 200)
         throw std::runtime_error("a picture of another size");
+    if (!keepPictures)
+        return;
     for (unsigned y = 0; y < h; ++y)
         for (unsigned x = 0; x < w; ++x) {
             const auto* row = static_cast<const std::uint8_t*>(data) + y * pitch;

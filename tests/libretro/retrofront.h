@@ -44,6 +44,7 @@ public:
     int pictures = 0;
     int dupes = 0;
     bool rgb565 = false;
+    bool keepPictures = true; // false: pictures are counted, not copied (the benchmark)
     bool shutdownAsked = false;
     bool noGame = false;                        // the core asked to run without content
     std::map<std::string, std::string> options; // declared keys, with their values now

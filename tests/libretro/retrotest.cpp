@@ -233,6 +233,16 @@ std::vector<std::uint32_t> ReadPicture(const fs::path& file)
     return pixels;
 }
 
+// A shell command's start that runs the rest in `dir` (on Windows, on its drive too).
+std::string InFolder(const fs::path& dir)
+{
+#ifdef _WIN32
+    return "cd /d \"" + dir.string() + "\" && ";
+#else
+    return "cd \"" + dir.string() + "\" && ";
+#endif
+}
+
 std::uint64_t PictureHash(const std::vector<std::uint32_t>& picture)
 {
     std::uint64_t h = 1469598103934665603ull;
@@ -269,7 +279,7 @@ void PicturesAgree(const std::string& what, const std::map<std::string, std::str
         std::ofstream script(dir.path / "headless" / "script.txt");
         script << HeadlessScript(events, shots, untilMs + 100);
     }
-    std::string command = "cd \"" + (dir.path / "headless").string() + "\" && \"" + program +
+    std::string command = InFolder(dir.path / "headless") + "\"" + program +
                           "\" --headless --seed=" + std::to_string(SEED) + " --script=script.txt " + args;
     Check(std::system(command.c_str()) == 0, what + ": the headless run");
 

@@ -66,17 +66,17 @@ struct Seen {
     void Frame(const kv::Game& g)
     {
         const kv::GameState& s = g.s;
-        levels.insert(s.level);
-        stages.insert(s.stage);
-        if (s.stage == 2)
+        levels.insert(s.progress.level);
+        stages.insert(kvtest::StageNo(s.progress.stage));
+        if (s.progress.stage == kv::Stage::Fortress)
             for (const auto& cannon : kv::CANNONS) {
                 std::uint8_t c = g.m.get(cannon.beam, 120);
                 beams |= c == 9 || c == 10;
             }
         if (started) {
-            shipsLost += pre.SHIP_HIT == 0 && s.SHIP_HIT == 1;
-            bool ship = pre.extr_shipx != 0 && s.extr_shipx == 0 && s.extr_shipy > 0 && s.extr_shipy <= 170;
-            bool shot = pre.extr_shotx != 0 && s.extr_shotx == 0 && s.extr_shoty > 0 && s.extr_shoty <= 170;
+            shipsLost += pre.ship.SHIP_HIT == 0 && s.ship.SHIP_HIT == 1;
+            bool ship = pre.pickups.extr_shipx != 0 && s.pickups.extr_shipx == 0 && s.pickups.extr_shipy > 0 && s.pickups.extr_shipy <= 170;
+            bool shot = pre.pickups.extr_shotx != 0 && s.pickups.extr_shotx == 0 && s.pickups.extr_shoty > 0 && s.pickups.extr_shoty <= 170;
             pickupsCaught += ship || shot;
         }
         pre = s;
@@ -84,7 +84,7 @@ struct Seen {
     }
     void Wait(const kv::Game& g)
     {
-        won |= g.s.CLEARED == 1;
+        won |= g.s.run.CLEARED == 1;
         initials |= kvtest::ShowsText(g.m, 8, 10, "YOU'VE GOT A NEW HIGHSCORE!");
     }
 
@@ -205,18 +205,18 @@ TEST(Demos, GameOverWithInitialsReplaysInSync)
         };
         run.host.afterWait = [&] {
             std::int64_t now = g.m.nowUs();
-            playing &= g.s.slutt == 0;
+            playing &= g.s.run.slutt == 0;
             // The game over asks for initials before the frame loop ends.
             if (!typed && kvtest::ShowsText(g.m, 8, 10, "YOU'VE GOT A NEW HIGHSCORE!")) {
                 promptSince = promptSince < 0 ? now : promptSince;
-                score = g.s.score;
+                score = g.s.progress.score;
                 if (now >= promptSince + 300'000) {
                     typed = true;
                     for (char c : {'D', 'E', 'M'})
                         kvtest::Press(g.m, *kv::scan::forChar(c));
                 }
             }
-            if (!playing && g.s.score == 0 && kvtest::TitleShown(g)) {
+            if (!playing && g.s.progress.score == 0 && kvtest::TitleShown(g)) {
                 if (titleSince < 0) {
                     titleSince = now;
                     ++titles;
@@ -465,8 +465,8 @@ TEST(Demos, TheHashMemoGivesTheSameHashesAsHashingAnew)
     };
     std::uint64_t first = same("first check");
     EXPECT_EQ(same("nothing changed"), first);
-    rig.g->s.wav[7][624][1] ^= 1;
+    rig.g->s.paths.wav[7][624][1] ^= 1;
     EXPECT_NE(same("the last point of the wave-path table changed"), first);
-    rig.g->s.wav[7][624][1] ^= 1;
+    rig.g->s.paths.wav[7][624][1] ^= 1;
     EXPECT_EQ(same("changed back"), first);
 }

@@ -22,12 +22,12 @@ struct Pickup {
 
 Pickup ExtraShip(GameState& s)
 {
-    return {s.extr_shipx, s.extr_shipy, s.extr_ship_cnt, 9, XSHIP_SIZE, s.extr_ship.data()};
+    return {s.pickups.extr_shipx, s.pickups.extr_shipy, s.pickups.extr_ship_cnt, 9, XSHIP_SIZE, s.sprites.extr_ship.data()};
 }
 
 Pickup ExtraShot(GameState& s)
 {
-    return {s.extr_shotx, s.extr_shoty, s.extr_shot_cnt, 5, XSHOT_SIZE, s.extr_shot.data()};
+    return {s.pickups.extr_shotx, s.pickups.extr_shoty, s.pickups.extr_shot_cnt, 5, XSHOT_SIZE, s.sprites.extr_shot.data()};
 }
 
 void Fall(Game& g, Pickup p)
@@ -55,8 +55,7 @@ void ShotAt(Game& g, int i, Pickup p, i16 points)
 {
     GameState& s = g.s;
     const auto slot = static_cast<std::size_t>(i);
-    if (!(p.x != 0 && s.shotx[slot] - 10 <= p.x && p.x < s.shotx[slot] + 19 && p.y <= s.shoty[slot] &&
-          s.shoty[slot] < p.y + 10))
+    if (!(p.x != 0 && SHOT_ON_TARGET_X.has(p.x - s.shots.shotx[slot]) && SHOT_ON_PICKUP_Y.has(s.shots.shoty[slot] - p.y)))
         return;
     StartExplosion(g, p.x, p.y - 1);
     p.x = 0;
@@ -68,7 +67,7 @@ void ShotAt(Game& g, int i, Pickup p, i16 points)
 // The pickup is low enough and under the ship.
 bool Caught(const GameState& s, const Pickup& p)
 {
-    return p.x != 0 && p.y > 140 && s.shipx <= p.x && p.x < s.shipx + 22;
+    return p.x != 0 && p.y > 140 && PICKUP_ON_SHIP_X.has(p.x - s.ship.shipx);
 }
 
 } // namespace
@@ -92,13 +91,13 @@ void PickupCatchTest(Game& g)
     if (Caught(s, ship)) {
         drawbox(g, ship.x, ship.y, 10, 10, 0);
         ship.x = 0;
-        ++s.SHIPS;
-        s.smshipx -= SMSHIP_STEP;
+        ++s.ship.SHIPS;
+        s.ship.smshipx -= SMSHIP_STEP;
         // A red flash for one display refresh while the new icon appears.
         waitfor(g.m);
         setpalcol(g.m, 0, 63, 0, 0);
-        drawbitmap(g, s.sm_ship.data(), SMSHIP_W, SMSHIP_H, s.smshipx, SMSHIP_Y);
-        drawship(g, 0, s.shipx, SHIP_Y);
+        drawbitmap(g, s.sprites.sm_ship.data(), SMSHIP_W, SMSHIP_H, s.ship.smshipx, SMSHIP_Y);
+        drawship(g, 0, s.ship.shipx, SHIP_Y);
         waitfor(g.m);
         setpalcol(g.m, 0, 0, 0, 0);
     }
@@ -109,12 +108,12 @@ void PickupCatchTest(Game& g)
         // A blue flash; at seven shots the pickup pays points instead.
         waitfor(g.m);
         setpalcol(g.m, 0, 0, 0, 63);
-        if (s.MAX_SHOTS < 7) {
-            ++s.MAX_SHOTS;
+        if (s.shots.MAX_SHOTS < 7) {
+            ++s.shots.MAX_SHOTS;
         } else {
             AddScore(g, 200);
         }
-        drawship(g, 0, s.shipx, SHIP_Y);
+        drawship(g, 0, s.ship.shipx, SHIP_Y);
         waitfor(g.m);
         setpalcol(g.m, 0, 0, 0, 0);
     }

@@ -18,7 +18,7 @@ constexpr i16 WAVE_KILL_SCORE = 25;
 // eight have been flown (level 13).
 bool LastWaveFlown(const GameState& s)
 {
-    return (s.wcnt == 4 && s.level == 6) || s.wcnt == 8;
+    return (s.waves.wcnt == 4 && s.progress.level == 6) || s.waves.wcnt == 8;
 }
 
 } // namespace
@@ -28,12 +28,12 @@ void FormationShotTest(Game& g, int i)
     GameState& s = g.s;
     // A ball only hurt is redrawn in its colours by the formation step at its next point.
     const std::size_t a = ShootBall(g, i);
-    if (a == NUM_BALLS || s.ball_hit[a] != 0)
+    if (a == NUM_BALLS || s.balls.ball_hit[a] != 0)
         return;
     // Shot down: it counts as done for the wave and for the bonus.
-    ++s.wcnt2;
-    ++s.bonus_hits;
-    s.bpos[a] = -1;
+    ++s.waves.wcnt2;
+    ++s.waves.bonus_hits;
+    s.waves.bpos[a] = -1;
     AddScore(g, WAVE_KILL_SCORE);
 }
 
@@ -46,45 +46,45 @@ void FormationStep(Game& g)
     }
 
     // One ball of the wave is launched every 37 frames, into the next slot.
-    ++s.wdela;
-    if (s.wdela > LAUNCH_DELAY && s.wbcnt < NUM_BALLS) {
-        s.wdela = 0;
-        s.bpos[static_cast<std::size_t>(s.wbcnt)] = 1;
-        ++s.wbcnt;
+    ++s.waves.wdela;
+    if (s.waves.wdela > LAUNCH_DELAY && s.waves.wbcnt < NUM_BALLS) {
+        s.waves.wdela = 0;
+        s.waves.bpos[static_cast<std::size_t>(s.waves.wbcnt)] = 1;
+        ++s.waves.wbcnt;
     }
 
-    const auto& path = s.wav[static_cast<std::size_t>(s.wcnt)];
-    const i16 end = s.end[static_cast<std::size_t>(s.wcnt)];
+    const auto& path = s.paths.wav[static_cast<std::size_t>(s.waves.wcnt)];
+    const i16 end = s.paths.end[static_cast<std::size_t>(s.waves.wcnt)];
     for (std::size_t i = 0; i < NUM_BALLS; ++i) {
-        if (s.bpos[i] < 0) {
+        if (s.waves.bpos[i] < 0) {
             // Same amount of drawing every frame, however many balls fly.
-            _drawball(g, 1, 1);
+            eraseball(g, 1, 1);
             continue;
         }
-        const auto& point = path[static_cast<std::size_t>(s.bpos[i])];
-        s.x[i] = point[0];
-        s.y[i] = point[1];
-        drawball(g, s.x[i], s.y[i], s.ball_hit[i]);
-        ++s.bpos[i];
-        if (s.bpos[i] == end) {
+        const auto& point = path[static_cast<std::size_t>(s.waves.bpos[i])];
+        s.balls.x[i] = point[0];
+        s.balls.y[i] = point[1];
+        drawball(g, s.balls.x[i], s.balls.y[i], s.balls.ball_hit[i]);
+        ++s.waves.bpos[i];
+        if (s.waves.bpos[i] == end) {
             // Flown its path: gone, and done for the wave. It keeps its
             // last x and y, out of the shots' reach, until the wave is over.
-            _drawball(g, s.x[i], s.y[i]);
-            s.bpos[i] = -1;
-            ++s.wcnt2;
+            eraseball(g, s.balls.x[i], s.balls.y[i]);
+            s.waves.bpos[i] = -1;
+            ++s.waves.wcnt2;
         }
     }
 
     // All ten done: the next wave flies the next path. It does not wait for
     // the explosions of the last kills.
-    if (s.wcnt2 == NUM_BALLS) {
-        s.wcnt2 = 0;
-        ++s.wcnt;
-        s.wbcnt = 0;
-        if (s.level == 6 && s.wcnt == 4)
+    if (s.waves.wcnt2 == NUM_BALLS) {
+        s.waves.wcnt2 = 0;
+        ++s.waves.wcnt;
+        s.waves.wbcnt = 0;
+        if (s.progress.level == 6 && s.waves.wcnt == 4)
             FinishLevel(g);
-        s.x.fill(-100);
-        s.ball_hit.fill(WAVE_BALL_HIT);
+        s.balls.x.fill(-100);
+        s.balls.ball_hit.fill(WAVE_BALL_HIT);
     }
 }
 

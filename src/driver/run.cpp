@@ -56,15 +56,15 @@ void StartOfPlay(Game& g)
     GameState& s = g.s;
     g.m.clear(0, VRAM_SIZE);
     drawship(g, 0, SHIP_START_X, SHIP_Y);
-    s.ball_hit.fill(8);
+    s.balls.ball_hit.fill(8);
     Score(g);
     g.m.gotoxy(12, 25);
-    g.m.cprint(s.score);
+    g.m.cprint(s.progress.score);
     g.m.gotoxy(30, 25);
-    g.m.cprint(s.level);
-    drawbitmap(g, s.sm_ship.data(), SMSHIP_W, SMSHIP_H, s.smshipx, SMSHIP_Y);
-    s.smshipx -= SMSHIP_STEP;
-    drawbitmap(g, s.sm_ship.data(), SMSHIP_W, SMSHIP_H, s.smshipx, SMSHIP_Y);
+    g.m.cprint(s.progress.level);
+    drawbitmap(g, s.sprites.sm_ship.data(), SMSHIP_W, SMSHIP_H, s.ship.smshipx, SMSHIP_Y);
+    s.ship.smshipx -= SMSHIP_STEP;
+    drawbitmap(g, s.sprites.sm_ship.data(), SMSHIP_W, SMSHIP_H, s.ship.smshipx, SMSHIP_Y);
 }
 
 void Quit(Machine& m)
@@ -87,7 +87,7 @@ void GameCycle(Game& g, const std::function<void()>& titleBegins)
         StartOfPlay(g);
         FrameLoop(g);
         setpalcol(g.m, 0, 0, 0, 0);
-        if (g.s.CLEARED)
+        if (g.s.run.CLEARED)
             Ending(g);
     }
 }
@@ -98,20 +98,20 @@ int StartRun(Game& g, const std::vector<std::string>& args)
     ReadGM(g);
     initgr256(g.m);
 
-    g.s.MHz = args.empty() ? i16{0} : AtoI16(args[0]);
-    if (g.s.MHz == 0) {
+    g.s.run.MHz = args.empty() ? i16{0} : AtoI16(args[0]);
+    if (g.s.run.MHz == 0) {
         deinit(g.m);
         g.m.consoleWrite("Must specify PC-speed measured in MHz as argument.\n"
                          "EX: If you have a 33-MHz 486, type: KVELTRIM 33 <Enter>.\n");
         return EXIT_USAGE;
     }
-    if (g.s.MHz < 20) {
+    if (g.s.run.MHz < 20) {
         deinit(g.m);
         g.m.consoleWrite("Sorry. This game requires a 20MHz machine or faster...\n");
         return EXIT_USAGE;
     }
     StartArguments(args, g.STARTLEVEL, g.STARTSHOTS);
-    setspeed(g.s.MHz, g.s.s1, g.s.s2, g.s.s3, g.s.s4);
+    setspeed(g.s.run.MHz, g.s.run.s1, g.s.run.s2, g.s.run.s3, g.s.run.s4);
     return 0;
 }
 

@@ -1,7 +1,6 @@
 #include "hiscore/highscore.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 #include "files/say.h"
@@ -128,12 +127,6 @@ void HighScore::Place(std::int32_t s, const char* i)
     while (last->next->next)
         last = last->next.get();
     last->next.reset();
-}
-
-void HighScore::SkrivUt() const
-{
-    for (const HSEntry* e = Lizt.get(); e; e = e->next.get())
-        std::printf("\n%.3s     %d", e->init.data(), static_cast<int>(e->sc));
 }
 
 std::vector<std::uint8_t> HighScore::Bytes() const

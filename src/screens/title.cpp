@@ -28,13 +28,13 @@ void ChangePage(Game& g)
 {
     GameState& s = g.s;
     g.m.clear(60 * SCREEN_W, 110 * SCREEN_W);
-    ++s.page;
-    if (s.page == 2) {
+    ++s.run.page;
+    if (s.run.page == 2) {
         SkrivUt_HighScores(g);
     } else {
-        s.page = 1;
+        s.run.page = 1;
         DrawTitleLower(g);
-        titletext(g, s.extr_shot.data(), s.extr_ship.data());
+        titletext(g, s.sprites.extr_shot.data(), s.sprites.extr_ship.data());
     }
 }
 
@@ -57,7 +57,7 @@ u8 TitleSequence(Game& g)
     // Drawn in the dark, shown at once when the palette comes back.
     blackout(m);
     DrawTitlePicture(g);
-    titletext(g, s.extr_shot.data(), s.extr_ship.data());
+    titletext(g, s.sprites.extr_shot.data(), s.sprites.extr_ship.data());
     m.clear(170 * SCREEN_W, 30 * SCREEN_W);
     // Keys pressed while the picture loaded do not start a game.
     m.flushKeys();
@@ -82,7 +82,7 @@ u8 TitleSequence(Game& g)
         }
     }
     if (a != 27)
-        s.key = 0;
+        s.run.key = 0;
     return a;
 }
 

@@ -65,20 +65,25 @@ int main(int argc, char** argv)
     fs::remove_all(save);
     fs::create_directories(save);
 
-    std::vector<double> runs, serializes, unserializes, headless;
+    std::vector<double> runs, serializes, unserializes, minuteLoads, headless;
     std::size_t inputs = 0;
     for (int round = 0; round < 5; ++round) {
         kvretro::Frontend f(argv[1], save.string());
         f.keepPictures = false; // the frontend's own copy is not the core's cost
         f.loadGame();
-        auto start = Clock::now();
+        std::vector<std::uint8_t> minute;
+        double running = 0;
         for (int n = 1; n <= FRAMES; ++n) {
             Player(f, n);
+            auto start = Clock::now();
             f.runFrame();
+            running += Seconds(start);
+            if (n == 60 * 60)
+                minute = f.serialize();
         }
-        runs.push_back(Seconds(start) / FRAMES);
+        runs.push_back(running / FRAMES);
+        auto start = Clock::now();
         std::vector<std::uint8_t> state;
-        start = Clock::now();
         state = f.serialize();
         serializes.push_back(Seconds(start));
         // The inputs the state holds: its count after the header.
@@ -86,6 +91,9 @@ int main(int argc, char** argv)
         start = Clock::now();
         bool loaded = f.unserialize(state);
         unserializes.push_back(Seconds(start));
+        start = Clock::now();
+        loaded = loaded && f.unserialize(minute);
+        minuteLoads.push_back(Seconds(start));
         if (state.empty() || !loaded) {
             std::fprintf(stderr, "the state was not saved and loaded\n");
             return 1;
@@ -155,6 +163,7 @@ int main(int argc, char** argv)
     std::printf("headless, the same 1/60 s of game: %.1f us\n", Median(headless) * 1e6);
     std::printf("state after 354 s: %zu inputs; serialize %.3f ms, unserialize %.1f ms\n", inputs,
                 Median(serializes) * 1e3, Median(unserializes) * 1e3);
+    std::printf("unserialize of the state at 60 s: %.1f ms\n", Median(minuteLoads) * 1e3);
     std::printf("hand-over there and back: %.2f us\n", Median(handOvers) * 1e6);
     fs::remove_all(save);
 }

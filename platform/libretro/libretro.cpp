@@ -315,9 +315,16 @@ RETRO_API bool retro_serialize(void* data, size_t size)
 
 RETRO_API bool retro_unserialize(const void* data, size_t size)
 {
+    auto start = std::chrono::steady_clock::now();
     if (!core || !core->unserialize(static_cast<const std::uint8_t*>(data), size))
         return false;
     shown.forget();
+    // In the frontend's debug log: how far back a state (or a rewind step)
+    // went, and what playing the run again to there took.
+    if (log_cb)
+        log_cb(RETRO_LOG_DEBUG, "KVELTRIM: state loaded at frame %llu in %.1f ms\n",
+               static_cast<unsigned long long>(core->frames()),
+               std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     return true;
 }
 

@@ -500,7 +500,7 @@ void Demo()
     Check(demos.size() == 1, "one demo written for the run");
     if (demos.empty())
         return;
-    std::string command = "\"" + program + "\" --headless --play=\"" + demos[0].string() + "\" > \"" +
+    std::string command = InFolder(dir.path) + "\"" + program + "\" --headless --play=\"" + demos[0].string() + "\" > \"" +
                           (dir.path / "play.txt").string() + "\" 2>&1";
     int status = std::system(command.c_str());
     std::ifstream said(dir.path / "play.txt");

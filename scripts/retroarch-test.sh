@@ -30,7 +30,10 @@ for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "retroarch-test.sh: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 display=:$(cat "$work/display")
 
-mkdir -p "$work/info" "$work/save" "$work/headless"
+# The core and its info where RetroArch looks for them, so it knows the
+# core's save states.
+mkdir -p "$work/cores" "$work/info" "$work/save" "$work/headless"
+cp build/kveltrim_libretro.so "$work/cores/"
 cp build/kveltrim_libretro.info "$work/info/"
 cat > "$work/retroarch.cfg" <<CFG
 audio_driver = "null"
@@ -41,7 +44,9 @@ video_gpu_screenshot = "false"
 pause_nonactive = "false"
 gamemode_enable = "false"
 config_save_on_exit = "false"
+libretro_directory = "$work/cores"
 libretro_info_path = "$work/info"
+rewind_enable = "true"
 savefile_directory = "$work/save"
 savestate_directory = "$work/save"
 screenshot_directory = "$work"
@@ -53,13 +58,18 @@ for frames in 180 420; do
   # The core seeded as the headless run is (KVELTRIM_SEED), RetroArch in a
   # session bus of its own (it asks D-Bus for the screensaver and GameMode).
   (cd "$work" && HOME="$work" KVELTRIM_SEED=1 DISPLAY=$display timeout 120 \
-     dbus-run-session -- retroarch --config="$work/retroarch.cfg" -L "$root/build/kveltrim_libretro.so" \
-     --max-frames=$frames --max-frames-ss --max-frames-ss-path="$work/retroarch-$frames.png" \
+     dbus-run-session -- retroarch --config="$work/retroarch.cfg" -L "$work/cores/kveltrim_libretro.so" \
+     --verbose --max-frames=$frames --max-frames-ss --max-frames-ss-path="$work/retroarch-$frames.png" \
      >"$work/retroarch-$frames.log" 2>&1) || {
     echo "retroarch-test.sh: RetroArch failed after $frames frames:" >&2
     tail -20 "$work/retroarch-$frames.log" >&2
     exit 1
   }
+  if ! grep -q "Initializing rewind buffer" "$work/retroarch-$frames.log"; then
+    echo "retroarch-test.sh: RetroArch did not take the core's save states for rewinding:" >&2
+    grep -i "rewind" "$work/retroarch-$frames.log" >&2 || true
+    status=1
+  fi
   printf 't%d shot headless-%d.png\nt%d quit\n' "$ms" "$frames" "$(( ms + 100 ))" > "$work/headless/script.txt"
   (cd "$work/headless" && "$root/build/kveltrim" --headless --seed=1 --script=script.txt 33)
   differ=$(compare -metric AE "$work/retroarch-$frames.png" "$work/headless/headless-$frames.png" null: 2>&1 || true)

@@ -54,4 +54,24 @@ bool FinishRecording(DemoRecording& recording, const Demo& made, std::string& er
     return !failed;
 }
 
+DemoTaps::DemoTaps(Machine& m, const Demo* record, const Demo* replay)
+{
+    if (record)
+        recorder.emplace(m, *record);
+    if (replay)
+        player.emplace(m, *replay);
+}
+
+void DemoTaps::watch(RunSettings& settings, std::function<void(Game&)> then)
+{
+    settings.gameReady = [this, then = std::move(then)](Game& g) {
+        if (recorder)
+            recorder->watch(g);
+        if (player)
+            player->watch(g);
+        if (then)
+            then(g);
+    };
+}
+
 } // namespace kv

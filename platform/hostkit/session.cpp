@@ -5,8 +5,12 @@
 
 namespace kv {
 
-Session::Session(RunSettings runSettings, std::uint64_t seed) : m(host, seed), settings(std::move(runSettings))
+Session::Session(RunSettings runSettings, std::uint64_t seed,
+                 const std::function<void(Machine&, RunSettings&)>& prepare)
+    : m(host, seed), settings(std::move(runSettings))
 {
+    if (prepare)
+        prepare(m, settings);
     game = std::thread([this] { gameBody(); });
 }
 

@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -31,7 +32,10 @@ public:
     // Starts the run with `settings` and `seed`; the game takes its first
     // step at the first run call. Hooks in `settings` run on the game's
     // stack, while the host waits.
-    Session(RunSettings settings, std::uint64_t seed);
+    // `prepare` is called with the session's machine and the settings
+    // before the run starts, to put taps on the machine (a demo's).
+    Session(RunSettings settings, std::uint64_t seed,
+            const std::function<void(Machine&, RunSettings&)>& prepare = {});
     // Ends a run still going as a window close does (the table saved, a
     // demo ended) and waits for it.
     ~Session();

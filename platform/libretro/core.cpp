@@ -8,7 +8,6 @@
 #include <iomanip>
 #include <sstream>
 
-#include "demo/demorecorder.h"
 #include "demo/statehash.h"
 #include "driver/run.h"
 #include "files/say.h"
@@ -39,7 +38,7 @@ struct Core::Run {
     fs::path demoFile;                       // empty: no demo is recorded
     std::optional<DemoRecording> recording;
     std::unique_ptr<Session> session;
-    std::unique_ptr<DemoRecorder> recorder;  // on the session's machine
+    std::unique_ptr<DemoTaps> taps;          // on the session's machine
     Game* game = nullptr;                    // from the game's start to its end
     std::vector<Input> log;
     std::uint64_t frames = 0;
@@ -184,14 +183,9 @@ std::unique_ptr<Core::Run> Core::startRun(const Start& start, std::string demoNa
     settings.builtInData = &BuiltInData();
     // The game plays with the table it started with, kept in memory, so a
     // loaded state plays again exactly; its new entries go into HI.TBL as
-    // they are made (KeepEntries).
+    // they are made (keepEntries).
     settings.tableInMemory = true;
     settings.tableBytes = start.table;
-    settings.gameReady = [r](Game& g) {
-        r->game = &g;
-        if (r->recorder)
-            r->recorder->watch(g);
-    };
     settings.titleBegins = [this, r] {
         r->atTitle = true;
         r->titleFrame = r->session->machine().frame();
@@ -204,7 +198,6 @@ std::unique_ptr<Core::Run> Core::startRun(const Start& start, std::string demoNa
         keepEntries(*r, g.HSLIST);
         r->game = nullptr;
     };
-    r->session = std::make_unique<Session>(std::move(settings), start.seed);
     if (start.options.recordDemo && saveDir) {
         Demo header;
         header.args = start.options.args();
@@ -212,13 +205,15 @@ std::unique_ptr<Core::Run> Core::startRun(const Start& start, std::string demoNa
         header.table = start.table;
         std::string error;
         r->demoFile = *saveDir / demoName;
-        if (std::optional<DemoRecording> made = StartRecording(r->demoFile, header, error))
-            r->recording.emplace(std::move(*made));
-        if (r->recording)
-            r->recorder = std::make_unique<DemoRecorder>(r->session->machine(), r->recording->header);
+        if (std::optional<DemoRecording> file = StartRecording(r->demoFile, header, error))
+            r->recording.emplace(std::move(*file));
         else
             Say(error);
     }
+    r->session = std::make_unique<Session>(std::move(settings), start.seed, [r](Machine& m, RunSettings& s) {
+        r->taps = std::make_unique<DemoTaps>(m, r->recording ? &r->recording->header : nullptr, nullptr);
+        r->taps->watch(s, [r](Game& g) { r->game = &g; });
+    });
     return fresh;
 }
 
@@ -228,8 +223,8 @@ void Core::endRun(bool keep)
         return;
     run->discarding = !keep;
     run->session->finish();
-    if (keep && run->recorder) {
-        const Demo& made = run->recorder->demo();
+    if (keep && run->taps->recorder) {
+        const Demo& made = run->taps->recorder->demo();
         std::string error;
         if (!made.end)
             Say("no demo written: the game did not start");
@@ -238,7 +233,7 @@ void Core::endRun(bool keep)
         else
             Say(run->demoFile.string() + ": " + std::to_string(made.end->frame) + " frames recorded");
     }
-    run->recorder.reset();
+    run->taps.reset();
     run->session.reset();
     run.reset();
 }
@@ -441,6 +436,9 @@ bool Core::unserialize(const std::uint8_t* in, std::size_t size)
     }
     fresh->session->runUntil(CoreFrameEndUs(frames));
     fresh->replaying = false;
+    // A title it stands at was not begun in this play: new options wait
+    // for the next one, so the loaded state is not set aside at once.
+    fresh->atTitle = false;
     fresh->frames = frames;
     fresh->log = std::move(log);
     if (fresh->session->ended()) {

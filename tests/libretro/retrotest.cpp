@@ -361,6 +361,10 @@ void Options()
     Play(f, quit, 401, 700);
     Check(StateOptions(f.serialize()) == std::vector<std::uint32_t>{80, 3, 0},
           "the next game's title runs with the new options");
+    // Select at the title is Esc there: the game quits, and asks the frontend to close it.
+    Tap(quit, FrameMs(702), true, RETRO_DEVICE_ID_JOYPAD_SELECT);
+    Play(f, quit, 701, 760);
+    Check(f.shutdownAsked, "Select at the title quits");
     // RGB565 where the frontend refuses XRGB8888: the same picture in its bits.
     Folder dir565("rgb565");
     std::vector<std::uint32_t> xrgb = f.picture;

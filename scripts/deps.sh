@@ -11,4 +11,4 @@ if [ "${1:-}" = --game ]; then
 fi
 exec "$(dirname "$0")/apt-missing.sh" kveltrim "${game[@]}" \
   libgtest-dev libgmock-dev libbenchmark-dev \
-  desktop-file-utils appstream man-db dpkg-dev file retroarch-dev
+  desktop-file-utils appstream man-db dpkg-dev file xvfb openbox retroarch-dev

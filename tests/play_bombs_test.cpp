@@ -14,7 +14,7 @@ std::size_t DropOne(Rig& rig)
 {
     kv::GameState& s = rig.g->s;
     const kv::i16 before = s.bombs.ant_bombs;
-    const std::array<kv::i16, 10> slots = s.bombs.bombs;
+    const std::array<kv::Flag, 10> slots = s.bombs.bombs;
     for (int tries = 0; tries < 10000 && s.bombs.ant_bombs == before; ++tries)
         kv::BombDrop(*rig.g);
     EXPECT_EQ(s.bombs.ant_bombs, before + 1);
@@ -73,7 +73,7 @@ TEST(Bombs, NoDropAndNoRandomDrawUnlessShipBombsAndBallsAllow)
         for (int n = 0; n < 500; ++n)
             kv::BombDrop(*rig.g);
         EXPECT_EQ(rig.m.rng.state, rng);
-        EXPECT_EQ(s.bombs.bombs, (std::array<kv::i16, 10>{}));
+        EXPECT_EQ(s.bombs.bombs, (std::array<kv::Flag, 10>{}));
     }
     // Stages 3 and 4 drop nothing either.
     for (kv::Stage stage : {kv::Stage::Walls, kv::Stage::Waves}) {
@@ -178,7 +178,7 @@ TEST(Bombs, TwoBombsInOneFrameCostOneShipAndTenPixels)
     EXPECT_EQ(s.ship.SHIPS, 2);
     EXPECT_EQ(s.ship.SHIP_HIT, 1);
     EXPECT_EQ(s.ship.shipx, 90);
-    EXPECT_EQ(s.bombs.bombs, (std::array<kv::i16, 10>{0, 0, 0, 0, 0, 0, 1, 0, 0, 0}));
+    EXPECT_EQ(s.bombs.bombs, (std::array<kv::Flag, 10>{false, false, false, false, false, false, true, false, false, false}));
     EXPECT_EQ(s.bombs.ant_bombs, 3);
     EXPECT_EQ(rig.m.dac[0], (std::array<std::uint8_t, 3>{60, 60, 60}));
     EXPECT_EQ(Box(rig.m, 99, 150, 3, 6), std::vector<std::uint8_t>(18, 0));

@@ -116,7 +116,7 @@ TEST(Levels, TheChangeClearsShotsBombsAndExplosions)
     EXPECT_EQ(rig.m.get(90, 51), 70);
     EXPECT_EQ(Box(rig.m, 40, 120, 3, 6), std::vector<std::uint8_t>(18, 0));
     EXPECT_EQ(Box(rig.m, 250, 160, 3, 6), std::vector<std::uint8_t>(18, 0));
-    EXPECT_EQ(s.bombs.bombs, (std::array<kv::i16, 10>{}));
+    EXPECT_EQ(s.bombs.bombs, (std::array<kv::Flag, 10>{}));
     EXPECT_EQ(s.expl.explx, (std::array<kv::i16, 7>{}));
     EXPECT_EQ(s.expl.explcnt, (std::array<kv::i16, 7>{}));
     EXPECT_EQ(s.shots.ant_shots, 0);

@@ -134,7 +134,7 @@ TEST(ShipLoss, ExplosionPicturesFromHPlus15ToHPlus180ThenTheRespawn)
     EXPECT_EQ(s.ship.shipx, 149);
     EXPECT_EQ(s.shots.MAX_SHOTS, 3);
     EXPECT_EQ(s.bombs.ant_bombs, 0);
-    EXPECT_EQ(s.bombs.bombs, (std::array<kv::i16, 10>{}));
+    EXPECT_EQ(s.bombs.bombs, (std::array<kv::Flag, 10>{}));
     EXPECT_EQ(Box(rig.m, 30, 61, 3, 6), std::vector<std::uint8_t>(18, 0));
     EXPECT_EQ(rig.m.dac[0], (std::array<std::uint8_t, 3>{0, 0, 0}));
     EXPECT_EQ(s.ship.smshipx, 310);

@@ -39,7 +39,7 @@ Screen Expected(int page, bool caption)
 {
     Rig e;
     kv::DrawTitlePicture(*e.g);
-    kv::titletext(*e.g, e.g->s.sprites.extr_shot.data(), e.g->s.sprites.extr_ship.data());
+    kv::titletext(*e.g);
     e.m.clear(170 * 320, 30 * 320);
     if (page == 2) {
         e.m.clear(60 * 320, 110 * 320);
@@ -76,13 +76,13 @@ TEST(Title, TheKeyHelpStandsAtItsCellsWithThePickupsBesideTheirLabels)
     Rig rig;
     kvtest::FillPattern(rig.m);
     // Bitmaps with black bytes among their colours: every byte is copied.
-    std::array<std::uint8_t, 100> xshot{};
-    std::array<std::uint8_t, 64> xship{};
+    auto& xshot = rig.g->s.sprites.extr_shot;
+    auto& xship = rig.g->s.sprites.extr_ship;
     for (std::size_t i = 0; i < xshot.size(); ++i)
         xshot[i] = static_cast<std::uint8_t>(i % 5 == 0 ? 0 : 100 + i);
     for (std::size_t i = 0; i < xship.size(); ++i)
         xship[i] = static_cast<std::uint8_t>(i % 3 == 0 ? 0 : 30 + i);
-    kv::titletext(*rig.g, xshot.data(), xship.data());
+    kv::titletext(*rig.g);
 
     struct Line { int col; int row; std::string text; };
     for (const Line& l : {Line{7, 14, "<SPACE>  FIRE"}, Line{10, 15, ",     LEFT"}, Line{10, 16, ".     RIGHT"},

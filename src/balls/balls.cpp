@@ -12,16 +12,16 @@ namespace kv {
 
 void PlaceBalls(Game& g, i16 spacing, i16 maxperiod)
 {
-    GameState& s = g.s;
+    BallState& balls = g.s.balls;
     for (int i = 0; i < NUM_BALLS; ++i) {
-        s.balls.x[i] = g.m.random(305);
-        s.balls.y[i] = 10 + i * spacing;
+        balls.x[i] = g.m.random(305);
+        balls.y[i] = 10 + i * spacing;
         i16 a = g.m.random(maxperiod) + 1;
-        s.balls.xp[i] = (i % 2) ? a : -a;
+        balls.xp[i] = (i % 2) ? a : -a;
         a = g.m.random(maxperiod) + 1;
-        s.balls.yp[i] = (i % 2) ? -a : a;
-        s.balls.cntx[i] = 0;
-        s.balls.cnty[i] = 0;
+        balls.yp[i] = (i % 2) ? -a : a;
+        balls.cntx[i] = 0;
+        balls.cnty[i] = 0;
     }
 }
 
@@ -66,23 +66,24 @@ void eraseball(Game& g, i16 x, i16 y)
 
 std::size_t ShootBall(Game& g, int i)
 {
-    GameState& s = g.s;
+    BallState& balls = g.s.balls;
+    const GameState& s = g.s;
     const auto slot = static_cast<std::size_t>(i);
     const int sx = s.shots.shotx[slot];
     const int sy = s.shots.shoty[slot];
     std::size_t a = 0;
     while (a < NUM_BALLS &&
-           !(s.balls.x[a] > -50 && SHOT_ON_TARGET_X.has(s.balls.x[a] - sx) && SHOT_ON_BALL_Y.has(s.balls.y[a] - sy)))
+           !(balls.x[a] > -50 && SHOT_ON_TARGET_X.has(balls.x[a] - sx) && SHOT_ON_BALL_Y.has(balls.y[a] - sy)))
         ++a;
     if (a == NUM_BALLS)
         return a;
-    s.balls.ball_hit[a] -= 8;
-    if (s.balls.ball_hit[a] == 0) {
+    balls.ball_hit[a] -= 8;
+    if (balls.ball_hit[a] == 0) {
         // The dead ball stays on screen until the explosion covers it.
-        StartExplosion(g, s.balls.x[a], s.balls.y[a]);
-        s.balls.x[a] = -100;
+        StartExplosion(g, balls.x[a], balls.y[a]);
+        balls.x[a] = -100;
     } else {
-        drawhitball(g, s.balls.x[a], s.balls.y[a]);
+        drawhitball(g, balls.x[a], balls.y[a]);
     }
     RetireShot(g, i, ShotErase::Block);
     return a;
@@ -90,15 +91,17 @@ std::size_t ShootBall(Game& g, int i)
 
 void BallShotTest(Game& g, int i)
 {
-    GameState& s = g.s;
+    BallState& balls = g.s.balls;
+    BombState& bombs = g.s.bombs;
+    const GameState& s = g.s;
     const std::size_t a = ShootBall(g, i);
     if (a == NUM_BALLS)
         return;
-    if (s.balls.ball_hit[a] == 0) {
-        ++s.balls.ant_balls_hit;
+    if (balls.ball_hit[a] == 0) {
+        ++balls.ant_balls_hit;
         // Every kill after the third thins out the bombing.
-        if (s.balls.ant_balls_hit > 3)
-            --s.bombs.MAX_BOMBS;
+        if (balls.ant_balls_hit > 3)
+            --bombs.MAX_BOMBS;
         AddScore(g, s.progress.kill_score);
     } else {
         AddScore(g, s.progress.hurt_score);
@@ -107,39 +110,40 @@ void BallShotTest(Game& g, int i)
 
 void BallStep(Game& g)
 {
-    GameState& s = g.s;
+    BallState& balls = g.s.balls;
+    const GameState& s = g.s;
     for (std::size_t i = 0; i < NUM_BALLS; ++i) {
-        if (s.balls.x[i] <= -50) {
+        if (balls.x[i] <= -50) {
             // A dead slot draws as much as a live one.
             eraseball(g, 300, 180);
             continue;
         }
         // Drawn where it stood; the move shows in the next frame.
-        drawball(g, s.balls.x[i], s.balls.y[i], s.balls.ball_hit[i]);
-        ++s.balls.cnty[i];
-        ++s.balls.cntx[i];
-        if (s.balls.cntx[i] == std::abs(s.balls.xp[i])) {
-            s.balls.cntx[i] = 0;
-            s.balls.x[i] += s.balls.xp[i] > 0 ? 1 : -1;
+        drawball(g, balls.x[i], balls.y[i], balls.ball_hit[i]);
+        ++balls.cnty[i];
+        ++balls.cntx[i];
+        if (balls.cntx[i] == std::abs(balls.xp[i])) {
+            balls.cntx[i] = 0;
+            balls.x[i] += balls.xp[i] > 0 ? 1 : -1;
         }
-        if (s.balls.cnty[i] == std::abs(s.balls.yp[i])) {
-            s.balls.cnty[i] = 0;
-            s.balls.y[i] += s.balls.yp[i] > 0 ? 1 : -1;
+        if (balls.cnty[i] == std::abs(balls.yp[i])) {
+            balls.cnty[i] = 0;
+            balls.y[i] += balls.yp[i] > 0 ? 1 : -1;
         }
         // The edges are tested every frame, not only after a move.
-        if (s.balls.x[i] > 306) {
-            s.balls.xp[i] = -s.balls.xp[i];
-            --s.balls.x[i];
-        } else if (s.balls.x[i] < 3) {
-            s.balls.xp[i] = -s.balls.xp[i];
-            ++s.balls.x[i];
+        if (balls.x[i] > 306) {
+            balls.xp[i] = -balls.xp[i];
+            --balls.x[i];
+        } else if (balls.x[i] < 3) {
+            balls.xp[i] = -balls.xp[i];
+            ++balls.x[i];
         }
-        if (s.balls.y[i] > s.progress.bottom) {
-            s.balls.yp[i] = -s.balls.yp[i];
-            --s.balls.y[i];
-        } else if (s.balls.y[i] < 3) {
-            s.balls.yp[i] = -s.balls.yp[i];
-            ++s.balls.y[i];
+        if (balls.y[i] > s.progress.bottom) {
+            balls.yp[i] = -balls.yp[i];
+            --balls.y[i];
+        } else if (balls.y[i] < 3) {
+            balls.yp[i] = -balls.yp[i];
+            ++balls.y[i];
         }
     }
 }

@@ -16,24 +16,9 @@
 #include "screens/messages.h"
 #include "screens/title.h"
 #include "shared/score.h"
+#include "text/text.h"
 
 namespace kv {
-
-std::int16_t AtoI16(const std::string& text)
-{
-    std::size_t at = 0;
-    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
-        ++at;
-    bool negative = false;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-'))
-        negative = text[at++] == '-';
-    std::uint32_t value = 0;
-    for (; at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])); ++at)
-        value = value * 10 + static_cast<std::uint32_t>(text[at] - '0');
-    if (negative)
-        value = 0u - value;
-    return static_cast<std::int16_t>(value & 0xFFFF);
-}
 
 void StartArguments(const std::vector<std::string>& args, i16& startLevel, i16& startShots)
 {

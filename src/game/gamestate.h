@@ -24,6 +24,19 @@ enum class Stage : i16 {
     Waves = 4,    // balls in formation on the bonus levels
 };
 
+// A flag of the record: held as the design's 16-bit 0 or 1, so the record
+// keeps its bytes, and read and set as a bool.
+class Flag {
+public:
+    constexpr Flag(bool on = false) : value(on ? 1 : 0) {}
+    constexpr operator bool() const { return value != 0; }
+    // The 16 bits as the record holds them.
+    constexpr i16 raw() const { return value; }
+
+private:
+    i16 value;
+};
+
 constexpr int NUM_BALLS = 10;
 constexpr int NUM_SHOTS = 7;
 constexpr int NUM_BOMBS = 10;
@@ -57,8 +70,8 @@ struct RunState {
     i16 MHz = 0;                        // the speed given on the command line, MHz; set once at start-up
     i16 s1 = 0, s2 = 0, s3 = 0, s4 = 0; // frame waits of that speed, ms; set once at start-up
     i16 WAIT = 0;    // the wait at the end of every frame, ms (s1..s4 by level)
-    i16 slutt = 0;   // flag: the frame loop ends after this frame
-    i16 CLEARED = 0; // flag: the game was won; the ending follows
+    Flag slutt = false;   // the frame loop ends after this frame
+    Flag CLEARED = false; // the game was won; the ending follows
     i8 key = 1;      // the keyboard event byte read this frame (make, or make + 128)
     i16 page = 1;    // the title's next page: 1 the picture, 2 the high scores
 };
@@ -69,7 +82,7 @@ struct ProgressState {
     i32 score = 0;                 // points
     i16 level = 1;                 // the level played, 1..16
     Stage stage = Stage::Balls;    // the kind of play field
-    i16 end_of_level = 0;          // flag: the level is won; the level change is due
+    Flag end_of_level = false;     // the level is won; the level change is due
     i16 kill_score = 15;           // points for killing a ball
     i16 hurt_score = 5;            // points for hitting one that lives on
     i16 bottom = 96;               // the row below which a ball turns back up
@@ -94,10 +107,11 @@ struct SpriteBanks {
 struct ShipState {
     i16 shipx = 149;               // the ship's left edge, x
     i16 MINX = 20, MAXX = 279;     // the limits of shipx
-    i16 LEFT = 0, RIGHT = 0;       // flags: steering that way
-    i16 rekyl = 0, rek_cnt = 0;    // flag: a shot was fired, draw the recoil; frames the recoil has left
-    i16 ship_pos_endret = 0;       // flag: the ship moved this frame, draw it again
-    i16 SHIP_HIT = 0;              // flag: the ship is exploding
+    Flag LEFT = false, RIGHT = false; // steering that way
+    Flag rekyl = false;            // a shot was fired, draw the recoil
+    i16 rek_cnt = 0;               // frames the recoil has left
+    Flag ship_pos_endret = false;  // the ship moved this frame, draw it again
+    Flag SHIP_HIT = false;         // the ship is exploding
     i16 SHIPS = 3;                 // ships left, the one in play included
     i16 ship_expl_delay = 0, ship_expl_cnt = 0; // frames since the last explosion picture; the next picture, 0..11
     i16 smshipx = 310;             // x of the leftmost reserve-ship icon
@@ -106,11 +120,11 @@ struct ShipState {
 // The player's shots (player/ fires and moves them). The stage a shot hits
 // retires it through shared/shots; a caught extra shot raises MAX_SHOTS.
 struct ShotState {
-    i16 shot_key_enable = 1;       // flag: the fire key was let go since the last shot
+    Flag shot_key_enable = true;   // the fire key was let go since the last shot
     i16 MAX_SHOTS = 3;             // shots allowed in flight, up to 7
     i16 ant_shots = 0;             // shots in flight
     std::array<i16, NUM_SHOTS> shotx{}, shoty{}; // each shot's top-left corner; shotx 0: slot free
-    i16 hits = 0;                  // flag: the shot being tested was dealt with, do not move it
+    Flag hits = false;             // the shot being tested was dealt with, do not move it
 };
 
 // The ten ball slots (balls/): the bouncing balls, the wave balls (their
@@ -149,7 +163,8 @@ struct WaveState {
 // The bombs dropped by the balls and the skulls (shared/bombs). Each ball
 // killed lowers MAX_BOMBS; a lost ship empties the sky.
 struct BombState {
-    std::array<i16, NUM_BOMBS> bombs{}, bombx{}, bomby{}; // flag: slot holds a falling bomb; its top-left corner
+    std::array<Flag, NUM_BOMBS> bombs{};                // the slot holds a falling bomb
+    std::array<i16, NUM_BOMBS> bombx{}, bomby{};        // its top-left corner
     i16 ant_bombs = 0;             // bombs counted in the air
     i16 MAX_BOMBS = 10;            // no drop while ant_bombs reaches it
     i16 bomb_delay = 0;            // frame counter: bombs fall every second frame
@@ -180,7 +195,8 @@ struct FortressState {
     i16 skull_yadd = 1;            // the skulls' step up or down, +1 or -1
     i16 skull_cnt = 0;             // frame counter of the skulls' move
     i16 stage2cnt = 1;             // door timer: counts while shut, 2000 on while opening, 0 once open
-    i16 open_doors = 0, doors_cnt = 0; // flag: the doors are opening; frames since the last door row
+    Flag open_doors = false;       // the doors are opening
+    i16 doors_cnt = 0;             // frames since the last door row
     i16 doors_yp = 52;             // the next door row to open, 52..65
     i16 cannon_hit = 0, cannon_count = 0; // the cannon destroyed this frame (1..3, 0 none); frames since the schedule stepped
     i16 cannonp = 13;              // the laser schedule's row, 0..13
@@ -221,7 +237,8 @@ struct WallState {
 //   s1..s4   the frame waits a speed gives (levels 1-6, 7-14, 15, 16)
 // Units: x and y are screen pixels (x 0..319 from the left, y 0..199 from
 // the top, a picture placed by its top-left corner); counters count frames
-// of the frame loop; waits are milliseconds. Flags are 0 or 1.
+// of the frame loop; waits are milliseconds. Flags (Flag) are 0 or 1 in 16
+// bits.
 //
 // The record is in sections, one struct for each part of play, named for
 // what it holds; the folder named above each section governs it, and the

@@ -97,6 +97,7 @@ private:
     bool inMemory = false;   // no file holds this table
     bool unreadable = false; // the file is there but could not be read: never write it
     bool refusalSaid = false; // the file is unreadable or read-only, and was reported so
+    bool writeFailSaid = false; // a write failed (another program holds the file) and was reported so
     bool unsaved = true;     // changed, or never saved, since the last Save
     std::vector<HSNewEntry> newEntries; // entered since the table was last written, in order
 };

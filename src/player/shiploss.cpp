@@ -21,18 +21,20 @@ void DrawShipExplosion(Game& g, std::size_t f)
 
 void Respawn(Game& g)
 {
-    GameState& s = g.s;
+    ShipState& ship = g.s.ship;
+    ShotState& shots = g.s.shots;
+    BombState& bombs = g.s.bombs;
     // Extra shots caught so far are lost with the ship.
-    s.shots.MAX_SHOTS = g.STARTSHOTS;
-    s.shots.shotx.fill(0);
+    shots.MAX_SHOTS = g.STARTSHOTS;
+    shots.shotx.fill(0);
     // The leftmost reserve icon becomes the ship in play.
-    drawbox(g, s.ship.smshipx, SMSHIP_Y, SMSHIP_W, SMSHIP_H, 0);
-    s.ship.smshipx += SMSHIP_STEP;
-    s.ship.ship_expl_cnt = 0;
-    s.ship.SHIP_HIT = 0;
-    s.ship.shipx = SHIP_START_X;
+    drawbox(g, ship.smshipx, SMSHIP_Y, SMSHIP_W, SMSHIP_H, 0);
+    ship.smshipx += SMSHIP_STEP;
+    ship.ship_expl_cnt = 0;
+    ship.SHIP_HIT = 0;
+    ship.shipx = SHIP_START_X;
     setpalcol(g.m, 0, 0, 0, 0);
-    s.bombs.ant_bombs = 0;
+    bombs.ant_bombs = 0;
     ClearBombs(g);
 }
 
@@ -40,18 +42,18 @@ void Respawn(Game& g)
 
 ShipLoss ShipExplosionStep(Game& g)
 {
-    GameState& s = g.s;
-    ++s.ship.ship_expl_delay;
-    if (s.ship.ship_expl_delay <= 14)
+    ShipState& ship = g.s.ship;
+    ++ship.ship_expl_delay;
+    if (ship.ship_expl_delay <= 14)
         return ShipLoss::Exploding;
-    s.ship.ship_expl_delay = 0;
-    DrawShipExplosion(g, static_cast<std::size_t>(s.ship.ship_expl_cnt));
-    ++s.ship.ship_expl_cnt;
-    if (s.ship.ship_expl_cnt <= 11)
+    ship.ship_expl_delay = 0;
+    DrawShipExplosion(g, static_cast<std::size_t>(ship.ship_expl_cnt));
+    ++ship.ship_expl_cnt;
+    if (ship.ship_expl_cnt <= 11)
         return ShipLoss::Exploding;
 
     // The blank twelfth picture has cleared the square.
-    if (s.ship.SHIPS == 0) {
+    if (ship.SHIPS == 0) {
         setpalcol(g.m, 0, 0, 0, 0);
         return ShipLoss::Lost;
     }

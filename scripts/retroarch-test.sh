@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-if ! scripts/apt-missing.sh "the RetroArch test" retroarch retroarch-dev xvfb dbus imagemagick; then
+if ! scripts/apt-missing.sh "the RetroArch test" retroarch retroarch-dev xvfb dbus-daemon libgl1-mesa-dri imagemagick; then
   echo "retroarch-test.sh: skipped: RetroArch cannot be installed here"
   exit 0
 fi

@@ -101,10 +101,7 @@ std::int64_t SdlHost::realUs() const
 
 std::int64_t SdlHost::nowUs()
 {
-    std::int64_t real = realUs();
-    if (real - scheduleUs > SCHEDULE_SLACK_US)
-        scheduleUs = real;
-    return scheduleUs;
+    return schedule.at(realUs());
 }
 
 bool SdlHost::quitRequested()
@@ -158,7 +155,7 @@ void SdlHost::sleepUntil(std::int64_t us)
         std::this_thread::sleep_for(std::chrono::microseconds(wake - now));
     }
     // However late the wake-up, the game's clock shows the moment it asked for.
-    scheduleUs = std::max(scheduleUs, us);
+    schedule.reached(us);
 }
 
 void SdlHost::awaitKey(std::int64_t us)
@@ -176,7 +173,7 @@ void SdlHost::awaitKey(std::int64_t us)
         SDL_WaitEventTimeout(nullptr, KEY_WAIT_MS);
     pumpEvents();
     lastPumpUs = realUs();
-    scheduleUs = std::max(scheduleUs, us);
+    schedule.reached(us);
 }
 
 void SdlHost::present()

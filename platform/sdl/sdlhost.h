@@ -26,6 +26,7 @@
 #include "platform/framestats.h"
 #include "platform/hostkit/focuspause.h"
 #include "platform/hostkit/keyfeed.h"
+#include "platform/hostkit/schedule.h"
 #include "platform/runlimits.h"
 #include "platform/sdl/sdlpads.h"
 #include "platform/sdl/settings.h"
@@ -105,7 +106,7 @@ private:
     SdlPads pads;
     FrameStats stats;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
-    std::int64_t scheduleUs = 0;      // the game's clock
+    ScheduleClock schedule{SCHEDULE_SLACK_US}; // the game's clock
     std::int64_t presentPeriodUs = 1'000'000 / 60;
     std::int64_t nextPresentUs = 0;
     std::int64_t lastPumpUs = -PUMP_PERIOD_US;

@@ -24,9 +24,6 @@ constexpr std::int64_t POLL_WAIT_US = 1000;
 constexpr std::int64_t POLL_SLEEP_LEAD_US = 12'000;
 // Running behind, the page still gets a turn this often.
 constexpr std::int64_t BUSY_YIELD_US = 16'000;
-// Behind by more than this (a hidden tab, a stall), the schedule starts afresh
-// rather than racing to catch up.
-constexpr std::int64_t MAX_LAG_US = 250'000;
 constexpr std::int64_t TABLE_CHECK_US = 250'000;
 constexpr std::size_t MAX_LOGGED_KEYS = 10'000;
 
@@ -77,17 +74,13 @@ void WebHost::sleepUntil(std::int64_t us)
     checkReplay();
     while (stopped)
         emscripten_sleep(60'000);
-    std::int64_t from = clockUs;
-    if (us > clockUs)
-        clockUs = us;
-    if (realUs() - clockUs > MAX_LAG_US) {
-        clockUs = realUs();
-        ++scheduleRestarts;
-    }
+    std::int64_t from = schedule.value();
+    schedule.reached(us);
+    schedule.at(realUs());
     // Keys and frozen pictures are taken only in a wait that spans a whole
     // millisecond: a headless "t<ms>" event at that millisecond falls in the
     // same wait and sees the same game.
-    std::int64_t wholeMs = clockUs / 1000;
+    std::int64_t wholeMs = schedule.value() / 1000;
     bool spansWholeMs = wholeMs * 1000 > from;
 
     for (;;) {
@@ -108,8 +101,8 @@ void WebHost::sleepUntil(std::int64_t us)
             checkTable();
             nextTableCheckUs = now + TABLE_CHECK_US;
         }
-        std::int64_t lead = clockUs - now;
-        bool poll = clockUs - from <= POLL_WAIT_US;
+        std::int64_t lead = schedule.value() - now;
+        bool poll = schedule.value() - from <= POLL_WAIT_US;
         bool sleeps = lead >= (poll ? POLL_SLEEP_LEAD_US : SLEEP_LEAD_US);
         if (!sleeps && now - lastYieldUs < BUSY_YIELD_US)
             return;
@@ -129,9 +122,9 @@ void WebHost::frameBegins(std::uint32_t frame)
     checkReplay();
     while (stopped)
         emscripten_sleep(60'000);
-    feed.frameBegins(frame, clockUs);
+    feed.frameBegins(frame, schedule.value());
     // The game's own pause, shown when the player comes back.
-    if (m && focusPause.frameBegins(feed, *m, clockUs))
+    if (m && focusPause.frameBegins(feed, *m, schedule.value()))
         logPort();
 }
 
@@ -169,7 +162,7 @@ void WebHost::applyKeys()
     pending.clear();
     // The feeder shows at most one event each time: a tap's release waits
     // until the game has read the port.
-    feed.apply(*m, clockUs);
+    feed.apply(*m, schedule.value());
     logPort();
 }
 
@@ -180,7 +173,7 @@ void WebHost::logPort()
         return;
     loggedPort = port;
     if (applied.size() < MAX_LOGGED_KEYS)
-        applied.push_back({clockUs / 1000, static_cast<std::uint8_t>(port & 0x7F), port < 0x80});
+        applied.push_back({schedule.value() / 1000, static_cast<std::uint8_t>(port & 0x7F), port < 0x80});
 }
 
 bool WebHost::showNewest()

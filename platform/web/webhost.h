@@ -27,6 +27,7 @@
 #include "platform/hostkit/focuspause.h"
 #include "platform/hostkit/keyfeed.h"
 #include "platform/hostkit/picture.h"
+#include "platform/hostkit/schedule.h"
 
 namespace kv {
 
@@ -35,7 +36,7 @@ public:
     WebHost();
 
     void attach(Machine& machine) override;
-    std::int64_t nowUs() override { return clockUs; }
+    std::int64_t nowUs() override { return schedule.value(); }
     void sleepUntil(std::int64_t us) override;
     void frameBegins(std::uint32_t frame) override;
     void graphicsMode(bool on) override;
@@ -89,7 +90,7 @@ public:
     const std::string& frozenState() const { return frozenStateJson; }
     std::string inputLog() const;
     std::string state() const;
-    int restarts() const { return scheduleRestarts; }
+    int restarts() const { return schedule.restarts(); }
 
 private:
     struct KeyEvent {
@@ -110,9 +111,11 @@ private:
 
     Machine* m = nullptr;
     double startMs;
-    std::int64_t clockUs = 0;
+    // Behind real time by more than this (a hidden tab, a stall), the
+    // schedule starts afresh rather than racing to catch up.
+    static constexpr std::int64_t MAX_LAG_US = 250'000;
+    ScheduleClock schedule{MAX_LAG_US};
     std::int64_t lastYieldUs = 0;
-    int scheduleRestarts = 0;
     bool graphics = false;
 
     std::deque<KeyEvent> pending;             // from the page, not yet fed

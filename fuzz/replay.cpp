@@ -9,6 +9,7 @@
 
 #include "demo/demo.h"
 #include "demo/demoplayer.h"
+#include "demo/statehash.h"
 #include "driver/run.h"
 #include "fuzz/entries.h"
 #include "game/datafiles.h"
@@ -59,9 +60,14 @@ Problem Replay(const std::uint8_t* data, std::size_t size)
     } catch (const kv::QuitRequest&) {
     }
     m.runEnds();
+    // A drift names its frame; a demo of other fields than the build's
+    // plays to its end and says how many it checked.
     const std::string& drift = player.drift();
-    if (!drift.empty() && drift.rfind("demo out of sync at frame ", 0) != 0)
+    bool fewerFields = drift.rfind("the demo checked ", 0) == 0;
+    if (!drift.empty() && !fewerFields && drift.rfind("demo out of sync at frame ", 0) != 0)
         return "a drift that names no frame: " + drift;
+    if (fewerFields && demo->fields == kv::HashState(*game).fields)
+        return "a demo of the build's own fields said to check fewer: " + drift;
     if (player.matched() && m.frame() != demo->end->frame)
         return "in sync to the end at frame " + std::to_string(m.frame()) + ", the demo ends at " +
                std::to_string(demo->end->frame);

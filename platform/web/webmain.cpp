@@ -177,7 +177,9 @@ std::string PlayLive(kv::WebHost& host, kv::RunSettings settings)
     kv::DemoTaps taps(machine, &header, nullptr);
     taps.watch(settings, [](kv::Game& g) { liveGame = &g; });
     kv::DemoRecorder& recorder = *taps.recorder;
+    host.watchEntry([] { return liveGame && liveGame->openEntry.has_value(); });
     kv::GameMain(machine, settings);
+    host.watchEntry(nullptr);
     liveGame = nullptr;
     host.checkTable();
     if (recorder.demo().end) {

@@ -17,7 +17,7 @@
 #include "driver/run.h"
 #include "machine/machine.h"
 #include "platform/console.h"
-#include "platform/demorun.h"
+#include "platform/hostkit/demorun.h"
 #include "platform/headless/headless.h"
 #include "platform/options.h"
 #include "platform/places.h"
@@ -93,18 +93,10 @@ std::uint64_t ClockSeed()
 int RunWithDemo(kv::Machine& machine, kv::RunSettings settings, const kv::Options& options,
                 std::optional<kv::DemoRecording>& recording, const std::optional<kv::Demo>& demo)
 {
-    std::optional<kv::DemoRecorder> recorder;
-    std::optional<kv::DemoPlayer> player;
-    if (recording)
-        recorder.emplace(machine, recording->header);
-    if (demo)
-        player.emplace(machine, *demo);
-    settings.gameReady = [&](kv::Game& g) {
-        if (recorder)
-            recorder->watch(g);
-        if (player)
-            player->watch(g);
-    };
+    kv::DemoTaps taps(machine, recording ? &recording->header : nullptr, demo ? &*demo : nullptr);
+    taps.watch(settings);
+    std::optional<kv::DemoRecorder>& recorder = taps.recorder;
+    std::optional<kv::DemoPlayer>& player = taps.player;
 
     auto start = std::chrono::steady_clock::now();
     int status = kv::GameMain(machine, settings);

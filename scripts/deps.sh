@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs that are missing: through
 # apt-get when run as root, otherwise it prints the line to run. With
-# --game, only those the game itself needs (no tests, no packaging).
+# --game, only those the game itself needs (no tests, no packaging, no
+# libretro core: retroarch-dev carries RetroArch's libretro.h, the core's API).
 set -euo pipefail
 
 game=(cmake make g++ pkg-config libsdl2-dev libx11-dev libpng-dev nlohmann-json3-dev)
@@ -10,4 +11,4 @@ if [ "${1:-}" = --game ]; then
 fi
 exec "$(dirname "$0")/apt-missing.sh" kveltrim "${game[@]}" \
   libgtest-dev libgmock-dev libbenchmark-dev \
-  desktop-file-utils appstream man-db dpkg-dev file xvfb openbox
+  desktop-file-utils appstream man-db dpkg-dev file xvfb openbox retroarch-dev

@@ -109,7 +109,7 @@ void LevelSetUp(Game& g)
         return;
     const LevelRow& row = LevelRowOf(s.progress.level);
     if (row.paysBonus)
-        AddScore(g, CalcBonus(g, s.waves.bonus_hits));
+        AddScore(g.m, g.s.progress, CalcBonus(g, s.waves.bonus_hits));
     switch (row.wait) {
     case LevelWait::Keep:
         break;

@@ -1,6 +1,6 @@
 #include "driver/run.h"
 
-#include <iostream>
+#include <cctype>
 #include <memory>
 
 #include "assets/letters.h"
@@ -11,6 +11,7 @@
 #include "driver/frameloop.h"
 #include "driver/newgame.h"
 #include "driver/statedump.h"
+#include "files/say.h"
 #include "game/datafiles.h"
 #include "screens/messages.h"
 #include "screens/title.h"
@@ -62,9 +63,11 @@ void Quit(Machine& m)
 
 } // namespace
 
-void GameCycle(Game& g)
+void GameCycle(Game& g, const std::function<void()>& titleBegins)
 {
     for (;;) {
+        if (titleBegins)
+            titleBegins();
         NewGameReset(g);
         if (TitleSequence(g) == 27)
             return;
@@ -104,12 +107,14 @@ namespace {
 // Start-up, the game cycle and quit; the exit status of the run's own end.
 int RunSequence(Machine& m, const RunSettings& settings, HighScore& HSLIST)
 {
-    auto data = std::make_unique<DataFiles>();
-    if (auto error = LoadDataFiles(settings.dataDirs, *data)) {
-        std::cerr << "kveltrim: " << *error << "\n";
-        return EXIT_BAD_INPUT;
-    }
-    auto game = std::make_unique<Game>(m, HSLIST, *data);
+    auto loaded = std::make_unique<DataFiles>();
+    if (!settings.builtInData)
+        if (auto error = LoadDataFiles(settings.dataDirs, *loaded)) {
+            Say(*error);
+            return EXIT_BAD_INPUT;
+        }
+    const DataFiles& data = settings.builtInData ? *settings.builtInData : *loaded;
+    auto game = std::make_unique<Game>(m, HSLIST, data);
     Game& g = *game;
     StateSourceScope dumps(m, [&g] { return StateJson(g); });
 
@@ -119,11 +124,13 @@ int RunSequence(Machine& m, const RunSettings& settings, HighScore& HSLIST)
         settings.gameReady(g);
 
     try {
-        GameCycle(g);
+        GameCycle(g, settings.titleBegins);
     } catch (const QuitRequest&) {
         // Closed from outside: leave as Esc at the title does.
     }
     Quit(m);
+    if (settings.gameEnds)
+        settings.gameEnds(g);
     m.runEnds();
     return 0;
 }

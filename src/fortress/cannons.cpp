@@ -29,7 +29,7 @@ void CannonShotTest(Game& g, int i)
         fortress.lazer[n] = static_cast<i8>(fortress.lazer[n] - 1);
         if (fortress.lazer[n] == 0)
             fortress.cannon_hit = n + 1;
-        AddScore(g, 15);
+        AddScore(g.m, g.s.progress, 15);
         RetireShot(g, i, ShotErase::Streaks);
         return;
     }
@@ -44,9 +44,9 @@ void CannonDestruction(Game& g)
     drawbox(g, CANNONS[n].left, 65, CANNONS[n].right - CANNONS[n].left + 1, 17, 0);
     if (fortress.lfire[static_cast<std::size_t>(fortress.cannonp)][n])
         PaintBeam(g, n, 0);
-    StartExplosion(g, CANNONS[n].explx, 67);
+    StartExplosion(g.s.expl, CANNONS[n].explx, 67);
     fortress.cannon_hit = 0;
-    AddScore(g, 100);
+    AddScore(g.m, g.s.progress, 100);
 }
 
 void LaserSchedule(Game& g)
@@ -81,7 +81,7 @@ void LaserBeams(Game& g)
         }
     }
     if (hit)
-        HitShip(g, ShipHit::Laser);
+        HitShip(g.m, g.s.ship, ShipHit::Laser);
 }
 
 void ScheduleReset(Game& g)

@@ -50,7 +50,7 @@ void WallStep(Game& g, Wall w)
         removehinder(g, w.hyp, w.start, w.slutt);
         w.start = 3;
         w.slutt = 316;
-        AddScore(g, 5 * w.cntx);
+        AddScore(g.m, g.s.progress, 5 * w.cntx);
         w.hyp = 2;
         w.cntx += 2;
     } else {
@@ -125,7 +125,7 @@ void DoorWallStep(Game& g)
     if (walls.del)
         --walls.del;
     if (walls.cntx2 > 26)
-        WinGame(g);
+        WinGame(g.s.run);
 }
 
 void WallHitTest(Game& g)
@@ -142,7 +142,7 @@ void WallHitTest(Game& g)
     const auto& gap = s.walls.hxdoor[static_cast<std::size_t>(c)];
     if (s.ship.shipx >= gap[0] && s.ship.shipx <= gap[1] - SHIP_W)
         return;
-    HitShip(g, ShipHit::Wall);
+    HitShip(g.m, g.s.ship, ShipHit::Wall);
 }
 
 void WallReset(Game& g)

@@ -59,8 +59,8 @@ void SkullHit(Game& g, std::size_t k, int i)
     fortress.skull_life[k] -= 2;
     if (fortress.skull_life[k] == 0) {
         drawskullsilhouette(g, fortress.skullposx[k], fortress.skullposy, 0);
-        StartExplosion(g, fortress.skullposx[k] + 3, fortress.skullposy + 3);
-        AddScore(g, 300);
+        StartExplosion(g.s.expl, fortress.skullposx[k] + 3, fortress.skullposy + 3);
+        AddScore(g.m, g.s.progress, 300);
         --fortress.ant_skulls;
     }
     RetireShot(g, i, ShotErase::Streaks);

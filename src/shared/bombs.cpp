@@ -130,7 +130,7 @@ void BombHitTest(Game& g)
         bombs.bombs[i] = false;
         drawbox(g, bombs.bombx[i], bombs.bomby[i], BOMB_W, BOMB_H, 0);
         // A second bomb in the same frame costs no second ship.
-        HitShip(g, ShipHit::Bomb);
+        HitShip(g.m, g.s.ship, ShipHit::Bomb);
     }
 }
 

@@ -5,9 +5,8 @@
 
 namespace kv {
 
-void StartExplosion(Game& g, i16 x, i16 y)
+void StartExplosion(ExplosionState& expl, i16 x, i16 y)
 {
-    ExplosionState& expl = g.s.expl;
     std::size_t j = 0;
     while (j < NUM_EXPL && expl.explx[j] != 0)
         ++j;
@@ -42,7 +41,7 @@ void ExplosionStep(Game& g)
             expl.explx[j] = 0;
             --expl.ant_expl;
             // A level ends only once an explosion has played out after the last kill.
-            ExplosionPlayedOut(g);
+            ExplosionPlayedOut(g.s.progress, g.s);
         }
     }
 }

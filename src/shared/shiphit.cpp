@@ -4,19 +4,18 @@
 
 namespace kv {
 
-void HitShip(Game& g, ShipHit how)
+void HitShip(Machine& m, ShipState& ship, ShipHit how)
 {
-    ShipState& ship = g.s.ship;
     const bool costsAShip = !ship.SHIP_HIT && ship.SHIPS > 0;
     ship.SHIP_HIT = true;
     if (costsAShip) {
         if (how == ShipHit::Laser)
-            g.m.delay(25);
+            m.delay(25);
         --ship.SHIPS;
     }
     // Grey until the ship-loss sequence ends; a beam leaves it black.
     if (how != ShipHit::Laser)
-        setpalcol(g.m, 0, 60, 60, 60);
+        setpalcol(m, 0, 60, 60, 60);
     if (how == ShipHit::Bomb)
         ship.shipx -= 5;
 }

@@ -84,7 +84,7 @@ def game(initials, dump=None):
     return "\n".join(lines) + "\n"
 
 
-TABLE_SIZE, ENTRY = 70, 7
+TABLE_SIZE = 70
 
 
 def empty_table(path):
@@ -93,11 +93,12 @@ def empty_table(path):
 
 
 def entries(path):
-    """HI.TBL's entries with a score, as "ABC 150"."""
-    table = Path(path).read_bytes()
-    assert len(table) == TABLE_SIZE, len(table)
-    rows = (table[i:i + ENTRY] for i in range(0, TABLE_SIZE, ENTRY))
-    return [f"{r[:3].decode()} {int.from_bytes(r[3:], 'little')}" for r in rows if r[3:] != bytes(4)]
+    """HI.TBL's entries with a score, as "ABC 150", read by the Linux build's --print-table."""
+    assert Path(path).stat().st_size == TABLE_SIZE, Path(path).stat().st_size
+    status, out, err = run([NATIVE, f"--print-table={path}"])
+    assert status == 0, err
+    rows = (line.split("\t") for line in out.splitlines())
+    return [f"{initials} {score}" for initials, score in rows if score != "0"]
 
 
 def folder(name):

@@ -1,4 +1,4 @@
-#include "platform/demorun.h"
+#include "platform/hostkit/demorun.h"
 
 #include <algorithm>
 
@@ -52,6 +52,26 @@ bool FinishRecording(DemoRecording& recording, const Demo& made, std::string& er
     if (failed)
         error = "cannot write demo: " + *failed;
     return !failed;
+}
+
+DemoTaps::DemoTaps(Machine& m, const Demo* record, const Demo* replay)
+{
+    if (record)
+        recorder.emplace(m, *record);
+    if (replay)
+        player.emplace(m, *replay);
+}
+
+void DemoTaps::watch(RunSettings& settings, std::function<void(Game&)> then)
+{
+    settings.gameReady = [this, then = std::move(then)](Game& g) {
+        if (recorder)
+            recorder->watch(g);
+        if (player)
+            player->watch(g);
+        if (then)
+            then(g);
+    };
 }
 
 } // namespace kv

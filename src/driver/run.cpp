@@ -76,7 +76,7 @@ void Quit(Machine& m)
 
 } // namespace
 
-void GameCycle(Game& g)
+void GameCycle(Game& g, const std::function<void(const Game&)>& gameEnded)
 {
     for (;;) {
         NewGameReset(g);
@@ -84,6 +84,8 @@ void GameCycle(Game& g)
             return;
         StartOfPlay(g);
         FrameLoop(g);
+        if (gameEnded)
+            gameEnded(g);
         setpalcol(g.m, 0, 0, 0, 0);
         if (g.s.CLEARED)
             Ending(g);
@@ -118,12 +120,15 @@ namespace {
 // Start-up, the game cycle and quit; the exit status of the run's own end.
 int RunSequence(Machine& m, const RunSettings& settings, HighScore& HSLIST)
 {
-    auto data = std::make_unique<DataFiles>();
-    if (auto error = LoadDataFiles(settings.dataDirs, *data)) {
-        std::cerr << "kveltrim: " << *error << "\n";
-        return EXIT_BAD_INPUT;
+    std::unique_ptr<DataFiles> loaded;
+    if (!settings.data) {
+        loaded = std::make_unique<DataFiles>();
+        if (auto error = LoadDataFiles(settings.dataDirs, *loaded)) {
+            std::cerr << "kveltrim: " << *error << "\n";
+            return EXIT_BAD_INPUT;
+        }
     }
-    auto game = std::make_unique<Game>(m, HSLIST, *data);
+    auto game = std::make_unique<Game>(m, HSLIST, settings.data ? *settings.data : *loaded);
     Game& g = *game;
     StateSourceScope dumps(m, [&g] { return StateJson(g); });
 
@@ -133,7 +138,7 @@ int RunSequence(Machine& m, const RunSettings& settings, HighScore& HSLIST)
         settings.gameReady(g);
 
     try {
-        GameCycle(g);
+        GameCycle(g, settings.gameEnded);
     } catch (const QuitRequest&) {
         // Closed from outside: leave as Esc at the title does.
     }

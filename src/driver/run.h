@@ -15,6 +15,7 @@
 namespace kv {
 
 struct Game;
+struct DataFiles;
 
 struct RunSettings {
     std::vector<std::string> args;                // the game's own arguments
@@ -27,6 +28,12 @@ struct RunSettings {
     // Called once the game is set up, just before the first title: a demo
     // or a test watches (and a test plays) the real run from here.
     std::function<void(Game&)> gameReady;
+    // Called as each game of the run ends (its play over, the initials
+    // entered, before an ending): a replay counts the games and their scores.
+    std::function<void(const Game&)> gameEnded;
+    // The data files already read (a server replaying many demos reads them
+    // once); none: read from dataDirs.
+    const DataFiles* data = nullptr;
 };
 
 // Exit statuses. When several apply, the lowest is given.
@@ -49,8 +56,9 @@ int GameMain(Machine& m, const RunSettings& settings);
 // that speed. Returns 0 once the game is ready.
 int StartRun(Game& g, const std::vector<std::string>& args);
 
-// Title, game, ending, over and over, until Esc at the title.
-void GameCycle(Game& g);
+// Title, game, ending, over and over, until Esc at the title; `gameEnded`
+// (if any) is told of each game as its play is over.
+void GameCycle(Game& g, const std::function<void(const Game&)>& gameEnded = {});
 
 // The game's arguments after the speed: a start level of 1 to 15 replaces
 // `startLevel` (anything else leaves it), a code that starts with "K#" gives

@@ -29,6 +29,7 @@
 #include <thread>
 
 #include "demo/demo.h"
+#include "server/database.h"
 
 extern char** environ;
 
@@ -339,13 +340,15 @@ TEST_P(Api, AGameIsListedWithTheReplaysScoreAndItsDemoKeptByteForByte)
 {
     auto server = StartBackdated();
     Session s = Open(*server);
-    // State dumps every second of the run: the game's own score as it ends.
+    // State dumps every second of the run: the game's own score as it ends
+    // (Esc at frame 6000 has ended it by then).
+    constexpr int DUMPS_UNTIL = 150000;
     std::string dumps;
-    for (int t = 1000; t < 400000; t += 1000)
+    for (int t = 1000; t < DUMPS_UNTIL; t += 1000)
         dumps += "t" + std::to_string(t) + " state " + (dir.path / ("s" + std::to_string(t) + ".json")).string() + "\n";
     std::string demo = Record(dir.path, s.seed, ONE_GAME, {"33"}, dumps);
     std::int64_t played = 0;
-    for (int t = 1000; t < 400000; t += 1000)
+    for (int t = 1000; t < DUMPS_UNTIL; t += 1000)
         played = std::max<std::int64_t>(played, json::parse(ReadText(dir.path / ("s" + std::to_string(t) + ".json")))["score"]);
     ASSERT_GT(played, 0);
 
@@ -685,6 +688,19 @@ TEST(Sqlite, EveryAcceptedGameSurvivesTheServerKilledInABurst)
     std::set<std::string> listed = ListedIds(again);
     for (const std::string& id : accepted)
         EXPECT_TRUE(listed.count(id)) << id << " was accepted and is lost";
+}
+
+TEST(Sqlite, TheSchemaIsMadeOnceAndANewerOneIsRefused)
+{
+    TempDir dir;
+    std::string db = (dir.path / "world.db").string();
+    { Server first(db, {}, dir.path / "server.log"); }
+    { Server again(db, {}, dir.path / "server.log"); } // finds it made
+    EXPECT_EQ(kvserver::Connect(db)->query("SELECT version FROM schema_version").at(0).at(0), "1");
+    kvserver::Connect(db)->query("UPDATE schema_version SET version = 2");
+    int status = RunProgram({KV_SERVER, "--db=" + db, "--listen=127.0.0.1:0"}, dir.path / "newer.log");
+    EXPECT_EQ(status, 2);
+    EXPECT_NE(ReadText(dir.path / "newer.log").find("newer than this server's"), std::string::npos);
 }
 
 } // namespace

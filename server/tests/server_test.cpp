@@ -197,12 +197,12 @@ Session Open(const Server& server, const std::string& request = R"({"mhz":33,"le
 
 // The scripts the games are played with on the headless host: Space at the
 // title starts a game, the ship fires every 20 frames and never steers, so
-// the bombs end most games within a minute, and Esc at frame 6000 ends one
-// still going.
+// the bombs end most games within a minute, and Esc at frames 6000 and
+// 12000 ends one still going.
 std::string FiringScript(const std::vector<int>& startsMs, int quitMs, bool fire = true)
 {
     std::ostringstream s;
-    s << "f6000 press ESC\n";
+    s << "f6000 press ESC\nf12000 press ESC\n";
     for (int t : startsMs)
         s << "t" << t << " press SPACE\n";
     for (int f = 10; fire && f < 40000; f += 20)
@@ -513,8 +513,16 @@ TEST_P(Api, EachGameOfARunIsListedOnceAndEachDemoExtendsTheLast)
     ASSERT_EQ(entries.size(), 4u);
     for (std::size_t i = 1; i < entries.size(); ++i)
         EXPECT_GE(entries[i - 1]["score"], entries[i]["score"]);
-    EXPECT_EQ(entries[2]["initials"], "AAA");
-    EXPECT_EQ(entries[3]["initials"], "BBB");
+    // The newest entry of the lowest score is last; the one it ties with
+    // (and any other game of no score) above it.
+    auto at = [&entries](const char* initials) {
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (entries[i]["initials"] == initials)
+                return i;
+        return entries.size();
+    };
+    EXPECT_EQ(at("BBB"), 3u);
+    EXPECT_LT(at("AAA"), 3u);
     EXPECT_EQ(entries[3]["rank"], 4);
 }
 

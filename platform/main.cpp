@@ -7,10 +7,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <iomanip>
 #include <iostream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,6 +23,7 @@
 #include "platform/sdl/sdlhost.h"
 #include "platform/sdl/settings.h"
 #include "platform/signals.h"
+#include "text/text.h"
 
 namespace {
 
@@ -86,13 +85,6 @@ std::uint64_t ClockSeed()
     return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
 }
 
-std::string Hex(std::uint64_t value)
-{
-    std::ostringstream text;
-    text << std::hex << std::setw(16) << std::setfill('0') << value;
-    return text.str();
-}
-
 // Replays the demo on `machine` as --play and --timedemo do; returns the
 // exit status (EXIT_DEMO_DRIFT for a replay that went out of sync).
 int PlayWithDemo(kv::Machine& machine, const kv::RunSettings& settings, const kv::Options& options,
@@ -116,10 +108,10 @@ int PlayWithDemo(kv::Machine& machine, const kv::RunSettings& settings, const kv
     else if (options.timedemo)
         std::cout << name << ": " << machine.frame() << " frames, " << seconds << " s, "
                   << (seconds > 0 ? machine.frame() / seconds : 0.0) << " frames per second, checksum "
-                  << Hex(replay.checksum) << "\n";
+                  << kv::Hex(replay.checksum, 16) << "\n";
     else
         std::cout << name << ": " << machine.frame() << " frames, in sync to the end, checksum "
-                  << Hex(replay.checksum) << "\n";
+                  << kv::Hex(replay.checksum, 16) << "\n";
     return status;
 }
 
@@ -152,7 +144,7 @@ int RunWithDemo(kv::Machine& machine, kv::RunSettings settings, const kv::Option
             return Worst(status, kv::EXIT_DUMP_FAILED);
         } else {
             std::cout << options.record->string() << ": " << made.end->frame << " frames recorded, checksum "
-                      << Hex(made.end->state) << "\n";
+                      << kv::Hex(made.end->state, 16) << "\n";
         }
     }
     return status;
@@ -220,6 +212,10 @@ int Run(int argc, char** argv)
             std::cerr << "kveltrim: " << error << "\n";
             return kv::EXIT_BAD_INPUT;
         }
+        if (std::optional<std::string> refused = kv::DemoArgumentsRefused(demo->args)) {
+            std::cerr << "kveltrim: " << options.play->string() << ": " << *refused << "\n";
+            return kv::EXIT_BAD_INPUT;
+        }
         settings.args = demo->args;
         seed = demo->seed;
         settings.tableInMemory = true;
@@ -229,6 +225,9 @@ int Run(int argc, char** argv)
         if (!options.limits.maxFrames && !options.limits.maxMs)
             options.limits.maxFrames = std::int64_t{demo->end->frame} + 1;
     }
+
+    if (std::optional<std::string> taken = kv::ArgumentsTaken(settings.args))
+        std::cerr << *taken;
 
     std::string recordError;
     std::optional<kv::DemoRecording> recording =

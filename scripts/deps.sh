@@ -16,4 +16,4 @@ fi
 # postgresql: the server's tests start a cluster of their own.
 exec "$(dirname "$0")/apt-missing.sh" kveltrim "${game[@]}" "${server[@]}" postgresql \
   libgtest-dev libgmock-dev libbenchmark-dev \
-  desktop-file-utils appstream man-db dpkg-dev file
+  desktop-file-utils appstream man-db dpkg-dev file xvfb openbox

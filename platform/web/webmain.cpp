@@ -27,6 +27,7 @@
 #include "machine/machine.h"
 #include "platform/web/webhost.h"
 #include "platform/web/webpage.h"
+#include "text/text.h"
 
 namespace {
 
@@ -165,13 +166,6 @@ EMSCRIPTEN_KEEPALIVE const char* kv_state()
 
 namespace {
 
-std::string Hex(std::uint64_t value)
-{
-    std::array<char, 20> text{};
-    std::snprintf(text.data(), text.size(), "%016llx", static_cast<unsigned long long>(value));
-    return text.data();
-}
-
 // A run played live, recorded as a demo the page can save (a run that never
 // got going leaves none). Returns what to say once it has ended.
 std::string PlayLive(kv::WebHost& host, kv::RunSettings settings)
@@ -215,7 +209,7 @@ std::string Replay(kv::WebHost& host, kv::RunSettings settings, const std::strin
     if (!player.drift().empty())
         said += player.drift();
     else if (player.matched())
-        said += std::to_string(machine.frame()) + " frames, in sync to the end, checksum " + Hex(player.checksum());
+        said += std::to_string(machine.frame()) + " frames, in sync to the end, checksum " + kv::Hex(player.checksum(), 16);
     else
         said += "the game did not start";
     return said + ". Press a key to play.";

@@ -711,4 +711,16 @@ TEST(Sqlite, TheSchemaIsMadeOnceAndANewerOneIsRefused)
     EXPECT_NE(ReadText(dir.path / "newer.log").find("newer than this server's"), std::string::npos);
 }
 
+TEST(Sqlite, ThePageIsServedBesideTheApi)
+{
+    TempDir dir, site;
+    WriteText(site.path / "index.html", "<title>KVELTRIM</title>\n");
+    Server server((dir.path / "world.db").string(), {"--site=" + site.path.string()}, dir.path / "server.log");
+    Answer page = Get(server, "/");
+    EXPECT_EQ(page.status, 200);
+    EXPECT_EQ(page.text, "<title>KVELTRIM</title>\n");
+    EXPECT_EQ(Get(server, "/../world.db").status, 404);
+    EXPECT_EQ(Get(server, "/api/v1/scores?mhz=33").status, 200);
+}
+
 } // namespace

@@ -443,7 +443,7 @@ TEST_P(Api, ScoresAreRefusedWithTheirReasons)
         {"unknown session", Claim(Session{"0123", 0}, demo), 404, "session"},
         {"another seed", Claim(other, demo), 422, "seed"},
         {"other arguments", Claim(faster, demo), 422, "arguments"},
-        {"out of sync", Claim(s, kv::DemoText(drifted)), 422, "out of sync at frame 1100"},
+        {"out of sync", Claim(s, kv::DemoText(drifted)), 422, "demo out of sync at frame 1100"},
         {"a field left out", Claim(s, kv::DemoText(renamed)), 422, "score"},
         {"no end check", Claim(s, cut), 422, "no end check"},
         {"no game ended", Claim(s, noGame), 422, "No game"},

@@ -50,9 +50,15 @@ Problem Replay(const std::uint8_t* data, std::size_t size)
     kv::DemoReplay replay = kv::ReplayDemo(m, *demo, settings);
     if (replay.status != 0)
         return std::nullopt; // the game's own message for a missing or low speed
+    // A drift names its frame; a demo of other fields than the build's
+    // plays to its end and says how many it checked.
     const std::string& drift = replay.drift;
-    if (!drift.empty() && drift.rfind("demo out of sync at frame ", 0) != 0)
+    bool fewerFields = drift.rfind("the demo checked ", 0) == 0;
+    if (!drift.empty() && !fewerFields && drift.rfind("demo out of sync at frame ", 0) != 0)
         return "a drift that names no frame: " + drift;
+    static const std::vector<std::string> buildFields = kv::BuildFields(BuiltDataFiles());
+    if (fewerFields && demo->fields == buildFields)
+        return "a demo of the build's own fields said to check fewer: " + drift;
     if (replay.matched && m.frame() != demo->end->frame)
         return "in sync to the end at frame " + std::to_string(m.frame()) + ", the demo ends at " +
                std::to_string(demo->end->frame);

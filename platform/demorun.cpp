@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "demo/demoplayer.h"
+#include "demo/statehash.h"
 #include "files/regularfile.h"
 #include "game/game.h"
 #include "hiscore/highscore.h"
+#include "platform/headless/headless.h"
 
 namespace kv {
 
@@ -71,6 +73,15 @@ DemoReplay ReplayDemo(Machine& m, const Demo& demo, RunSettings settings)
     replay.drift = player.drift();
     replay.checksum = player.checksum();
     return replay;
+}
+
+std::vector<std::string> BuildFields(const DataFiles& data)
+{
+    HeadlessHost host({}, {});
+    Machine m(host, 0);
+    std::unique_ptr<HighScore> table = HighScore::InMemory(std::nullopt);
+    auto game = std::make_unique<Game>(m, *table, data);
+    return HashState(*game).fields;
 }
 
 } // namespace kv

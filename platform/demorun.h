@@ -53,4 +53,7 @@ struct DemoReplay {
 // the launcher, the world table's server and the fuzz target.
 DemoReplay ReplayDemo(Machine& m, const Demo& demo, RunSettings settings);
 
+// The fields this build's demo checks hash, by name, in order.
+std::vector<std::string> BuildFields(const DataFiles& data);
+
 } // namespace kv

@@ -26,9 +26,6 @@ struct Verdict {
 // and no more frames than the demo has.
 Verdict Verify(const kv::Demo& demo, const kv::DataFiles& data, std::int64_t maxMs);
 
-// The fields this build's checks hash.
-std::vector<std::string> KnownFields(const kv::DataFiles& data);
-
 // Worker threads that take jobs from a bounded queue.
 class VerifyPool {
 public:

@@ -178,7 +178,9 @@ std::string PlayLive(kv::WebHost& host, kv::RunSettings settings)
         recorder.watch(g);
         liveGame = &g;
     };
+    host.watchEntry([] { return liveGame && liveGame->openEntry.has_value(); });
     kv::GameMain(machine, settings);
+    host.watchEntry(nullptr);
     liveGame = nullptr;
     host.checkTable();
     if (recorder.demo().end) {

@@ -293,6 +293,9 @@ int Serve(const Options& o)
         sigaddset(&stop, SIGTERM);
         int sig = 0;
         sigwait(&stop, &sig);
+        // A stop asked for before the server runs would be lost.
+        while (!http.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         http.stop();
     });
     stopper.detach();

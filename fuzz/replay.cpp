@@ -10,8 +10,9 @@
 #include "demo/demo.h"
 #include "fuzz/entries.h"
 #include "game/datafiles.h"
-#include "platform/demorun.h"
 #include "platform/headless/headless.h"
+#include "platform/hostkit/demorun.h"
+#include "server/verify.h"
 
 namespace kvfuzz {
 
@@ -46,7 +47,7 @@ Problem Replay(const std::uint8_t* data, std::size_t size)
     host.keysFromDemo();
     kv::Machine m(host, demo->seed);
     kv::RunSettings settings;
-    settings.data = &BuiltDataFiles();
+    settings.builtInData = &BuiltDataFiles();
     kv::DemoReplay replay = kv::ReplayDemo(m, *demo, settings);
     if (replay.status != 0)
         return std::nullopt; // the game's own message for a missing or low speed
@@ -56,7 +57,7 @@ Problem Replay(const std::uint8_t* data, std::size_t size)
     bool fewerFields = drift.rfind("the demo checked ", 0) == 0;
     if (!drift.empty() && !fewerFields && drift.rfind("demo out of sync at frame ", 0) != 0)
         return "a drift that names no frame: " + drift;
-    static const std::vector<std::string> buildFields = kv::BuildFields(BuiltDataFiles());
+    static const std::vector<std::string> buildFields = kvserver::BuildFields(BuiltDataFiles());
     if (fewerFields && demo->fields == buildFields)
         return "a demo of the build's own fields said to check fewer: " + drift;
     if (replay.matched && m.frame() != demo->end->frame)

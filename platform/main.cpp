@@ -16,7 +16,7 @@
 #include "driver/run.h"
 #include "machine/machine.h"
 #include "platform/console.h"
-#include "platform/demorun.h"
+#include "platform/hostkit/demorun.h"
 #include "platform/headless/headless.h"
 #include "platform/options.h"
 #include "platform/places.h"
@@ -123,13 +123,9 @@ int RunWithDemo(kv::Machine& machine, kv::RunSettings settings, const kv::Option
 {
     if (demo)
         return PlayWithDemo(machine, settings, options, *demo);
-    std::optional<kv::DemoRecorder> recorder;
-    if (recording)
-        recorder.emplace(machine, recording->header);
-    settings.gameReady = [&](kv::Game& g) {
-        if (recorder)
-            recorder->watch(g);
-    };
+    kv::DemoTaps taps(machine, recording ? &recording->header : nullptr, nullptr);
+    taps.watch(settings);
+    std::optional<kv::DemoRecorder>& recorder = taps.recorder;
 
     int status = kv::GameMain(machine, settings);
     if (status == kv::EXIT_USAGE)

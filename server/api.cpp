@@ -73,7 +73,7 @@ Reply Error(int status, const std::string& sentence)
 }
 
 Api::Api(World& world_, VerifyPool& pool_, const kv::DataFiles& data_, ApiSettings settings_)
-    : world(world_), pool(pool_), data(data_), settings(settings_), known(kv::BuildFields(data_))
+    : world(world_), pool(pool_), data(data_), settings(settings_), known(kvserver::BuildFields(data_))
 {
 }
 

@@ -2,6 +2,9 @@
 
 #include <future>
 
+#include "demo/statehash.h"
+#include "game/game.h"
+#include "hiscore/highscore.h"
 #include "platform/headless/headless.h"
 
 namespace kvserver {
@@ -14,10 +17,19 @@ Verdict Verify(const kv::Demo& demo, const kv::DataFiles& data, std::int64_t max
     host.keysFromDemo();
     kv::Machine m(host, demo.seed);
     kv::RunSettings settings;
-    settings.data = &data;
+    settings.builtInData = &data;
     verdict.replay = kv::ReplayDemo(m, demo, settings);
     verdict.virtualMs = host.nowUs() / 1000;
     return verdict;
+}
+
+std::vector<std::string> BuildFields(const kv::DataFiles& data)
+{
+    kv::HeadlessHost host({}, {});
+    kv::Machine m(host, 0);
+    std::unique_ptr<kv::HighScore> table = kv::HighScore::InMemory(std::nullopt);
+    auto game = std::make_unique<kv::Game>(m, *table, data);
+    return kv::HashState(*game).fields;
 }
 
 VerifyPool::VerifyPool(int workers, std::size_t queue) : capacity(queue)

@@ -12,7 +12,7 @@
 
 #include "demo/demo.h"
 #include "game/datafiles.h"
-#include "platform/demorun.h"
+#include "platform/hostkit/demorun.h"
 
 namespace kvserver {
 
@@ -25,6 +25,9 @@ struct Verdict {
 // `maxMs` of the game's own time (a replay stopped there is stoppedEarly),
 // and no more frames than the demo has.
 Verdict Verify(const kv::Demo& demo, const kv::DataFiles& data, std::int64_t maxMs);
+
+// The fields this build's demo checks hash, by name, in order.
+std::vector<std::string> BuildFields(const kv::DataFiles& data);
 
 // Worker threads that take jobs from a bounded queue.
 class VerifyPool {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "demo/demoplayer.h"
 #include "files/regularfile.h"
+#include "game/game.h"
 #include "hiscore/highscore.h"
 
 namespace kv {
@@ -72,6 +74,24 @@ void DemoTaps::watch(RunSettings& settings, std::function<void(Game&)> then)
         if (then)
             then(g);
     };
+}
+
+DemoReplay ReplayDemo(Machine& m, const Demo& demo, RunSettings settings)
+{
+    DemoReplay replay;
+    DemoTaps taps(m, nullptr, &demo);
+    DemoPlayer& player = *taps.player;
+    settings.args = demo.args;
+    settings.tableInMemory = true;
+    settings.tableBytes = demo.table;
+    taps.watch(settings);
+    settings.playEnded = [&replay](const Game& g) { replay.games.push_back({g.s.progress.score, g.m.frame()}); };
+    replay.status = GameMain(m, settings);
+    replay.matched = player.matched();
+    replay.stoppedEarly = player.stoppedEarly();
+    replay.drift = player.drift();
+    replay.checksum = player.checksum();
+    return replay;
 }
 
 } // namespace kv

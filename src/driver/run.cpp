@@ -63,7 +63,8 @@ void Quit(Machine& m)
 
 } // namespace
 
-void GameCycle(Game& g, const std::function<void()>& titleBegins)
+void GameCycle(Game& g, const std::function<void()>& titleBegins,
+               const std::function<void(const Game&)>& playEnded)
 {
     for (;;) {
         if (titleBegins)
@@ -73,6 +74,8 @@ void GameCycle(Game& g, const std::function<void()>& titleBegins)
             return;
         StartOfPlay(g);
         FrameLoop(g);
+        if (playEnded)
+            playEnded(g);
         setpalcol(g.m, 0, 0, 0, 0);
         if (g.s.run.CLEARED)
             Ending(g);
@@ -124,7 +127,7 @@ int RunSequence(Machine& m, const RunSettings& settings, HighScore& HSLIST)
         settings.gameReady(g);
 
     try {
-        GameCycle(g, settings.titleBegins);
+        GameCycle(g, settings.titleBegins, settings.playEnded);
     } catch (const QuitRequest&) {
         // Closed from outside: leave as Esc at the title does.
     }

@@ -36,6 +36,9 @@ struct RunSettings {
     // over with the game still there (its table's last entries in it).
     std::function<void()> titleBegins;
     std::function<void(Game&)> gameEnds;
+    // Called as each game's play is over (the initials entered, before an
+    // ending): a replay counts the games of the run and their scores.
+    std::function<void(const Game&)> playEnded;
 };
 
 // Exit statuses. When several apply, the lowest is given.
@@ -59,8 +62,9 @@ int GameMain(Machine& m, const RunSettings& settings);
 int StartRun(Game& g, const std::vector<std::string>& args);
 
 // Title, game, ending, over and over, until Esc at the title; `titleBegins`
-// is called as each title begins.
-void GameCycle(Game& g, const std::function<void()>& titleBegins = {});
+// is called as each title begins, `playEnded` as each game's play is over.
+void GameCycle(Game& g, const std::function<void()>& titleBegins = {},
+               const std::function<void(const Game&)>& playEnded = {});
 
 // The game's arguments after the speed: a start level of 1 to 15 replaces
 // `startLevel` (anything else leaves it), a code that starts with "K#" gives

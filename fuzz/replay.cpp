@@ -8,13 +8,11 @@
 #include <memory>
 
 #include "demo/demo.h"
-#include "demo/demoplayer.h"
-#include "driver/run.h"
 #include "fuzz/entries.h"
 #include "game/datafiles.h"
-#include "game/game.h"
-#include "hiscore/highscore.h"
 #include "platform/headless/headless.h"
+#include "platform/hostkit/demorun.h"
+#include "server/verify.h"
 
 namespace kvfuzz {
 
@@ -48,21 +46,21 @@ Problem Replay(const std::uint8_t* data, std::size_t size)
     kv::HeadlessHost host({}, {.maxFrames = frames, .maxMs = MAX_MS});
     host.keysFromDemo();
     kv::Machine m(host, demo->seed);
-    std::unique_ptr<kv::HighScore> table = kv::HighScore::InMemory(demo->table);
-    kv::DemoPlayer player(m, *demo);
-    auto game = std::make_unique<kv::Game>(m, *table, BuiltDataFiles());
-    if (kv::StartRun(*game, demo->args) != 0)
+    kv::RunSettings settings;
+    settings.builtInData = &BuiltDataFiles();
+    kv::DemoReplay replay = kv::ReplayDemo(m, *demo, settings);
+    if (replay.status != 0)
         return std::nullopt; // the game's own message for a missing or low speed
-    player.watch(*game);
-    try {
-        kv::GameCycle(*game);
-    } catch (const kv::QuitRequest&) {
-    }
-    m.runEnds();
-    const std::string& drift = player.drift();
-    if (!drift.empty() && drift.rfind("demo out of sync at frame ", 0) != 0)
+    // A drift names its frame; a demo of other fields than the build's
+    // plays to its end and says how many it checked.
+    const std::string& drift = replay.drift;
+    bool fewerFields = drift.rfind("the demo checked ", 0) == 0;
+    if (!drift.empty() && !fewerFields && drift.rfind("demo out of sync at frame ", 0) != 0)
         return "a drift that names no frame: " + drift;
-    if (player.matched() && m.frame() != demo->end->frame)
+    static const std::vector<std::string> buildFields = kvserver::BuildFields(BuiltDataFiles());
+    if (fewerFields && demo->fields == buildFields)
+        return "a demo of the build's own fields said to check fewer: " + drift;
+    if (replay.matched && m.frame() != demo->end->frame)
         return "in sync to the end at frame " + std::to_string(m.frame()) + ", the demo ends at " +
                std::to_string(demo->end->frame);
     return std::nullopt;

@@ -12,18 +12,18 @@
 #include <string>
 #include <vector>
 
-#include "demo/demoplayer.h"
 #include "demo/demorecorder.h"
 #include "driver/run.h"
 #include "machine/machine.h"
 #include "platform/console.h"
-#include "platform/demorun.h"
+#include "platform/hostkit/demorun.h"
 #include "platform/headless/headless.h"
 #include "platform/options.h"
 #include "platform/places.h"
 #include "platform/sdl/sdlhost.h"
 #include "platform/sdl/settings.h"
 #include "platform/signals.h"
+#include "platform/tabletext.h"
 #include "text/text.h"
 
 namespace {
@@ -86,28 +86,48 @@ std::uint64_t ClockSeed()
     return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
 }
 
-// Runs the game on `machine`, recording or replaying a demo as the options
-// ask; returns the exit status (EXIT_DEMO_DRIFT for a replay that went out
-// of sync).
+// Replays the demo on `machine` as --play and --timedemo do; returns the
+// exit status (EXIT_DEMO_DRIFT for a replay that went out of sync).
+int PlayWithDemo(kv::Machine& machine, const kv::RunSettings& settings, const kv::Options& options,
+                 const kv::Demo& demo)
+{
+    auto start = std::chrono::steady_clock::now();
+    kv::DemoReplay replay = kv::ReplayDemo(machine, demo, settings);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    int status = replay.status;
+    if (status == kv::EXIT_USAGE)
+        std::cerr << kv::HOW_TO_PLAY; // after the game's own speed messages
+    std::string name = options.play->string();
+    if (!replay.drift.empty()) {
+        std::cerr << "kveltrim: " << name << ": " << replay.drift << "\n";
+        return Worst(status, kv::EXIT_DEMO_DRIFT);
+    }
+    if (!replay.matched && !replay.stoppedEarly)
+        return status; // the game never got going (a data file missing)
+    if (replay.stoppedEarly)
+        std::cout << name << ": stopped at frame " << machine.frame() << ", before the demo's end\n";
+    else if (options.timedemo)
+        std::cout << name << ": " << machine.frame() << " frames, " << seconds << " s, "
+                  << (seconds > 0 ? machine.frame() / seconds : 0.0) << " frames per second, checksum "
+                  << kv::Hex(replay.checksum, 16) << "\n";
+    else
+        std::cout << name << ": " << machine.frame() << " frames, in sync to the end, checksum "
+                  << kv::Hex(replay.checksum, 16) << "\n";
+    return status;
+}
+
+// Runs the game on `machine`, recording a demo if the options ask, or
+// replaying one; returns the exit status.
 int RunWithDemo(kv::Machine& machine, kv::RunSettings settings, const kv::Options& options,
                 std::optional<kv::DemoRecording>& recording, const std::optional<kv::Demo>& demo)
 {
-    std::optional<kv::DemoRecorder> recorder;
-    std::optional<kv::DemoPlayer> player;
-    if (recording)
-        recorder.emplace(machine, recording->header);
     if (demo)
-        player.emplace(machine, *demo);
-    settings.gameReady = [&](kv::Game& g) {
-        if (recorder)
-            recorder->watch(g);
-        if (player)
-            player->watch(g);
-    };
+        return PlayWithDemo(machine, settings, options, *demo);
+    kv::DemoTaps taps(machine, recording ? &recording->header : nullptr, nullptr);
+    taps.watch(settings);
+    std::optional<kv::DemoRecorder>& recorder = taps.recorder;
 
-    auto start = std::chrono::steady_clock::now();
     int status = kv::GameMain(machine, settings);
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (status == kv::EXIT_USAGE)
         std::cerr << kv::HOW_TO_PLAY; // after the game's own speed messages
 
@@ -123,24 +143,6 @@ int RunWithDemo(kv::Machine& machine, kv::RunSettings settings, const kv::Option
             std::cout << options.record->string() << ": " << made.end->frame << " frames recorded, checksum "
                       << kv::Hex(made.end->state, 16) << "\n";
         }
-    }
-    if (player) {
-        std::string name = options.play->string();
-        if (!player->drift().empty()) {
-            std::cerr << "kveltrim: " << name << ": " << player->drift() << "\n";
-            return Worst(status, kv::EXIT_DEMO_DRIFT);
-        }
-        if (!player->matched() && !player->stoppedEarly())
-            return status; // the game never got going (a data file missing)
-        if (player->stoppedEarly())
-            std::cout << name << ": stopped at frame " << machine.frame() << ", before the demo's end\n";
-        else if (options.timedemo)
-            std::cout << name << ": " << machine.frame() << " frames, " << seconds << " s, "
-                      << (seconds > 0 ? machine.frame() / seconds : 0.0) << " frames per second, checksum "
-                      << kv::Hex(player->checksum(), 16) << "\n";
-        else
-            std::cout << name << ": " << machine.frame() << " frames, in sync to the end, checksum "
-                      << kv::Hex(player->checksum(), 16) << "\n";
     }
     return status;
 }
@@ -160,6 +162,13 @@ int Run(int argc, char** argv)
     if (std::optional<int> status =
             kv::ParseOptions(static_cast<int>(argp.size()), argp.data(), options, std::cout, std::cerr))
         return *status;
+    if (options.printTable || options.writeTable) {
+        // A table's text for scripts, in the player's directory with --user-dir.
+        if (options.userDir && !EnterPlayerDir(options))
+            return kv::EXIT_BAD_INPUT;
+        return options.printTable ? kv::PrintTable(*options.printTable, std::cout, std::cerr)
+                                  : kv::WriteTable(*options.writeTable, std::cin, std::cerr);
+    }
     if (!options.headless)
         kv::LeaveOwnConsole();
 

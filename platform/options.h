@@ -28,6 +28,8 @@ struct Options {
     std::vector<std::string> windowGiven;          // the names of the window's options given
     std::optional<std::filesystem::path> config;  // --config: the settings file to use
     bool noConfig = false;                         // --no-config: no settings file read or written
+    std::optional<std::filesystem::path> printTable; // --print-table: print this table and end
+    std::optional<std::filesystem::path> writeTable; // --write-table: make this table from standard input and end
     std::vector<std::string> gameArgs;
 };
 

@@ -14,7 +14,7 @@
 #include "demo/demorecorder.h"
 #include "demo/statehash.h"
 #include "driver/newgame.h"
-#include "platform/demorun.h"
+#include "platform/hostkit/demorun.h"
 #include "program.h"
 #include "wholegame.h"
 

@@ -23,7 +23,7 @@
 #include "driver/run.h"
 #include "game/game.h"
 #include "screens/hiscoreentry.h"
-#include "platform/demorun.h"
+#include "platform/hostkit/demorun.h"
 #include "machine/machine.h"
 #include "platform/web/webhost.h"
 #include "platform/web/webpage.h"
@@ -173,11 +173,10 @@ std::string PlayLive(kv::WebHost& host, kv::RunSettings settings)
     settings.args = PageArgs();
     std::uint64_t seed = Seed();
     kv::Machine machine(host, seed);
-    kv::DemoRecorder recorder(machine, kv::DemoHeader(settings.args, seed, settings.hiscoreFile));
-    settings.gameReady = [&](kv::Game& g) {
-        recorder.watch(g);
-        liveGame = &g;
-    };
+    kv::Demo header = kv::DemoHeader(settings.args, seed, settings.hiscoreFile);
+    kv::DemoTaps taps(machine, &header, nullptr);
+    taps.watch(settings, [](kv::Game& g) { liveGame = &g; });
+    kv::DemoRecorder& recorder = *taps.recorder;
     host.watchEntry([] { return liveGame && liveGame->openEntry.has_value(); });
     kv::GameMain(machine, settings);
     host.watchEntry(nullptr);
@@ -202,8 +201,9 @@ std::string Replay(kv::WebHost& host, kv::RunSettings settings, const std::strin
     settings.tableInMemory = true;
     settings.tableBytes = demo->table;
     kv::Machine machine(host, demo->seed);
-    kv::DemoPlayer player(machine, *demo);
-    settings.gameReady = [&](kv::Game& g) { player.watch(g); };
+    kv::DemoTaps taps(machine, nullptr, &*demo);
+    taps.watch(settings);
+    kv::DemoPlayer& player = *taps.player;
     host.watchReplay([&] { return player.drift(); }, demo->quitAtWait);
     kv::GameMain(machine, settings);
     host.watchReplay(nullptr, std::nullopt);

@@ -1,7 +1,6 @@
 #include "demo/demo.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <set>
 #include <sstream>
@@ -96,10 +95,7 @@ std::optional<std::string> DecodeArg(const std::string& word)
             continue;
         }
         unsigned value = 0;
-        if (i + 2 >= word.size())
-            return std::nullopt;
-        auto [end, ec] = std::from_chars(word.data() + i + 1, word.data() + i + 3, value, 16);
-        if (ec != std::errc() || end != word.data() + i + 3)
+        if (i + 2 >= word.size() || !ParseNumber(std::string_view(word).substr(i + 1, 2), value, 16))
             return std::nullopt;
         arg += static_cast<char>(value);
         i += 2;
@@ -379,7 +375,7 @@ std::string DemoText(const Demo& demo)
     return out.str();
 }
 
-std::optional<Demo> ParseDemo(const std::string& source, std::string& error)
+std::optional<Demo> ParseDemo(const std::string& source, std::string& error, bool needEnd)
 {
     // The lines of the text, each without its newline.
     std::size_t at = 0;
@@ -443,9 +439,22 @@ std::optional<Demo> ParseDemo(const std::string& source, std::string& error)
     for (const LineKind& kind : LINE_KINDS)
         if (kind.required && !headerLines.count(kind.tag))
             return fault("the header is incomplete (args, seed, table and fields are needed)");
-    if (!in.demo.end)
+    if (needEnd && !in.demo.end)
         return fault("no end line: the demo is cut short");
     return std::move(in.demo);
+}
+
+std::optional<std::string> UnprovenPart(const Demo& demo, const std::vector<std::string>& known)
+{
+    std::string missing;
+    for (const std::string& field : known)
+        if (std::find(demo.fields.begin(), demo.fields.end(), field) == demo.fields.end())
+            missing += " " + field;
+    if (!missing.empty())
+        return "its checks leave out fields this build knows:" + missing;
+    if (!demo.end)
+        return "it has no end check";
+    return std::nullopt;
 }
 
 std::optional<Demo> LoadDemo(const std::filesystem::path& file, std::string& error)

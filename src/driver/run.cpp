@@ -1,6 +1,6 @@
 #include "driver/run.h"
 
-#include <iostream>
+#include <cctype>
 #include <memory>
 
 #include "assets/letters.h"
@@ -11,6 +11,7 @@
 #include "driver/frameloop.h"
 #include "driver/newgame.h"
 #include "driver/statedump.h"
+#include "files/say.h"
 #include "game/datafiles.h"
 #include "screens/messages.h"
 #include "screens/title.h"
@@ -37,18 +38,20 @@ namespace {
 // level, and the two reserve-ship icons.
 void StartOfPlay(Game& g)
 {
-    GameState& s = g.s;
+    ShipState& ship = g.s.ship;
+    BallState& balls = g.s.balls;
+    const GameState& s = g.s;
     g.m.clear(0, VRAM_SIZE);
     drawship(g, 0, SHIP_START_X, SHIP_Y);
-    s.balls.ball_hit.fill(8);
+    balls.ball_hit.fill(8);
     Score(g);
     g.m.gotoxy(12, 25);
     g.m.cprint(s.progress.score);
     g.m.gotoxy(30, 25);
     g.m.cprint(s.progress.level);
-    drawbitmap(g, s.sprites.sm_ship.data(), SMSHIP_W, SMSHIP_H, s.ship.smshipx, SMSHIP_Y);
-    s.ship.smshipx -= SMSHIP_STEP;
-    drawbitmap(g, s.sprites.sm_ship.data(), SMSHIP_W, SMSHIP_H, s.ship.smshipx, SMSHIP_Y);
+    drawbitmap(g, s.sprites.sm_ship.data(), SMSHIP_W, SMSHIP_H, ship.smshipx, SMSHIP_Y);
+    ship.smshipx -= SMSHIP_STEP;
+    drawbitmap(g, s.sprites.sm_ship.data(), SMSHIP_W, SMSHIP_H, ship.smshipx, SMSHIP_Y);
 }
 
 void Quit(Machine& m)
@@ -60,14 +63,19 @@ void Quit(Machine& m)
 
 } // namespace
 
-void GameCycle(Game& g)
+void GameCycle(Game& g, const std::function<void()>& titleBegins,
+               const std::function<void(const Game&)>& playEnded)
 {
     for (;;) {
+        if (titleBegins)
+            titleBegins();
         NewGameReset(g);
         if (TitleSequence(g) == 27)
             return;
         StartOfPlay(g);
         FrameLoop(g);
+        if (playEnded)
+            playEnded(g);
         setpalcol(g.m, 0, 0, 0, 0);
         if (g.s.run.CLEARED)
             Ending(g);
@@ -102,12 +110,14 @@ namespace {
 // Start-up, the game cycle and quit; the exit status of the run's own end.
 int RunSequence(Machine& m, const RunSettings& settings, HighScore& HSLIST)
 {
-    auto data = std::make_unique<DataFiles>();
-    if (auto error = LoadDataFiles(settings.dataDirs, *data)) {
-        std::cerr << "kveltrim: " << *error << "\n";
-        return EXIT_BAD_INPUT;
-    }
-    auto game = std::make_unique<Game>(m, HSLIST, *data);
+    auto loaded = std::make_unique<DataFiles>();
+    if (!settings.builtInData)
+        if (auto error = LoadDataFiles(settings.dataDirs, *loaded)) {
+            Say(*error);
+            return EXIT_BAD_INPUT;
+        }
+    const DataFiles& data = settings.builtInData ? *settings.builtInData : *loaded;
+    auto game = std::make_unique<Game>(m, HSLIST, data);
     Game& g = *game;
     StateSourceScope dumps(m, [&g] { return StateJson(g); });
 
@@ -117,11 +127,13 @@ int RunSequence(Machine& m, const RunSettings& settings, HighScore& HSLIST)
         settings.gameReady(g);
 
     try {
-        GameCycle(g);
+        GameCycle(g, settings.titleBegins, settings.playEnded);
     } catch (const QuitRequest&) {
         // Closed from outside: leave as Esc at the title does.
     }
     Quit(m);
+    if (settings.gameEnds)
+        settings.gameEnds(g);
     m.runEnds();
     return 0;
 }

@@ -1,8 +1,10 @@
-#include "platform/demorun.h"
+#include "platform/hostkit/demorun.h"
 
 #include <algorithm>
 
+#include "demo/demoplayer.h"
 #include "files/regularfile.h"
+#include "game/game.h"
 #include "hiscore/highscore.h"
 
 namespace kv {
@@ -52,6 +54,44 @@ bool FinishRecording(DemoRecording& recording, const Demo& made, std::string& er
     if (failed)
         error = "cannot write demo: " + *failed;
     return !failed;
+}
+
+DemoTaps::DemoTaps(Machine& m, const Demo* record, const Demo* replay)
+{
+    if (record)
+        recorder.emplace(m, *record);
+    if (replay)
+        player.emplace(m, *replay);
+}
+
+void DemoTaps::watch(RunSettings& settings, std::function<void(Game&)> then)
+{
+    settings.gameReady = [this, then = std::move(then)](Game& g) {
+        if (recorder)
+            recorder->watch(g);
+        if (player)
+            player->watch(g);
+        if (then)
+            then(g);
+    };
+}
+
+DemoReplay ReplayDemo(Machine& m, const Demo& demo, RunSettings settings)
+{
+    DemoReplay replay;
+    DemoTaps taps(m, nullptr, &demo);
+    DemoPlayer& player = *taps.player;
+    settings.args = demo.args;
+    settings.tableInMemory = true;
+    settings.tableBytes = demo.table;
+    taps.watch(settings);
+    settings.playEnded = [&replay](const Game& g) { replay.games.push_back({g.s.progress.score, g.m.frame()}); };
+    replay.status = GameMain(m, settings);
+    replay.matched = player.matched();
+    replay.stoppedEarly = player.stoppedEarly();
+    replay.drift = player.drift();
+    replay.checksum = player.checksum();
+    return replay;
 }
 
 } // namespace kv

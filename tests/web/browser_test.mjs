@@ -748,7 +748,7 @@ test('READY after a lost ship and the initials after a high score are in the pag
   await context.close();
 });
 
-test('two tabs entering scores: the second merges the first tab\'s table, and a tab closed during its initials keeps its entry', async () => {
+test('two tabs entering scores: the second merges the first tab\'s table, and a tab closed during its initials keeps its entry', async (t) => {
   const context = await engine.newContext();
   // A table whose last records any game beats, kept before the pages load.
   const table = Buffer.from(defaultTable());
@@ -769,6 +769,11 @@ test('two tabs entering scores: the second merges the first tab\'s table, and a 
   await tapOnFreePort(tabs[1], 'B');
   const typed = (await keysApplied(tabs[1])).at(-1).ms;
   await waitForState(tabs[1], (s) => s.time_ms >= typed + 50, 'B to be taken');
+  if (engine.cannot.closeKeeps) {
+    t.diagnostic(`the tab closed during its initials not tried: ${engine.cannot.closeKeeps}`);
+    await context.close();
+    return;
+  }
   await tabs[1].close();
   await tabs[0].waitFor((key) => atob(localStorage.getItem(key)).includes('B  '), STORAGE_KEY);
   const kept = (await storedTable(tabs[0])).toString('latin1');

@@ -34,7 +34,8 @@ namespace {
 // The one host of the page, reached by the page's key handlers and test hooks.
 kv::WebHost* pageHost = nullptr;
 std::string hookText;
-// The demo of the last run played live, for the page to save.
+// The demo of the last game played live (the run up to its end), or of the
+// last run once it has ended, for the page to save.
 std::string demoText;
 // The game played live, while it runs.
 kv::Game* liveGame = nullptr;
@@ -177,6 +178,13 @@ std::string PlayLive(kv::WebHost& host, kv::RunSettings settings)
     kv::DemoTaps taps(machine, &header, nullptr);
     taps.watch(settings, [](kv::Game& g) { liveGame = &g; });
     kv::DemoRecorder& recorder = *taps.recorder;
+    // A game over is saved as the run up to the wait after it.
+    settings.playEnded = [&recorder](const kv::Game&) {
+        recorder.cutAtNextWait([](const kv::Demo& cut) {
+            demoText = kv::DemoText(cut);
+            kv_page_demo_recorded(static_cast<int>(cut.end->frame), 0);
+        });
+    };
     host.watchEntry([] { return liveGame && liveGame->openEntry.has_value(); });
     kv::GameMain(machine, settings);
     host.watchEntry(nullptr);
@@ -184,7 +192,7 @@ std::string PlayLive(kv::WebHost& host, kv::RunSettings settings)
     host.checkTable();
     if (recorder.demo().end) {
         demoText = kv::DemoText(recorder.demo());
-        kv_page_demo_recorded(static_cast<int>(recorder.demo().end->frame));
+        kv_page_demo_recorded(static_cast<int>(recorder.demo().end->frame), 1);
     }
     return "KVELTRIM has quit. Press a key to play again.";
 }

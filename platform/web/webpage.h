@@ -29,9 +29,10 @@ void kv_page_args(char* text, int max);
 // or null; and its name.
 char* kv_page_take_demo();
 void kv_page_demo_name(char* text, int max);
-// The run played live has ended with `frames` frames recorded: the page
-// offers to save its demo (the exported kv_demo_text).
-void kv_page_demo_recorded(int frames);
+// A game played live is over, or the run has ended (`wholeRun`), with
+// `frames` frames recorded: the page offers to save its demo (the exported
+// kv_demo_text).
+void kv_page_demo_recorded(int frames, int wholeRun);
 // A replay ended before its run did (out of sync, or where its run was
 // ended from outside): the page says so, and plays live again on a key.
 void kv_page_replay_over(const char* text);

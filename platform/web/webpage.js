@@ -474,8 +474,8 @@ mergeInto(LibraryManager.library, {
     window.addEventListener('pointerdown', again);
   },
 
-  kv_page_demo_recorded: function(frames) {
-    KvPage.say('kvDemoRecorded', frames);
+  kv_page_demo_recorded: function(frames, wholeRun) {
+    if (Module.kvDemoRecorded) Module.kvDemoRecorded(frames, !!wholeRun);
   },
 
   kv_page_seed: function() {

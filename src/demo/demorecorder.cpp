@@ -1,5 +1,7 @@
 #include "demo/demorecorder.h"
 
+#include <utility>
+
 #include "game/game.h"
 
 namespace kv {
@@ -26,7 +28,7 @@ std::uint8_t DemoRecorder::read(Read kind, std::uint8_t value)
     return value;
 }
 
-DemoCheck DemoRecorder::Check()
+DemoCheck DemoRecorder::Check(bool keep)
 {
     StateHashes now = game ? HashState(*game, &memo) : StateHashes{};
     if (recorded.fields.empty())
@@ -35,7 +37,8 @@ DemoCheck DemoRecorder::Check()
     for (std::size_t i = 0; i < now.hashes.size(); ++i)
         if (i >= lastHashes.size() || lastHashes[i] != now.hashes[i])
             check.changed.push_back({static_cast<std::uint32_t>(i), now.hashes[i]});
-    lastHashes = now.hashes;
+    if (keep)
+        lastHashes = now.hashes;
     return check;
 }
 
@@ -49,6 +52,13 @@ void DemoRecorder::frameBegins(std::uint32_t f)
 bool DemoRecorder::endsRun()
 {
     ++waits;
+    if (cutTaker) {
+        DemoCheck end = Check(false);
+        Demo cut = recorded;
+        cut.quitAtWait = waits;
+        cut.end = std::move(end);
+        std::exchange(cutTaker, {})(cut);
+    }
     return false;
 }
 

@@ -3,6 +3,7 @@
 // takes the checks of the game's state.
 
 #include <array>
+#include <functional>
 
 #include "demo/demo.h"
 #include "demo/statehash.h"
@@ -30,9 +31,15 @@ public:
 
     // The demo so far (complete once the run has ended).
     const Demo& demo() const { return recorded; }
+    // At the run's next wait, `take` is given the demo of the run up to
+    // there, as if the run were ended from outside at that wait: a page
+    // saves a game once it is over while the run goes on.
+    void cutAtNextWait(std::function<void(const Demo&)> take) { cutTaker = std::move(take); }
 
 private:
-    DemoCheck Check();
+    // The check of the state now; `keep` makes it the one the next check
+    // gives its changes against.
+    DemoCheck Check(bool keep = true);
 
     Machine& m;
     const Game* game = nullptr;
@@ -43,6 +50,7 @@ private:
     std::uint64_t waits = 0;
     std::array<std::uint8_t, 4> last{}; // the previous value of each kind of read
     std::vector<std::uint16_t> lastHashes; // the field hashes of the check before
+    std::function<void(const Demo&)> cutTaker;
 };
 
 } // namespace kv

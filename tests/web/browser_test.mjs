@@ -586,6 +586,7 @@ test('a demo recorded in the page replays natively, and a native demo replays in
   const context = await engine.newContext();
   let page = await openGame(context);
   // A short game: steered, ended with Esc, then Esc at the title ends the run.
+  assert.equal(await page.evaluate(() => document.getElementById('demo-save').hidden), true, 'nothing to save yet');
   await page.press('Space');
   await waitForState(page, (s) => s.frame >= 60, 'play to begin');
   await page.keyDown('Comma');
@@ -595,21 +596,33 @@ test('a demo recorded in the page replays natively, and a native demo replays in
   await page.press('Escape');
   // GAME OVER stands some 4.5 s.
   await waitForState(page, (s) => s.time_ms >= ended + 7000, 'the title');
-  await page.press('Escape');
-  await page.waitFor(() => document.getElementById('notice').textContent.includes('play again'));
   // The file the button hands the browser to download, as it gives it.
   await page.evaluate(() => {
     HTMLAnchorElement.prototype.click = function() {
       window.downloaded = fetch(this.href).then((r) => r.text()).then((text) => ({ name: this.download, text }));
     };
   });
-  await page.click('#demo-save');
-  const download = await page.evaluate(() => window.downloaded);
-  assert.match(download.name, /^kveltrim-\d{8}-\d{6}\.dem$/);
-  const recorded = join(OUT, 'page.dem');
-  writeFileSync(recorded, download.text);
-  const replay = execFileSync(BINARY, ['--headless', `--play=${recorded}`], { cwd: OUT, timeout: WAIT_MS });
-  assert.match(replay.toString(), /in sync to the end/);
+  // Saved once the game is over, with the run going on, and once the run
+  // has ended: each replays natively in sync to its end, the first with
+  // the run ended from outside where the page saved it.
+  const saved = {};
+  for (const [name, end] of [['game-over', () => Promise.resolve()],
+                             ['run', async () => {
+                               await page.press('Escape');
+                               await page.waitFor(() => document.getElementById('notice').textContent.includes('play again'));
+                             }]]) {
+    await end();
+    await page.click('#demo-save');
+    const download = await page.evaluate(() => window.downloaded);
+    assert.match(download.name, /^kveltrim-\d{8}-\d{6}\.dem$/);
+    const recorded = join(OUT, `page-${name}.dem`);
+    writeFileSync(recorded, download.text);
+    saved[name] = download.text;
+    const replay = execFileSync(BINARY, ['--headless', `--play=${recorded}`], { cwd: OUT, timeout: WAIT_MS });
+    assert.match(replay.toString(), /in sync to the end/, name);
+  }
+  assert.match(saved['game-over'], /^quit \d+$/m, 'the game over is saved as a run ended there');
+  assert.doesNotMatch(saved.run, /^quit /m, 'the whole run ended at the title');
 
   // Recorded headless, played in the page, in sync to the end with the
   // same checksum; with its seed changed, out of sync.

@@ -17,6 +17,7 @@
 #include "demo/demoplayer.h"
 #include "demo/demorecorder.h"
 #include "driver/run.h"
+#include "game/game.h"
 #include "machine/machine.h"
 #include "platform/console.h"
 #include "platform/demorun.h"
@@ -26,6 +27,7 @@
 #include "platform/sdl/sdlhost.h"
 #include "platform/sdl/settings.h"
 #include "platform/signals.h"
+#include "platform/world/worldtable.h"
 
 namespace {
 
@@ -97,21 +99,56 @@ std::string Hex(std::uint64_t value)
 // Runs the game on `machine`, recording or replaying a demo as the options
 // ask; returns the exit status (EXIT_DEMO_DRIFT for a replay that went out
 // of sync).
+// A run on a world table sends each game as it ends (`sender`), with the
+// initials entered for it or, when it asked for none, `initials`.
+struct WorldRun {
+    std::optional<kv::WorldSender>& sender;
+    std::optional<std::string> initials;
+    kv::Demo header; // of the run's demo, recorded in memory
+};
+
+// Sends the game just over, with the run's demo up to it, unless it has no
+// initials to go with.
+void SendGame(const kv::Game& g, kv::Machine& machine, WorldRun& world, kv::DemoRecorder& recorder,
+              kv::TableEntries& table)
+{
+    kv::TableEntries now = kv::EntriesOf(g.HSLIST);
+    std::optional<std::string> initials = kv::InitialsEntered(table, now, g.s.score);
+    table = std::move(now);
+    if (!initials)
+        initials = world.initials;
+    if (!initials) {
+        std::cerr << "kveltrim: game not sent to the world table: it asked for no initials "
+                     "(world_initials = ABC in the settings, or --world-initials=ABC, gives them)\n";
+        return;
+    }
+    recorder.takeSoFar([&machine, &world, initials](kv::Demo soFar) {
+        world.sender->send(std::move(soFar), *initials, machine.nowUs());
+    });
+}
+
 int RunWithDemo(kv::Machine& machine, kv::RunSettings settings, const kv::Options& options,
-                std::optional<kv::DemoRecording>& recording, const std::optional<kv::Demo>& demo)
+                std::optional<kv::DemoRecording>& recording, const std::optional<kv::Demo>& demo,
+                std::optional<WorldRun>& world)
 {
     std::optional<kv::DemoRecorder> recorder;
     std::optional<kv::DemoPlayer> player;
     if (recording)
         recorder.emplace(machine, recording->header);
+    else if (world)
+        recorder.emplace(machine, world->header);
     if (demo)
         player.emplace(machine, *demo);
+    kv::TableEntries table; // as the last game left it
     settings.gameReady = [&](kv::Game& g) {
         if (recorder)
             recorder->watch(g);
         if (player)
             player->watch(g);
+        table = kv::EntriesOf(g.HSLIST);
     };
+    if (world)
+        settings.gameEnded = [&](const kv::Game& g) { SendGame(g, machine, *world, *recorder, table); };
 
     auto start = std::chrono::steady_clock::now();
     int status = kv::GameMain(machine, settings);
@@ -119,7 +156,7 @@ int RunWithDemo(kv::Machine& machine, kv::RunSettings settings, const kv::Option
     if (status == kv::EXIT_USAGE)
         std::cerr << kv::HOW_TO_PLAY; // after the game's own speed messages
 
-    if (recorder) {
+    if (recorder && recording) {
         const kv::Demo& made = recorder->demo();
         std::string error;
         if (!made.end) {
@@ -225,6 +262,38 @@ int Run(int argc, char** argv)
             options.limits.maxFrames = std::int64_t{demo->end->frame} + 1;
     }
 
+    // A run on a world table: the table's session seeds it; without one it
+    // plays as any other run, and says so.
+    std::optional<std::string> worldUrl = options.world;
+    std::optional<std::string> worldInitials = options.worldInitials;
+    if (!options.headless && !options.play) {
+        worldUrl = worldUrl ? worldUrl : windowSettings.world;
+        worldInitials = worldInitials ? worldInitials : windowSettings.worldInitials;
+    }
+    std::optional<kv::WorldSession> session;
+    if (worldUrl && !options.play)
+        if (std::optional<kv::WorldBoard> board = kv::BoardOf(settings.args)) {
+            std::string why;
+            session = kv::OpenWorldSession(*worldUrl, *board, why);
+            if (session) {
+                settings.args = board->args;
+                seed = session->seed;
+                std::cout << "kveltrim: playing on the world table at " << kv::OneLine(session->url)
+                          << ": each game is sent as it ends\n";
+            } else {
+                std::cerr << "kveltrim: no world table at " << kv::OneLine(*worldUrl) << ": " << why
+                          << "; this run plays unseeded and sends no games\n";
+            }
+        }
+    // Declared before the hosts, so a game still being sent as the run ends
+    // goes on once the window is closed.
+    std::optional<kv::WorldSender> sender;
+    std::optional<WorldRun> world;
+    if (session) {
+        sender.emplace(*session, std::cout, std::cerr);
+        world.emplace(WorldRun{sender, worldInitials, kv::DemoHeader(settings.args, seed, settings.hiscoreFile)});
+    }
+
     std::string recordError;
     std::optional<kv::DemoRecording> recording =
         options.record
@@ -250,7 +319,7 @@ int Run(int argc, char** argv)
         if (demo)
             host.keysFromDemo();
         kv::Machine machine(host, seed);
-        int status = RunWithDemo(machine, settings, options, recording, demo);
+        int status = RunWithDemo(machine, settings, options, recording, demo, world);
         if (status == kv::EXIT_USAGE || status == kv::EXIT_BAD_INPUT)
             return status; // the script never ran
         if (host.failed())
@@ -271,7 +340,7 @@ int Run(int argc, char** argv)
         return kv::EXIT_BAD_INPUT;
     }
     kv::Machine machine(host, seed);
-    int status = RunWithDemo(machine, settings, options, recording, demo);
+    int status = RunWithDemo(machine, settings, options, recording, demo, world);
     return host.failed() ? Worst(status, kv::EXIT_BAD_INPUT) : status;
 }
 

@@ -4,7 +4,7 @@
 # --game, only those the game itself needs (no tests, no packaging).
 set -euo pipefail
 
-game=(cmake make g++ pkg-config libsdl2-dev libx11-dev libpng-dev nlohmann-json3-dev)
+game=(cmake make g++ pkg-config libsdl2-dev libx11-dev libpng-dev nlohmann-json3-dev libcurl4-openssl-dev)
 if [ "${1:-}" = --game ]; then
   exec "$(dirname "$0")/apt-missing.sh" kveltrim "${game[@]}"
 fi

@@ -6,7 +6,9 @@
 
 #include "files/regularfile.h"
 #include "files/replacefile.h"
+#include "platform/options.h"
 #include "platform/places.h"
+#include "platform/world/board.h"
 
 namespace kv {
 
@@ -142,6 +144,23 @@ bool ReadSetting(const std::string& name, const std::string& value, Settings& s,
         w.rawScreenshots = value == "raw";
         return true;
     }
+    if (name == "world") {
+        if (!value.empty() && !WorldUrl(value)) {
+            why = "http:// or https:// and the server, or nothing to send no games";
+            return false;
+        }
+        s.world = value.empty() ? std::nullopt : std::optional<std::string>(value);
+        return true;
+    }
+    if (name == "world_initials") {
+        std::optional<std::string> initials = GameInitials(value);
+        if (!value.empty() && !initials) {
+            why = "three letters or spaces, or nothing";
+            return false;
+        }
+        s.worldInitials = initials;
+        return true;
+    }
     for (bool pad : {false, true}) {
         std::optional<std::size_t> action = ActionOf(name, pad ? "pad_" : "key_");
         if (!action)
@@ -231,6 +250,13 @@ std::string SettingsText(const Settings& s)
         << "focus_pause = " << YesNoText(w.focusPause) << "\n"
         << "# F12's screenshot: 4:3 (1280 x 960, sharp) or raw (the 320 x 200 frame).\n"
         << "screenshot = " << (w.rawScreenshots ? "raw" : "4:3") << "\n"
+        << "\n"
+           "# The world table: the server's address (http://HOST:PORT) to play each run on\n"
+           "# it, seeded by the table, every game sent with its demo as it ends; empty: none.\n"
+           "# world_initials: the initials sent for a game the local table asked none for\n"
+           "# (empty: such a game is not sent).\n"
+        << "world = " << s.world.value_or("") << "\n"
+        << "world_initials = " << s.worldInitials.value_or("") << "\n"
         << "\n"
            "# Keys by their SDL names, one a line; a second line for an action adds a key\n"
            "# (an action with no line keeps its default; an empty value leaves it none).\n"

@@ -26,7 +26,7 @@ std::uint8_t DemoRecorder::read(Read kind, std::uint8_t value)
     return value;
 }
 
-DemoCheck DemoRecorder::Check()
+DemoCheck DemoRecorder::Check(bool keep)
 {
     StateHashes now = game ? HashState(*game, &memo) : StateHashes{};
     if (recorded.fields.empty())
@@ -35,7 +35,8 @@ DemoCheck DemoRecorder::Check()
     for (std::size_t i = 0; i < now.hashes.size(); ++i)
         if (i >= lastHashes.size() || lastHashes[i] != now.hashes[i])
             check.changed.push_back({static_cast<std::uint32_t>(i), now.hashes[i]});
-    lastHashes = now.hashes;
+    if (keep)
+        lastHashes = now.hashes;
     return check;
 }
 
@@ -49,6 +50,14 @@ void DemoRecorder::frameBegins(std::uint32_t f)
 bool DemoRecorder::endsRun()
 {
     ++waits;
+    if (soFarTaker) {
+        Demo soFar = recorded;
+        soFar.quitAtWait = waits;
+        soFar.end = Check(false);
+        std::function<void(Demo)> take = std::move(soFarTaker);
+        soFarTaker = nullptr;
+        take(std::move(soFar));
+    }
     return false;
 }
 

@@ -3,6 +3,7 @@
 // takes the checks of the game's state.
 
 #include <array>
+#include <functional>
 
 #include "demo/demo.h"
 #include "demo/statehash.h"
@@ -30,9 +31,16 @@ public:
 
     // The demo so far (complete once the run has ended).
     const Demo& demo() const { return recorded; }
+    // Asks for the demo of the run so far as it would stand had the run been
+    // ended from outside at the machine's next check for the end (its quit
+    // and end check there): `take` gets it then, on the game's thread, and
+    // a replay of it ends at that check, in sync. The recording goes on.
+    void takeSoFar(std::function<void(Demo)> take) { soFarTaker = std::move(take); }
 
 private:
-    DemoCheck Check();
+    // A check of the state now against the check before; `keep` makes it
+    // the one the next check is taken against.
+    DemoCheck Check(bool keep = true);
 
     Machine& m;
     const Game* game = nullptr;
@@ -43,6 +51,7 @@ private:
     std::uint64_t waits = 0;
     std::array<std::uint8_t, 4> last{}; // the previous value of each kind of read
     std::vector<std::uint16_t> lastHashes; // the field hashes of the check before
+    std::function<void(Demo)> soFarTaker;
 };
 
 } // namespace kv

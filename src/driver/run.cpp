@@ -76,7 +76,7 @@ void Quit(Machine& m)
 
 } // namespace
 
-void GameCycle(Game& g)
+void GameCycle(Game& g, const std::function<void(const Game&)>& gameEnded)
 {
     for (;;) {
         NewGameReset(g);
@@ -87,6 +87,8 @@ void GameCycle(Game& g)
         setpalcol(g.m, 0, 0, 0, 0);
         if (g.s.CLEARED)
             Ending(g);
+        if (gameEnded)
+            gameEnded(g);
     }
 }
 
@@ -133,7 +135,7 @@ int RunSequence(Machine& m, const RunSettings& settings, HighScore& HSLIST)
         settings.gameReady(g);
 
     try {
-        GameCycle(g);
+        GameCycle(g, settings.gameEnded);
     } catch (const QuitRequest&) {
         // Closed from outside: leave as Esc at the title does.
     }

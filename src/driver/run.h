@@ -27,6 +27,9 @@ struct RunSettings {
     // Called once the game is set up, just before the first title: a demo
     // or a test watches (and a test plays) the real run from here.
     std::function<void(Game&)> gameReady;
+    // Called as each game of the run is over (its initials entered, its
+    // ending shown), before the title of the next: the world table sends it.
+    std::function<void(const Game&)> gameEnded;
 };
 
 // Exit statuses. When several apply, the lowest is given.
@@ -49,8 +52,9 @@ int GameMain(Machine& m, const RunSettings& settings);
 // that speed. Returns 0 once the game is ready.
 int StartRun(Game& g, const std::vector<std::string>& args);
 
-// Title, game, ending, over and over, until Esc at the title.
-void GameCycle(Game& g);
+// Title, game, ending, over and over, until Esc at the title; `gameEnded`,
+// when given, is told of each game as it is over.
+void GameCycle(Game& g, const std::function<void(const Game&)>& gameEnded = {});
 
 // The game's arguments after the speed: a start level of 1 to 15 replaces
 // `startLevel` (anything else leaves it), a code that starts with "K#" gives

@@ -27,6 +27,7 @@
 #include "machine/machine.h"
 #include "platform/web/webhost.h"
 #include "platform/web/webpage.h"
+#include "platform/world/board.h"
 
 namespace {
 
@@ -172,18 +173,58 @@ std::string Hex(std::uint64_t value)
     return text.data();
 }
 
+// The seed of the run's session on the page's world table, waiting for it
+// at most a moment; none without a table, or when none came in time.
+std::optional<std::uint64_t> WorldSeed(const kv::WorldBoard& board)
+{
+    constexpr int WAIT_MS = 2000, STEP_MS = 50;
+    if (!kv_page_world_open(board.mhz, board.level, board.code.c_str()))
+        return std::nullopt;
+    std::array<char, 24> digits{};
+    int got = -1;
+    for (int waited = 0; (got = kv_page_world_seed(digits.data(), static_cast<int>(digits.size()))) < 0; waited += STEP_MS) {
+        if (waited >= WAIT_MS) {
+            kv_page_world_give_up();
+            return std::nullopt;
+        }
+        emscripten_sleep(STEP_MS);
+    }
+    if (got == 0)
+        return std::nullopt;
+    return std::strtoull(digits.data(), nullptr, 10);
+}
+
 // A run played live, recorded as a demo the page can save (a run that never
-// got going leaves none). Returns what to say once it has ended.
+// got going leaves none); on the page's world table, seeded by its session,
+// each game offered to it as it ends. Returns what to say once it has ended.
 std::string PlayLive(kv::WebHost& host, kv::RunSettings settings)
 {
     settings.args = PageArgs();
     std::uint64_t seed = Seed();
+    std::optional<kv::WorldBoard> board = kv::BoardOf(settings.args);
+    std::optional<std::uint64_t> worldSeed = board ? WorldSeed(*board) : std::nullopt;
+    if (worldSeed) {
+        seed = *worldSeed;
+        settings.args = board->args;
+    }
     kv::Machine machine(host, seed);
     kv::DemoRecorder recorder(machine, kv::DemoHeader(settings.args, seed, settings.hiscoreFile));
+    kv::TableEntries table; // as the last game left it
     settings.gameReady = [&](kv::Game& g) {
         recorder.watch(g);
         liveGame = &g;
+        table = kv::EntriesOf(g.HSLIST);
     };
+    if (worldSeed)
+        settings.gameEnded = [&](const kv::Game& g) {
+            kv::TableEntries now = kv::EntriesOf(g.HSLIST);
+            std::string initials = kv::InitialsEntered(table, now, g.s.score).value_or("");
+            table = std::move(now);
+            kv::i32 score = g.s.score;
+            recorder.takeSoFar([score, initials](kv::Demo soFar) {
+                kv_page_world_game(kv::DemoText(soFar).c_str(), score, initials.c_str());
+            });
+        };
     kv::GameMain(machine, settings);
     liveGame = nullptr;
     host.checkTable();

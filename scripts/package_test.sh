@@ -40,8 +40,8 @@ appstreamcli validate-tree --no-net "$work/tree"
 # The changelog's newest entry and the metainfo's newest release are the
 # package's version.
 version=$(dpkg-deb -f "$deb" Version)
-test "$(dpkg-parsechangelog -l dist/changelog -S Version)" = "$version"
-grep -q "<release version=\"$version\"" dist/org.kveltrim.kveltrim.metainfo.xml
+test "$(dpkg-parsechangelog -l build/dist/changelog -S Version)" = "$version"
+grep -q "<release version=\"$version\"" dist/metainfo.xml.in
 remove() { apt-get remove -y -qq --purge -o DPkg::Lock::Timeout=120 kveltrim >/dev/null; }
 # Whatever fails, the package does not stay installed.
 trap 'rm -rf "$work"; if installed; then remove; fi' EXIT
@@ -71,7 +71,7 @@ same_as_build "$work/deb"
 desktop-file-validate /usr/share/applications/kveltrim.desktop
 appstreamcli validate --no-net /usr/share/metainfo/org.kveltrim.kveltrim.metainfo.xml
 for size in 32 64 256; do test -f "/usr/share/icons/hicolor/${size}x${size}/apps/kveltrim.png"; done
-cmp /usr/share/doc/kveltrim/copyright dist/copyright
+cmp /usr/share/doc/kveltrim/copyright build/dist/copyright
 # The package holds the man page and the changelog compressed; some minimal
 # systems are set to leave man pages and docs out when installing, and then
 # there is none to read.
@@ -82,7 +82,7 @@ if [ -f /usr/share/man/man6/kveltrim.6.gz ]; then
   [[ "$(MANWIDTH=80 man -P cat -l /usr/share/man/man6/kveltrim.6.gz)" == *SYNOPSIS* ]]
 fi
 if [ -f /usr/share/doc/kveltrim/changelog.gz ]; then
-  zcmp /usr/share/doc/kveltrim/changelog.gz dist/changelog
+  zcmp /usr/share/doc/kveltrim/changelog.gz build/dist/changelog
 fi
 remove
 if installed || [ -e "$game" ]; then

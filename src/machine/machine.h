@@ -35,7 +35,7 @@ constexpr int TEXT_ROWS = 25;
 // Palette index of text printed at text cells.
 constexpr std::uint8_t TEXT_COLOUR = 31;
 // A poll of the keyboard port or the key queue takes this long, about one
-// pass of a polling loop on the original machine.
+// pass of a polling loop on a DOS PC of the time.
 constexpr std::int64_t POLL_COST_US = 500;
 
 class Machine {

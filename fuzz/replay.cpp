@@ -8,12 +8,9 @@
 #include <memory>
 
 #include "demo/demo.h"
-#include "demo/demoplayer.h"
-#include "driver/run.h"
 #include "fuzz/entries.h"
 #include "game/datafiles.h"
-#include "game/game.h"
-#include "hiscore/highscore.h"
+#include "platform/demorun.h"
 #include "platform/headless/headless.h"
 
 namespace kvfuzz {
@@ -48,21 +45,15 @@ Problem Replay(const std::uint8_t* data, std::size_t size)
     kv::HeadlessHost host({}, {.maxFrames = frames, .maxMs = MAX_MS});
     host.keysFromDemo();
     kv::Machine m(host, demo->seed);
-    std::unique_ptr<kv::HighScore> table = kv::HighScore::InMemory(demo->table);
-    kv::DemoPlayer player(m, *demo);
-    auto game = std::make_unique<kv::Game>(m, *table, BuiltDataFiles());
-    if (kv::StartRun(*game, demo->args) != 0)
+    kv::RunSettings settings;
+    settings.data = &BuiltDataFiles();
+    kv::DemoReplay replay = kv::ReplayDemo(m, *demo, settings);
+    if (replay.status != 0)
         return std::nullopt; // the game's own message for a missing or low speed
-    player.watch(*game);
-    try {
-        kv::GameCycle(*game);
-    } catch (const kv::QuitRequest&) {
-    }
-    m.runEnds();
-    const std::string& drift = player.drift();
+    const std::string& drift = replay.drift;
     if (!drift.empty() && drift.rfind("demo out of sync at frame ", 0) != 0)
         return "a drift that names no frame: " + drift;
-    if (player.matched() && m.frame() != demo->end->frame)
+    if (replay.matched && m.frame() != demo->end->frame)
         return "in sync to the end at frame " + std::to_string(m.frame()) + ", the demo ends at " +
                std::to_string(demo->end->frame);
     return std::nullopt;

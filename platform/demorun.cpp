@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "demo/demoplayer.h"
 #include "files/regularfile.h"
+#include "game/game.h"
 #include "hiscore/highscore.h"
 
 namespace kv {
@@ -52,6 +54,23 @@ bool FinishRecording(DemoRecording& recording, const Demo& made, std::string& er
     if (failed)
         error = "cannot write demo: " + *failed;
     return !failed;
+}
+
+DemoReplay ReplayDemo(Machine& m, const Demo& demo, RunSettings settings)
+{
+    DemoReplay replay;
+    DemoPlayer player(m, demo);
+    settings.args = demo.args;
+    settings.tableInMemory = true;
+    settings.tableBytes = demo.table;
+    settings.gameReady = [&player](Game& g) { player.watch(g); };
+    settings.gameEnded = [&replay](const Game& g) { replay.games.push_back({g.s.score, g.m.frame()}); };
+    replay.status = GameMain(m, settings);
+    replay.matched = player.matched();
+    replay.stoppedEarly = player.stoppedEarly();
+    replay.drift = player.drift();
+    replay.checksum = player.checksum();
+    return replay;
 }
 
 } // namespace kv

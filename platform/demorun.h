@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "demo/demo.h"
+#include "driver/run.h"
 #include "files/replacefile.h"
 
 namespace kv {
@@ -29,5 +30,27 @@ struct DemoRecording {
 std::optional<DemoRecording> StartRecording(const std::filesystem::path& target, Demo header, std::string& error);
 // Writes the demo made into the recording's file, which replaces the target.
 bool FinishRecording(DemoRecording& recording, const Demo& made, std::string& error);
+
+// A game the replay played to its end: its score, and the run's frame count
+// as it ended.
+struct GameEnd {
+    std::int32_t score = 0;
+    std::uint32_t frame = 0;
+};
+
+// What replaying a demo gave.
+struct DemoReplay {
+    int status = 0;            // the run's exit status (EXIT_USAGE: the game refused its arguments)
+    bool matched = false;      // in sync to the demo's end
+    bool stoppedEarly = false; // ended from outside (a window closed, a host's limit) before the demo's end
+    std::string drift;         // where it went out of sync; empty if it did not
+    std::uint64_t checksum = 0; // the state's hash at the last check in sync
+    std::vector<GameEnd> games; // each game played to its end, in order
+};
+
+// Replays `demo` on `m` (which must be seeded with the demo's seed) with its
+// arguments and its table kept in memory, as --play does: the one replay of
+// the launcher, the world table's server and the fuzz target.
+DemoReplay ReplayDemo(Machine& m, const Demo& demo, RunSettings settings);
 
 } // namespace kv

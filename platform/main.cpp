@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "demo/demoplayer.h"
 #include "demo/demorecorder.h"
 #include "driver/run.h"
 #include "game/game.h"
@@ -96,9 +95,6 @@ std::string Hex(std::uint64_t value)
     return text.str();
 }
 
-// Runs the game on `machine`, recording or replaying a demo as the options
-// ask; returns the exit status (EXIT_DEMO_DRIFT for a replay that went out
-// of sync).
 // A run on a world table sends each game as it ends (`sender`), with the
 // initials entered for it or, when it asked for none, `initials`.
 struct WorldRun {
@@ -127,32 +123,59 @@ void SendGame(const kv::Game& g, kv::Machine& machine, WorldRun& world, kv::Demo
     });
 }
 
+// Replays the demo on `machine` as --play and --timedemo do; returns the
+// exit status (EXIT_DEMO_DRIFT for a replay that went out of sync).
+int PlayWithDemo(kv::Machine& machine, const kv::RunSettings& settings, const kv::Options& options,
+                 const kv::Demo& demo)
+{
+    auto start = std::chrono::steady_clock::now();
+    kv::DemoReplay replay = kv::ReplayDemo(machine, demo, settings);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    int status = replay.status;
+    if (status == kv::EXIT_USAGE)
+        std::cerr << kv::HOW_TO_PLAY; // after the game's own speed messages
+    std::string name = options.play->string();
+    if (!replay.drift.empty()) {
+        std::cerr << "kveltrim: " << name << ": " << replay.drift << "\n";
+        return Worst(status, kv::EXIT_DEMO_DRIFT);
+    }
+    if (!replay.matched && !replay.stoppedEarly)
+        return status; // the game never got going (a data file missing)
+    if (replay.stoppedEarly)
+        std::cout << name << ": stopped at frame " << machine.frame() << ", before the demo's end\n";
+    else if (options.timedemo)
+        std::cout << name << ": " << machine.frame() << " frames, " << seconds << " s, "
+                  << (seconds > 0 ? machine.frame() / seconds : 0.0) << " frames per second, checksum "
+                  << Hex(replay.checksum) << "\n";
+    else
+        std::cout << name << ": " << machine.frame() << " frames, in sync to the end, checksum "
+                  << Hex(replay.checksum) << "\n";
+    return status;
+}
+
+// Runs the game on `machine`, recording a demo if the options ask, or
+// replaying one; returns the exit status.
 int RunWithDemo(kv::Machine& machine, kv::RunSettings settings, const kv::Options& options,
                 std::optional<kv::DemoRecording>& recording, const std::optional<kv::Demo>& demo,
                 std::optional<WorldRun>& world)
 {
+    if (demo)
+        return PlayWithDemo(machine, settings, options, *demo);
     std::optional<kv::DemoRecorder> recorder;
-    std::optional<kv::DemoPlayer> player;
     if (recording)
         recorder.emplace(machine, recording->header);
     else if (world)
         recorder.emplace(machine, world->header);
-    if (demo)
-        player.emplace(machine, *demo);
     kv::TableEntries table; // as the last game left it
     settings.gameReady = [&](kv::Game& g) {
         if (recorder)
             recorder->watch(g);
-        if (player)
-            player->watch(g);
         table = kv::EntriesOf(g.HSLIST);
     };
     if (world)
         settings.gameEnded = [&](const kv::Game& g) { SendGame(g, machine, *world, *recorder, table); };
 
-    auto start = std::chrono::steady_clock::now();
     int status = kv::GameMain(machine, settings);
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (status == kv::EXIT_USAGE)
         std::cerr << kv::HOW_TO_PLAY; // after the game's own speed messages
 
@@ -168,24 +191,6 @@ int RunWithDemo(kv::Machine& machine, kv::RunSettings settings, const kv::Option
             std::cout << options.record->string() << ": " << made.end->frame << " frames recorded, checksum "
                       << Hex(made.end->state) << "\n";
         }
-    }
-    if (player) {
-        std::string name = options.play->string();
-        if (!player->drift().empty()) {
-            std::cerr << "kveltrim: " << name << ": " << player->drift() << "\n";
-            return Worst(status, kv::EXIT_DEMO_DRIFT);
-        }
-        if (!player->matched() && !player->stoppedEarly())
-            return status; // the game never got going (a data file missing)
-        if (player->stoppedEarly())
-            std::cout << name << ": stopped at frame " << machine.frame() << ", before the demo's end\n";
-        else if (options.timedemo)
-            std::cout << name << ": " << machine.frame() << " frames, " << seconds << " s, "
-                      << (seconds > 0 ? machine.frame() / seconds : 0.0) << " frames per second, checksum "
-                      << Hex(player->checksum()) << "\n";
-        else
-            std::cout << name << ": " << machine.frame() << " frames, in sync to the end, checksum "
-                      << Hex(player->checksum()) << "\n";
     }
     return status;
 }

@@ -10,8 +10,9 @@ if ! scripts/web-deps.sh; then
   exit 0
 fi
 scripts/web.sh --build-only
-# The native game headless, whose pictures the browser's must match.
-cmake --build build -j"$(nproc)" --target kveltrim
+# The native game headless, whose pictures the browser's must match, and the
+# world table's server for the page's world table test.
+cmake --build build -j"$(nproc)" --target kveltrim kveltrim-server
 
 # The test's one npm package, at the version the lock file names, in the
 # build tree.
@@ -23,4 +24,6 @@ export KV_SITE=build-web/site KV_BINARY=build/kveltrim KV_OUT=build-web/test KV_
 timeout 900 node --test tests/web/browser_test.mjs
 # The site around the game: its failure pages, file names, icons, offline play.
 timeout 300 node --test tests/web/site_test.mjs
+# The world table in the page, against kveltrim-server serving the site.
+KV_SERVER=build/kveltrim-server timeout 300 node --test tests/web/world_test.mjs
 echo "web: the browser's screenshots are in build-web/test"

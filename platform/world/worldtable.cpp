@@ -67,7 +67,7 @@ WorldSender::~WorldSender()
     {
         std::lock_guard<std::mutex> hold(lock);
         closing = true;
-        if (!games.empty())
+        if (!games.empty() || sending)
             Say(out, "kveltrim: sending the last game to the world table...");
     }
     queued.notify_one();
@@ -100,6 +100,7 @@ void WorldSender::Sending()
             return;
         Game game = std::move(games.front());
         games.pop_front();
+        sending = true;
         hold.unlock();
         // Asleep until the game could have been played in real time (a
         // second over, for the clocks' grain), unless the run is ending.
@@ -117,6 +118,7 @@ void WorldSender::Sending()
         else
             Say(err, "kveltrim: the world table took the game, but its answer is not a listing");
         hold.lock();
+        sending = false;
     }
 }
 

@@ -69,6 +69,7 @@ private:
     std::mutex lock;
     std::condition_variable queued;
     std::deque<Game> games;
+    bool sending = false; // a game is on its way
     bool closing = false;
     std::thread sender; // last: started once the rest is set
 };

@@ -343,7 +343,7 @@ std::string DemoText(const Demo& demo)
     return out.str();
 }
 
-std::optional<Demo> ParseDemo(const std::string& source, std::string& error)
+std::optional<Demo> ParseDemo(const std::string& source, std::string& error, bool needEnd)
 {
     std::istringstream text(source);
     std::string line;
@@ -395,9 +395,22 @@ std::optional<Demo> ParseDemo(const std::string& source, std::string& error)
     for (const LineKind& kind : LINE_KINDS)
         if (kind.required && !headerLines.count(kind.tag))
             return fault("the header is incomplete (args, seed, table and fields are needed)");
-    if (!in.demo.end)
+    if (needEnd && !in.demo.end)
         return fault("no end line: the demo is cut short");
     return std::move(in.demo);
+}
+
+std::optional<std::string> UnprovenPart(const Demo& demo, const std::vector<std::string>& known)
+{
+    std::string missing;
+    for (const std::string& field : known)
+        if (std::find(demo.fields.begin(), demo.fields.end(), field) == demo.fields.end())
+            missing += " " + field;
+    if (!missing.empty())
+        return "its checks leave out fields this build knows:" + missing;
+    if (!demo.end)
+        return "it has no end check";
+    return std::nullopt;
 }
 
 std::optional<Demo> LoadDemo(const std::filesystem::path& file, std::string& error)

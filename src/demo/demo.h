@@ -78,8 +78,14 @@ struct Demo {
 
 // The demo as text.
 std::string DemoText(const Demo& demo);
-// Reads a demo; nullopt with `error` set for another version or a fault.
-std::optional<Demo> ParseDemo(const std::string& text, std::string& error);
+// Reads a demo; nullopt with `error` set for another version or a fault. A
+// demo with no end line is cut short and refused, unless `needEnd` is false
+// (a server then says itself why such a demo proves nothing).
+std::optional<Demo> ParseDemo(const std::string& text, std::string& error, bool needEnd = true);
+// Why a replay of `demo` that stays in sync to its end would not prove the
+// whole run on a build whose checks hash the fields `known`: the fields its
+// checks leave out, or no end check. Nothing: it would prove every field.
+std::optional<std::string> UnprovenPart(const Demo& demo, const std::vector<std::string>& known);
 // The longest demo file taken.
 constexpr std::size_t MAX_DEMO_BYTES = 64u << 20;
 // The most fields a demo may name (this build hashes a few hundred) and the

@@ -120,12 +120,15 @@ namespace {
 // Start-up, the game cycle and quit; the exit status of the run's own end.
 int RunSequence(Machine& m, const RunSettings& settings, HighScore& HSLIST)
 {
-    auto data = std::make_unique<DataFiles>();
-    if (auto error = LoadDataFiles(settings.dataDirs, *data)) {
-        std::cerr << "kveltrim: " << *error << "\n";
-        return EXIT_BAD_INPUT;
+    std::unique_ptr<DataFiles> loaded;
+    if (!settings.data) {
+        loaded = std::make_unique<DataFiles>();
+        if (auto error = LoadDataFiles(settings.dataDirs, *loaded)) {
+            std::cerr << "kveltrim: " << *error << "\n";
+            return EXIT_BAD_INPUT;
+        }
     }
-    auto game = std::make_unique<Game>(m, HSLIST, *data);
+    auto game = std::make_unique<Game>(m, HSLIST, settings.data ? *settings.data : *loaded);
     Game& g = *game;
     StateSourceScope dumps(m, [&g] { return StateJson(g); });
 

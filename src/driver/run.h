@@ -15,6 +15,7 @@
 namespace kv {
 
 struct Game;
+struct DataFiles;
 
 struct RunSettings {
     std::vector<std::string> args;                // the game's own arguments
@@ -28,8 +29,12 @@ struct RunSettings {
     // or a test watches (and a test plays) the real run from here.
     std::function<void(Game&)> gameReady;
     // Called as each game of the run is over (its initials entered, its
-    // ending shown), before the title of the next: the world table sends it.
+    // ending shown), before the title of the next: a replay counts the
+    // games and their scores, the world table's clients send each.
     std::function<void(const Game&)> gameEnded;
+    // The data files already read (a server replaying many demos reads them
+    // once); none: read from dataDirs.
+    const DataFiles* data = nullptr;
 };
 
 // Exit statuses. When several apply, the lowest is given.
@@ -52,8 +57,8 @@ int GameMain(Machine& m, const RunSettings& settings);
 // that speed. Returns 0 once the game is ready.
 int StartRun(Game& g, const std::vector<std::string>& args);
 
-// Title, game, ending, over and over, until Esc at the title; `gameEnded`,
-// when given, is told of each game as it is over.
+// Title, game, ending, over and over, until Esc at the title; `gameEnded`
+// (if any) is told of each game as it is over, after its ending.
 void GameCycle(Game& g, const std::function<void(const Game&)>& gameEnded = {});
 
 // The game's arguments after the speed: a start level of 1 to 15 replaces

@@ -10,7 +10,6 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
-import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 
@@ -22,33 +21,21 @@ let served;
 let world;
 let dir;
 
-// A port free on 127.0.0.1 a moment ago.
-function freePort() {
-  return new Promise((done, fail) => {
-    const probe = createServer();
-    probe.on('error', fail);
-    probe.listen(0, '127.0.0.1', () => {
-      const { port } = probe.address();
-      probe.close(() => done(port));
-    });
-  });
-}
-
+// kveltrim-server on a port of its own choosing, its database in a new
+// temporary folder, serving the site; once it answers.
 async function startServer() {
   dir = mkdtempSync(join(tmpdir(), 'kveltrim-world-'));
-  const port = await freePort();
-  const baseUrl = `http://127.0.0.1:${port}/`;
-  const server = spawn(SERVER, [`--db=${join(dir, 'world.db')}`, `--listen=127.0.0.1:${port}`, `--site=${SITE}`],
-                       { stdio: ['ignore', 'ignore', 'inherit'] });
-  const deadline = Date.now() + WAIT_MS;
-  for (;;) {
-    if (server.exitCode !== null) throw new Error(`kveltrim-server ended with status ${server.exitCode}`);
-    try {
-      if ((await fetch(baseUrl + 'api/v1/scores?mhz=33&level=1&code=')).ok) break;
-    } catch { /* not listening yet */ }
-    if (Date.now() > deadline) throw new Error('kveltrim-server did not answer');
-    await new Promise((wait) => setTimeout(wait, 100));
-  }
+  const server = spawn(SERVER, [`--db=${join(dir, 'world.db')}`, '--listen=127.0.0.1:0', `--site=${SITE}`],
+                       { stdio: ['ignore', 'pipe', 'ignore'] });
+  const baseUrl = await new Promise((done, fail) => {
+    let text = '';
+    server.stdout.on('data', (chunk) => {
+      text += chunk;
+      const found = /serving on (http:\/\/127\.0\.0\.1:\d+\/)/.exec(text);
+      if (found) done(found[1]);
+    });
+    server.on('exit', (status) => fail(new Error(`kveltrim-server ended with status ${status}: ${text}`)));
+  });
   return { server, baseUrl };
 }
 

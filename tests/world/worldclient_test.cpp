@@ -5,6 +5,7 @@
 // server is one line; neither touches the local table.
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
@@ -47,6 +48,8 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, out[0]);
+        // Its log of requests is not the test's.
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
         EXPECT_EQ(posix_spawn(&pid, KV_SERVER, &actions, nullptr, argv.data(), environ), 0);
         posix_spawn_file_actions_destroy(&actions);
         ::close(out[1]);
@@ -201,7 +204,10 @@ TEST(WorldClient, ARefusalFromTheServerIsOneLineAndTheTableIsKept)
     std::smatch refused;
     ASSERT_TRUE(std::regex_search(run.out, refused, std::regex("kveltrim: the world table refused \\(410\\): [^\n]+\n")))
         << run.out;
-    EXPECT_EQ(LinesWith(run.out, "\n"), 2) << run.out; // the session, then the refusal
+    // The session, the headless run's end before the game could be sent,
+    // and the refusal.
+    EXPECT_EQ(LinesWith(run.out, "\n"), 3) << run.out;
+    EXPECT_TRUE(Has(run.out, "kveltrim: sending the last game to the world table...\n")) << run.out;
     EXPECT_EQ(kvtest::ReadBytes(dir / "HI.TBL"), LowTable());
     auto [status, body] = server.Get("/api/v1/scores?mhz=33&level=1&code=");
     EXPECT_EQ(json::parse(body, nullptr, false)["entries"].size(), 0u) << body;

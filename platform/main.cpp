@@ -286,7 +286,7 @@ int Run(int argc, char** argv)
                 std::cout << "kveltrim: playing on the world table at " << kv::OneLine(session->url)
                           << ": each game is sent as it ends\n";
             } else {
-                std::cerr << "kveltrim: no world table at " << kv::OneLine(*worldUrl) << ": " << why
+                std::cerr << "kveltrim: no session from the world table at " << kv::OneLine(*worldUrl) << ": " << why
                           << "; this run plays unseeded and sends no games\n";
             }
         }

@@ -180,7 +180,7 @@ TEST(WorldClient, WithNoServerThereTheRunPlaysOnAndSaysSoInOneLine)
     Result run = RunProgram(dir, "--world=" + gone + " --world-initials=TST --script=game.txt 33");
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(LinesWith(run.out, "\n"), 1) << run.out;
-    EXPECT_TRUE(Has(run.out, "kveltrim: no world table at " + gone + ": ")) << run.out;
+    EXPECT_TRUE(Has(run.out, "kveltrim: no session from the world table at " + gone + ": ")) << run.out;
     EXPECT_TRUE(Has(run.out, "; this run plays unseeded and sends no games\n")) << run.out;
     // The game was played to its end, and the local table is as it was.
     json over = ReadJson(dir / "over.json");

@@ -165,9 +165,27 @@ TEST(WorldClient, AScriptedGameIsSentAndListedWithTheReplaysScore)
     EXPECT_TRUE(Has(replay.out, "in sync to the end")) << replay.out;
 }
 
+// A port that takes connections and never answers, while it lives.
+struct SilentPort {
+    SilentPort()
+    {
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof at;
+        EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&at), size), 0);
+        EXPECT_EQ(::listen(fd, 4), 0);
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&at), &size);
+        url = "http://127.0.0.1:" + std::to_string(ntohs(at.sin_port));
+    }
+    ~SilentPort() { ::close(fd); }
+    int fd = -1;
+    std::string url;
+};
+
 TEST(WorldClient, WithNoServerThereTheRunPlaysOnAndSaysSoInOneLine)
 {
-    TempDir dir;
     std::string gone;
     {
         // A server that was there a moment ago: its port is closed now.
@@ -175,19 +193,23 @@ TEST(WorldClient, WithNoServerThereTheRunPlaysOnAndSaysSoInOneLine)
         Server server(other);
         gone = server.url;
     }
-    kvtest::WriteBytes(dir / "HI.TBL", LowTable());
-    kvtest::WriteText(dir / "game.txt", GAME);
-    Result run = RunProgram(dir, "--world=" + gone + " --world-initials=TST --script=game.txt 33");
-    EXPECT_EQ(run.status, 0) << run.out;
-    EXPECT_EQ(LinesWith(run.out, "\n"), 1) << run.out;
-    EXPECT_TRUE(Has(run.out, "kveltrim: no session from the world table at " + gone + ": ")) << run.out;
-    EXPECT_TRUE(Has(run.out, "; this run plays unseeded and sends no games\n")) << run.out;
-    // The game was played to its end, and the local table is as it was.
-    json over = ReadJson(dir / "over.json");
-    ASSERT_TRUE(over.is_object());
-    EXPECT_EQ(over["frame"], 400);
-    EXPECT_GT(over["score"].get<std::int64_t>(), 0);
-    EXPECT_EQ(kvtest::ReadBytes(dir / "HI.TBL"), LowTable());
+    SilentPort silent; // the launcher waits for it a moment only
+    for (const std::string& url : {gone, silent.url}) {
+        TempDir dir;
+        kvtest::WriteBytes(dir / "HI.TBL", LowTable());
+        kvtest::WriteText(dir / "game.txt", GAME);
+        Result run = RunProgram(dir, "--world=" + url + " --world-initials=TST --script=game.txt 33");
+        EXPECT_EQ(run.status, 0) << run.out;
+        EXPECT_EQ(LinesWith(run.out, "\n"), 1) << run.out;
+        EXPECT_TRUE(Has(run.out, "kveltrim: no session from the world table at " + url + ": ")) << run.out;
+        EXPECT_TRUE(Has(run.out, "; this run plays unseeded and sends no games\n")) << run.out;
+        // The game was played to its end, and the local table is as it was.
+        json over = ReadJson(dir / "over.json");
+        ASSERT_TRUE(over.is_object());
+        EXPECT_EQ(over["frame"], 400);
+        EXPECT_GT(over["score"].get<std::int64_t>(), 0);
+        EXPECT_EQ(kvtest::ReadBytes(dir / "HI.TBL"), LowTable());
+    }
 }
 
 TEST(WorldClient, ARefusalFromTheServerIsOneLineAndTheTableIsKept)

@@ -22,10 +22,12 @@ let world;
 let dir;
 
 // kveltrim-server on a port of its own choosing, its database in a new
-// temporary folder, serving the site; once it answers.
-async function startServer() {
+// temporary folder, serving the site and allowing pages of `allowOrigin`;
+// once it answers.
+async function startServer(allowOrigin) {
   dir = mkdtempSync(join(tmpdir(), 'kveltrim-world-'));
-  const server = spawn(SERVER, [`--db=${join(dir, 'world.db')}`, '--listen=127.0.0.1:0', `--site=${SITE}`],
+  const server = spawn(SERVER, [`--db=${join(dir, 'world.db')}`, '--listen=127.0.0.1:0', `--site=${SITE}`,
+                                `--allow-origin=${allowOrigin}`],
                        { stdio: ['ignore', 'pipe', 'ignore'] });
   const baseUrl = await new Promise((done, fail) => {
     let text = '';
@@ -41,7 +43,8 @@ async function startServer() {
 
 before(async () => {
   served = await openSite();
-  world = await startServer();
+  // The static server's page may call it too, as ?world= names it.
+  world = await startServer(new URL(served.baseUrl).origin);
 });
 
 after(async () => {
@@ -97,6 +100,19 @@ test('a game played on a session in the page is sent, listed with the replay\'s 
                              { timeout: WAIT_MS });
   assert.match(await page.locator('#notice').textContent(),
                new RegExp(`^the world table's WEB, ${played}: in sync up to frame \\d+, where its run was ended`));
+  await context.close();
+});
+
+test('a page served elsewhere plays on the table that ?world= names', async () => {
+  const context = await browser().newContext();
+  const page = await openGame(context, `${served.baseUrl}?world=${encodeURIComponent(world.baseUrl)}`);
+  await page.waitForSelector('#world:not([hidden]) .board-name', { timeout: WAIT_MS });
+  await page.waitForFunction(() => typeof window.KvWorld.seed() === 'string', null, { timeout: WAIT_MS });
+  // The board holds what the test before listed, with its Watch.
+  const board = await (await fetch(world.baseUrl + 'api/v1/scores?mhz=33&level=1&code=')).json();
+  assert.ok(board.entries.length >= 1, 'the game the test before listed');
+  await page.locator('#world table.entries tr').first().waitFor({ timeout: WAIT_MS });
+  assert.equal(await page.locator('#world table.entries tr').count(), board.entries.length);
   await context.close();
 });
 

@@ -35,7 +35,6 @@ std::optional<WorldSession> OpenWorldSession(const std::string& url, const World
 {
     WorldSession session;
     session.url = WithoutTrailingSlash(url);
-    session.opened = std::chrono::steady_clock::now();
     json ask = {{"mhz", board.mhz}, {"level", board.level}, {"code", board.code}};
     HttpReply reply = PostJson(session.url + "/api/v1/sessions", ask.dump(), SESSION_WAIT);
     if (reply.status == 0) {
@@ -52,6 +51,8 @@ std::optional<WorldSession> OpenWorldSession(const std::string& url, const World
         why = "its answer is not a session";
         return std::nullopt;
     }
+    // Counted from its answer, no sooner than the server opened it.
+    session.opened = std::chrono::steady_clock::now();
     session.token = got["session"].get<std::string>();
     session.seed = got["seed"].get<std::uint64_t>();
     return session;

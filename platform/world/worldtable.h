@@ -24,7 +24,7 @@ struct WorldSession {
     std::string url;   // the server, without a trailing "/"
     std::string token; // the session the server gave
     std::uint64_t seed = 0;
-    std::chrono::steady_clock::time_point opened;
+    std::chrono::steady_clock::time_point opened; // as its answer came
 };
 
 // How long the launcher waits for a session before the run plays without.

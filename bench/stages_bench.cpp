@@ -49,19 +49,19 @@ struct StageBench {
     {
         kv::GameState& s = g->s;
         kv::NewGameReset(*g);
-        s.SHIPS = 30000;
+        s.ship.SHIPS = 30000;
         if (startLevel == 16) {
-            s.level = 14;
+            s.progress.level = 14;
             kv::LevelChange(*g);
         } else if (startLevel > 1) {
-            s.level = static_cast<kv::i16>(startLevel - 1);
+            s.progress.level = static_cast<kv::i16>(startLevel - 1);
         }
         if (startLevel > 1)
             kv::LevelChange(*g);
-        stage = s.stage;
+        stage = s.progress.stage;
     }
 
-    bool left() const { return g->s.slutt || g->s.stage != stage || g->s.level != startLevel; }
+    bool left() const { return g->s.run.slutt || g->s.progress.stage != stage || g->s.progress.level != startLevel; }
 
     // Fire pressed and released in turn; the ship steers under the lowest
     // ball on screen, or sweeps from side to side where there is none.
@@ -72,14 +72,14 @@ struct StageBench {
             m.keyDown(kv::scan::SPACE, ' ');
         else
             m.keyUp(kv::scan::SPACE);
-        int target = (frame / 120) % 2 ? s.MAXX : s.MINX;
+        int target = (frame / 120) % 2 ? s.ship.MAXX : s.ship.MINX;
         int lowest = -1;
         for (std::size_t i = 0; i < kv::NUM_BALLS; ++i)
-            if (s.x[i] > 0 && s.x[i] < kv::SCREEN_W && s.y[i] > lowest) {
-                lowest = s.y[i];
-                target = s.x[i] + 4;
+            if (s.balls.x[i] > 0 && s.balls.x[i] < kv::SCREEN_W && s.balls.y[i] > lowest) {
+                lowest = s.balls.y[i];
+                target = s.balls.x[i] + 4;
             }
-        bool right = target > s.shipx + 11;
+        bool right = target > s.ship.shipx + 11;
         m.keyUp(right ? kv::scan::COMMA : kv::scan::PERIOD);
         m.keyDown(right ? kv::scan::PERIOD : kv::scan::COMMA, 0);
     }
@@ -157,7 +157,7 @@ void BM_TitlePicture(benchmark::State& state)
     StageBench b(1);
     for (auto _ : state) {
         kv::DrawTitlePicture(*b.g);
-        kv::titletext(*b.g, b.g->s.extr_shot.data(), b.g->s.extr_ship.data());
+        kv::titletext(*b.g, b.g->s.sprites.extr_shot.data(), b.g->s.sprites.extr_ship.data());
     }
     benchmark::DoNotOptimize(b.m.vram.data());
 }

@@ -10,6 +10,7 @@ window_of() {
     sleep 0.1
   done
   sleep 1
-  xdotool windowfocus --sync "$wid" 2>/dev/null || true
+  # --sync waits for the focus: bounded, as a window that goes meanwhile never gets it.
+  timeout 10 xdotool windowfocus --sync "$wid" 2>/dev/null || true
   echo "$wid"
 }

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "driver/run.h"
+#include "text/text.h"
 #include "fuzz/entries.h"
 #include "platform/options.h"
 

@@ -134,10 +134,10 @@ Problem Sprites(const std::uint8_t* data, std::size_t size)
             kv::drawball(g, x, y, 8);
             kv::drawball(g, x, y, 56);
             kv::drawhitball(g, x, y);
-            kv::_drawball(g, x, y);
+            kv::eraseball(g, x, y);
             kv::drawskull(g, x, y);
-            kv::_drawskull(g, x, y, 4);
-            kv::drawbitmap(g, g.s.sm_ship.data(), 9, 8, x, y);
+            kv::drawskullsilhouette(g, x, y, 4);
+            kv::drawbitmap(g, g.s.sprites.sm_ship.data(), 9, 8, x, y);
         }
     });
 }

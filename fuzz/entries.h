@@ -38,5 +38,7 @@ Problem Demo(const std::uint8_t* data, std::size_t size);
 // The bytes as a demo file, replayed against the game for at most a thousand
 // frames.
 Problem Replay(const std::uint8_t* data, std::size_t size);
+// The bytes as a score sent to the world table: its JSON and demo read.
+Problem Submission(const std::uint8_t* data, std::size_t size);
 
 } // namespace kvfuzz

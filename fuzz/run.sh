@@ -5,7 +5,7 @@
 # one the build made) start a working corpus in build-fuzz/corpus/TARGET/;
 # a crash is written to build-fuzz/crashes/TARGET/. A crash found is mended
 # and its input kept in fuzz/regressions/TARGET/, which the tests replay.
-# Targets: hiscore datafiles sprites letters scenes palettes script options gameargs demo replay
+# Targets: hiscore datafiles sprites letters scenes palettes script options gameargs demo replay submission
 set -euo pipefail
 cd "$(dirname "$0")/.."
 target=${1:?usage: fuzz/run.sh TARGET SECONDS}

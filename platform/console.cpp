@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <iostream>
+#include <streambuf>
 #endif
 
 namespace kv {
@@ -27,8 +28,44 @@ void PrepareConsole()
 
 #ifdef _WIN32
 namespace {
+
 HWND hiddenConsole = nullptr;
+bool shownAgain = false; // the hidden console came back to show a message
+
+void ShowAgain()
+{
+    if (hiddenConsole && !shownAgain) {
+        // Beside the game's window, which keeps the keys.
+        ShowWindow(hiddenConsole, SW_SHOWNOACTIVATE);
+        shownAgain = true;
+    }
 }
+
+// The console's output while it is hidden: the first message written (a
+// settings warning, a screenshot's name, a table left as it was) shows the
+// console again, so a player who started the game from Explorer reads it.
+class ShowOnWrite : public std::streambuf {
+public:
+    explicit ShowOnWrite(std::streambuf* to_) : to(to_) {}
+
+protected:
+    int overflow(int c) override
+    {
+        ShowAgain();
+        return c == traits_type::eof() ? 0 : to->sputc(traits_type::to_char_type(c));
+    }
+    std::streamsize xsputn(const char* text, std::streamsize n) override
+    {
+        ShowAgain();
+        return to->sputn(text, n);
+    }
+    int sync() override { return to->pubsync(); }
+
+private:
+    std::streambuf* to;
+};
+
+} // namespace
 #endif
 
 void LeaveOwnConsole()
@@ -39,6 +76,9 @@ void LeaveOwnConsole()
     if (console && GetConsoleProcessList(processes, 2) == 1) {
         ShowWindow(console, SW_HIDE);
         hiddenConsole = console;
+        static ShowOnWrite out(std::cout.rdbuf()), err(std::cerr.rdbuf());
+        std::cout.rdbuf(&out);
+        std::cerr.rdbuf(&err);
     }
 #endif
 }
@@ -46,7 +86,9 @@ void LeaveOwnConsole()
 int ConsoleExit(int status)
 {
 #ifdef _WIN32
-    if (hiddenConsole && status != 0) {
+    // Shown again for a message, or for a run that failed: it waits, so the
+    // player reads it before it closes.
+    if (hiddenConsole && (status != 0 || shownAgain)) {
         ShowWindow(hiddenConsole, SW_SHOW);
         std::cerr << "(press Enter to close this window)" << std::endl;
         std::cin.get();

@@ -19,11 +19,13 @@ void PrepareConsole();
 
 // On Windows, a window run whose console was opened for it alone (a
 // double-click from Explorer) hides that console, so only the game's window
-// shows. Elsewhere nothing is needed.
+// shows, until the run writes a message: then it shows again beside the
+// window. Elsewhere nothing is needed.
 void LeaveOwnConsole();
 
 // The run's exit status. A hidden console comes back when the run failed, and
-// waits for Enter, so the player reads why before it closes.
+// a console shown again for a message stays: each waits for Enter, so the
+// player reads why before it closes.
 int ConsoleExit(int status);
 
 } // namespace kv

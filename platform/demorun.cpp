@@ -64,7 +64,7 @@ DemoReplay ReplayDemo(Machine& m, const Demo& demo, RunSettings settings)
     settings.tableInMemory = true;
     settings.tableBytes = demo.table;
     settings.gameReady = [&player](Game& g) { player.watch(g); };
-    settings.gameEnded = [&replay](const Game& g) { replay.games.push_back({g.s.score, g.m.frame()}); };
+    settings.gameEnded = [&replay](const Game& g) { replay.games.push_back({g.s.progress.score, g.m.frame()}); };
     replay.status = GameMain(m, settings);
     replay.matched = player.matched();
     replay.stoppedEarly = player.stoppedEarly();

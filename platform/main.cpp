@@ -7,10 +7,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <iomanip>
 #include <iostream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,6 +25,7 @@
 #include "platform/sdl/settings.h"
 #include "platform/signals.h"
 #include "platform/world/worldtable.h"
+#include "text/text.h"
 
 namespace {
 
@@ -88,13 +87,6 @@ std::uint64_t ClockSeed()
     return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
 }
 
-std::string Hex(std::uint64_t value)
-{
-    std::ostringstream text;
-    text << std::hex << std::setw(16) << std::setfill('0') << value;
-    return text.str();
-}
-
 // A run on a world table sends each game as it ends (`sender`), with the
 // initials entered for it or, when it asked for none, `initials`.
 struct WorldRun {
@@ -109,7 +101,7 @@ void SendGame(const kv::Game& g, kv::Machine& machine, WorldRun& world, kv::Demo
               kv::TableEntries& table)
 {
     kv::TableEntries now = kv::EntriesOf(g.HSLIST);
-    std::optional<std::string> initials = kv::InitialsEntered(table, now, g.s.score);
+    std::optional<std::string> initials = kv::InitialsEntered(table, now, g.s.progress.score);
     table = std::move(now);
     if (!initials)
         initials = world.initials;
@@ -146,10 +138,10 @@ int PlayWithDemo(kv::Machine& machine, const kv::RunSettings& settings, const kv
     else if (options.timedemo)
         std::cout << name << ": " << machine.frame() << " frames, " << seconds << " s, "
                   << (seconds > 0 ? machine.frame() / seconds : 0.0) << " frames per second, checksum "
-                  << Hex(replay.checksum) << "\n";
+                  << kv::Hex(replay.checksum, 16) << "\n";
     else
         std::cout << name << ": " << machine.frame() << " frames, in sync to the end, checksum "
-                  << Hex(replay.checksum) << "\n";
+                  << kv::Hex(replay.checksum, 16) << "\n";
     return status;
 }
 
@@ -189,7 +181,7 @@ int RunWithDemo(kv::Machine& machine, kv::RunSettings settings, const kv::Option
             return Worst(status, kv::EXIT_DUMP_FAILED);
         } else {
             std::cout << options.record->string() << ": " << made.end->frame << " frames recorded, checksum "
-                      << Hex(made.end->state) << "\n";
+                      << kv::Hex(made.end->state, 16) << "\n";
         }
     }
     return status;
@@ -257,6 +249,10 @@ int Run(int argc, char** argv)
             std::cerr << "kveltrim: " << error << "\n";
             return kv::EXIT_BAD_INPUT;
         }
+        if (std::optional<std::string> refused = kv::DemoArgumentsRefused(demo->args)) {
+            std::cerr << "kveltrim: " << options.play->string() << ": " << *refused << "\n";
+            return kv::EXIT_BAD_INPUT;
+        }
         settings.args = demo->args;
         seed = demo->seed;
         settings.tableInMemory = true;
@@ -266,6 +262,9 @@ int Run(int argc, char** argv)
         if (!options.limits.maxFrames && !options.limits.maxMs)
             options.limits.maxFrames = std::int64_t{demo->end->frame} + 1;
     }
+
+    if (std::optional<std::string> taken = kv::ArgumentsTaken(settings.args))
+        std::cerr << *taken;
 
     // A run on a world table: the table's session seeds it; without one it
     // plays as any other run, and says so.

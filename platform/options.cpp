@@ -1,12 +1,12 @@
 #include "platform/options.h"
 
-#include <charconv>
 #include <cstdint>
 #include <ostream>
 
 #include "files/utf8path.h"
 #include "platform/places.h"
 #include "platform/world/board.h"
+#include "text/text.h"
 
 #ifndef KVELTRIM_VERSION
 #define KVELTRIM_VERSION "0"
@@ -81,13 +81,6 @@ void PrintUsage(std::ostream& out)
     out << kUsage << SETTINGS_FILE_NAME << kUsageMiddle << PLAYER_DIR_NAME << kUsageEnd;
 }
 
-template <typename Number>
-bool ParseValue(const std::string& text, Number& value)
-{
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && end == text.data() + text.size();
-}
-
 } // namespace
 
 std::optional<int> ParseOptions(int argc, const char* const* argv, Options& options,
@@ -134,7 +127,7 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
             options.window.stats = true;
         } else if (name == "--scale") {
             int scale = 0;
-            if (!ParseValue(value, scale) || scale < 1 || scale > MAX_SCALE) {
+            if (!ParseNumber(value, scale) || scale < 1 || scale > MAX_SCALE) {
                 err << "kveltrim: bad value in " << arg << " (a whole number from 1 to " << MAX_SCALE << ")\n";
                 return 2;
             }
@@ -153,7 +146,7 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
             options.noConfig = true;
         } else if (name == "--seed") {
             std::uint64_t seed = 0;
-            good = ParseValue(value, seed);
+            good = ParseNumber(value, seed);
             options.seed = seed;
         } else if (name == "--script") {
             good = !value.empty();
@@ -184,7 +177,7 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
         } else if (name == "--max-frames" || name == "--max-ms") {
             std::int64_t limit = 0;
             std::int64_t most = name == "--max-frames" ? MAX_FRAME_NUMBER : MAX_RUN_MS;
-            good = ParseValue(value, limit) && limit >= 0 && limit <= most;
+            good = ParseNumber(value, limit) && limit >= 0 && limit <= most;
             if (!good) {
                 err << "kveltrim: bad value in " << arg << " (a whole number from 0 to " << most << ")\n";
                 PrintUsage(err);
@@ -264,20 +257,42 @@ std::optional<std::string> SpeedOutOfRange(const std::vector<std::string>& gameA
         return std::nullopt;
     // Read as the game reads it (blanks, a sign, digits), without the wrap.
     const std::string& text = gameArgs[0];
-    std::size_t i = text.find_first_not_of(" \t\n\v\f\r");
-    if (i == std::string::npos)
-        return std::nullopt;
-    bool negative = text[i] == '-';
-    if (text[i] == '-' || text[i] == '+')
-        ++i;
-    std::int64_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9' && value <= 100000; ++i)
-        value = value * 10 + (text[i] - '0');
-    if (negative)
-        value = -value;
-    if (value >= -32768 && value <= 32767)
+    if (ReadAtoi(text).fits16)
         return std::nullopt;
     return "kveltrim: the speed " + text + " is beyond what the game can count: give 20 to 32767 (33 is the designed pace)\n";
+}
+
+std::optional<std::string> DemoArgumentsRefused(const std::vector<std::string>& gameArgs)
+{
+    if (gameArgs.empty())
+        return "the demo gives the game no speed";
+    const std::string speed = Quoted(gameArgs[0]);
+    if (!ReadAtoi(gameArgs[0]).fits16)
+        return "the demo's speed " + speed + " is beyond what the game can count (20 to 32767)";
+    if (AtoI16(gameArgs[0]) < 20)
+        return "the demo's speed " + speed + " is one the game refuses (20 to 32767)";
+    return std::nullopt;
+}
+
+std::optional<std::string> ArgumentsTaken(const std::vector<std::string>& gameArgs)
+{
+    // A speed the game refuses is answered by its own messages.
+    if (gameArgs.empty() || AtoI16(gameArgs[0]) < 20)
+        return std::nullopt;
+    std::string said;
+    const std::int16_t speed = AtoI16(gameArgs[0]);
+    if (std::to_string(speed) != gameArgs[0])
+        said = "the speed " + Quoted(gameArgs[0]) + " as " + std::to_string(speed);
+    if (gameArgs.size() > 1) {
+        const std::int16_t level = AtoI16(gameArgs[1]);
+        const bool plays = level >= 1 && level <= 15;
+        if (!plays || std::to_string(level) != gameArgs[1])
+            said += (said.empty() ? "" : " and ") + std::string("the start level ") + Quoted(gameArgs[1]) + " as " +
+                    (plays ? std::to_string(level) : "none (1 to 15), so games start at level 1");
+    }
+    if (said.empty())
+        return std::nullopt;
+    return "kveltrim: the game takes " + said + "\n";
 }
 
 std::optional<Scaling> ScalingNamed(const std::string& name)

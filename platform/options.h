@@ -51,6 +51,17 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
 // or is not a number at all (the game's own messages answer that).
 std::optional<std::string> SpeedOutOfRange(const std::vector<std::string>& gameArgs);
 
+// A demo's game arguments, checked as the command line's are before the
+// game sees them: none when the game plays at its speed; else why not (the
+// caller names the demo).
+std::optional<std::string> DemoArgumentsRefused(const std::vector<std::string>& gameArgs);
+
+// The game's own reading of its arguments (atoi, a start level of 1 to 15
+// or none) takes "33x" as the speed 33 and a start level of 0 as none: one
+// line that says what it took from arguments that are not plainly that;
+// none when every argument is.
+std::optional<std::string> ArgumentsTaken(const std::vector<std::string>& gameArgs);
+
 // The launcher's line after the game's own speed messages: how to play.
 constexpr const char* HOW_TO_PLAY =
     "kveltrim: to play at the designed pace: kveltrim 33 (kveltrim --help lists the options)\n";

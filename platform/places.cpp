@@ -6,7 +6,8 @@
 #include <system_error>
 
 #ifdef _WIN32
-#include <windows.h>
+#include "files/winfile.h"
+
 #include <shlobj.h>
 #endif
 
@@ -106,6 +107,11 @@ std::optional<fs::path> PlayerDir(const char* xdgDataHome, const char* home)
 
 std::optional<std::string> MakeDirectory(const fs::path& dir)
 {
+#ifdef _WIN32
+    // Refused before any folder above it is made, so none is left behind.
+    if (std::optional<std::string> device = ReservedDeviceName(dir))
+        return ReservedNameMessage(*device);
+#endif
     std::error_code ec;
     if (fs::create_directories(dir, ec) || fs::is_directory(dir, ec))
         return std::nullopt;

@@ -41,16 +41,21 @@ run() { # NAME ARGS...
   mkdir -p "$dir" && cd "$dir"
   # One run starts from a table of ten empty entries, so every game enters it.
   [ "$dir" != "$work/e" ] || for i in 0 1 2 3 4 5 6 7 8 9; do printf 'ZZZ\0\0\0\0'; done > HI.TBL
-  "$kv" --headless --seed=7 --max-ms=600000 --script="$work/long.txt" "$@" >/dev/null 2>&1 || true
+  # Every run ends with status 0: any other is a fault to see, not a line of checksums.
+  "$kv" --headless --seed=7 --max-ms=600000 --script="$work/long.txt" "$@" >/dev/null 2>"$dir.err" || {
+    echo "rulecheck.sh: the game at $* ended with status $?: $(head -c 2000 "$dir.err")" >&2
+    return 1
+  }
   local dumps; dumps=$(ls d*.json d*.png 2>/dev/null | wc -l)
   printf '%-10s %s dumps %s HI.TBL %s\n' "$*" "$dumps" \
     "$(cat $(ls d* | sort) | sha256sum | cut -c1-16)" \
     "$( (cat HI.TBL 2>/dev/null || true) | sha256sum | cut -c1-16)"
 }
-run a 33 > "$work/a.out" &
-run b 33 6 > "$work/b.out" &
-run c 45 13 > "$work/c.out" &
-run d 33 15 'K#' > "$work/d.out" &
-run e 33 > "$work/e.out" &
-wait
+runs=()
+run a 33 > "$work/a.out" & runs+=($!)
+run b 33 6 > "$work/b.out" & runs+=($!)
+run c 45 13 > "$work/c.out" & runs+=($!)
+run d 33 15 'K#' > "$work/d.out" & runs+=($!)
+run e 33 > "$work/e.out" & runs+=($!)
+for pid in "${runs[@]}"; do wait "$pid"; done
 cat "$work"/[abcde].out

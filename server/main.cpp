@@ -211,6 +211,8 @@ int Serve(const Options& o)
     const int threads = std::min(o.workers + o.queue.value_or(4 * o.workers), 480) + 32;
     http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
     http.set_payload_max_length(kvserver::MAX_BODY_BYTES);
+    // Replies go out at once, not held back for the next packet.
+    http.set_tcp_nodelay(true);
     http.set_logger(LogRequest);
     // Pages of the origins given may call the API; others get no CORS headers.
     http.set_pre_routing_handler([&o](const httplib::Request& req, httplib::Response& res) {

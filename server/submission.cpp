@@ -186,8 +186,10 @@ bool Extends(const kv::Demo& now, const kv::Demo& before)
         return false;
     if (before.reads.size() > now.reads.size() || before.checks.size() > now.checks.size())
         return false;
-    return std::equal(before.reads.begin(), before.reads.end(), now.reads.begin(), SameRead) &&
-           std::equal(before.checks.begin(), before.checks.end(), now.checks.begin(), SameCheck) &&
+    for (std::size_t i = 0; i < before.reads.size(); ++i)
+        if (!SameRead(before.reads[i], now.reads[i]))
+            return false;
+    return std::equal(before.checks.begin(), before.checks.end(), now.checks.begin(), SameCheck) &&
            (!before.end || !now.end || now.end->frame >= before.end->frame);
 }
 

@@ -63,22 +63,22 @@ TEST(SpriteFile, EveryPartLandsInItsBankInReadOrder)
 
     for (std::size_t frame = 0; frame < 11; ++frame)
         for (std::size_t p = 0; p < 256; ++p)
-            ASSERT_EQ(s.explmaps[p][frame], Marker(EXPL_AT + frame * 256 + p)) << frame << " " << p;
+            ASSERT_EQ(s.sprites.explmaps[p][frame], Marker(EXPL_AT + frame * 256 + p)) << frame << " " << p;
     // 22 rows of 23 columns a frame: 506 bytes, not the bank's 529 entries.
     for (std::size_t frame = 0; frame < 2; ++frame) {
         for (std::size_t p = 0; p < 22 * 23; ++p)
-            ASSERT_EQ(s.ship[p][frame], Marker(SHIP_AT + frame * 506 + p)) << frame << " " << p;
+            ASSERT_EQ(s.sprites.ship[p][frame], Marker(SHIP_AT + frame * 506 + p)) << frame << " " << p;
         for (std::size_t p = 22 * 23; p < 529; ++p)
-            ASSERT_EQ(s.ship[p][frame], 0) << frame << " " << p;
+            ASSERT_EQ(s.sprites.ship[p][frame], 0) << frame << " " << p;
     }
     for (std::size_t p = 0; p < 63; ++p)
-        ASSERT_EQ(s.shot[p], Marker(SHOT_AT + p)) << p;
+        ASSERT_EQ(s.sprites.shot[p], Marker(SHOT_AT + p)) << p;
     for (std::size_t p = 0; p < 18; ++p)
-        ASSERT_EQ(s.bomb_bmp[p], static_cast<u8>(Marker(BOMB_AT + p) + 2)) << p;
+        ASSERT_EQ(s.sprites.bomb_bmp[p], static_cast<u8>(Marker(BOMB_AT + p) + 2)) << p;
     for (std::size_t p = 0; p < 64; ++p)
-        ASSERT_EQ(s.extr_ship[p], Marker(XSHIP_AT + p)) << p;
+        ASSERT_EQ(s.sprites.extr_ship[p], Marker(XSHIP_AT + p)) << p;
     for (std::size_t p = 0; p < 100; ++p)
-        ASSERT_EQ(s.extr_shot[p], Marker(XSHOT_AT + p)) << p;
+        ASSERT_EQ(s.sprites.extr_shot[p], Marker(XSHOT_AT + p)) << p;
     // Signed 16-bit codes, little-endian.
     for (std::size_t p = 0; p < 650; ++p)
         ASSERT_EQ(rig.g->skull[p],
@@ -88,7 +88,7 @@ TEST(SpriteFile, EveryPartLandsInItsBankInReadOrder)
                   static_cast<i16>(Marker(BALL_AT + 2 * p) | (Marker(BALL_AT + 2 * p + 1) << 8))) << p;
     // The icon is the last part: its last byte is the file's last.
     for (std::size_t p = 0; p < 72; ++p)
-        ASSERT_EQ(s.sm_ship[p], Marker(SMSHIP_AT + p)) << p;
+        ASSERT_EQ(s.sprites.sm_ship[p], Marker(SMSHIP_AT + p)) << p;
     EXPECT_EQ(SMSHIP_AT + 72, kv::SPRITES_SIZE);
 }
 
@@ -116,10 +116,10 @@ TEST(SpriteFile, BombColoursAreTwoHigherExceptZero)
         files.sprites[BOMB_AT + i] = cases[i].file;
     Rig rig{Over(files)};
     for (std::size_t i = 0; i < std::size(cases); ++i)
-        EXPECT_EQ(rig.g->s.bomb_bmp[i], cases[i].bank) << "file byte " << int(cases[i].file);
+        EXPECT_EQ(rig.g->s.sprites.bomb_bmp[i], cases[i].bank) << "file byte " << int(cases[i].file);
     // The bytes around the bomb are not touched by the rule.
-    EXPECT_EQ(rig.g->s.shot[62], 0);
-    EXPECT_EQ(rig.g->s.extr_ship[0], 0);
+    EXPECT_EQ(rig.g->s.sprites.shot[62], 0);
+    EXPECT_EQ(rig.g->s.sprites.extr_ship[0], 0);
 }
 
 TEST(SpriteFile, ExplosionFrame11IsAllZeroAndErasesItsSquare)
@@ -129,12 +129,12 @@ TEST(SpriteFile, ExplosionFrame11IsAllZeroAndErasesItsSquare)
         files.sprites[at] = 0xAB;
     Rig rig{Over(files)};
     // Frame 11 is not in the file: the loader clears it, whatever it held.
-    for (auto& pixel : rig.g->s.explmaps)
+    for (auto& pixel : rig.g->s.sprites.explmaps)
         pixel[11] = 0xCD;
     kv::LoadSprites(*rig.g);
     for (std::size_t p = 0; p < 256; ++p) {
-        ASSERT_EQ(rig.g->s.explmaps[p][10], 0xAB) << p;
-        ASSERT_EQ(rig.g->s.explmaps[p][11], 0) << p;
+        ASSERT_EQ(rig.g->s.sprites.explmaps[p][10], 0xAB) << p;
+        ASSERT_EQ(rig.g->s.sprites.explmaps[p][11], 0) << p;
     }
     kv::Machine& m = rig.m;
     Fill(m, 7);
@@ -176,7 +176,7 @@ TEST(BallDrawing, CodesBecomePixels)
             else if (which == 1)
                 kv::drawhitball(g, X, Y);
             else
-                kv::_drawball(g, X, Y);
+                kv::eraseball(g, X, Y);
             int want = which == 0 ? c.drawball : which == 1 ? c.hitball : c.erased;
             EXPECT_EQ(rig.m.get(X + C, Y + R), want) << "code " << c.code << " col " << c.col << " function " << which;
             EXPECT_EQ(Count(rig.m, [](int, int, u8 v) { return v != BG; }), want == BG ? 0u : 1u)
@@ -210,7 +210,7 @@ TEST(SkullDrawing, MinusOneIsTransparentAndZeroIsBlack)
         {0x1234, 74, 0x34, 74},
         {-2, 4, 254, 4},
         {256, 74, 0, 74},       // low byte 0, yet not code 0
-        {130, 0, 130, 0},       // _drawskull in colour 0 erases
+        {130, 0, 130, 0},       // drawskullsilhouette in colour 0 erases
         {130, 330, 130, 74},    // the low 8 bits of col (330 = 256 + 74)
     };
     Rig rig;
@@ -224,7 +224,7 @@ TEST(SkullDrawing, MinusOneIsTransparentAndZeroIsBlack)
                 if (which == 0)
                     kv::drawskull(g, X, Y);
                 else
-                    kv::_drawskull(g, X, Y, c.col);
+                    kv::drawskullsilhouette(g, X, Y, c.col);
                 int want = which == 0 ? c.drawskull : c.silhouette;
                 EXPECT_EQ(rig.m.get(X + col, Y + r), want) << "code " << c.code << " cell " << r << "," << col;
                 EXPECT_EQ(Count(rig.m, [](int, int, u8 v) { return v != BG; }), want == BG ? 0u : 1u)
@@ -403,10 +403,9 @@ TEST(LetterDrawing, EachVariantHasItsColoursAndItsWaitOnTheClock)
     };
     const Case cases[] = {
         {"drawletter", [](kv::Game& g, const kv::Letter& l) { kv::drawletter(g, 40, 60, l, 33); }, 33, -1, 0},
-        {"drawdelayedletter", [](kv::Game& g, const kv::Letter& l) { kv::drawdelayedletter(g, 40, 60, l, 33); }, 33, -1, 50},
         {"drawdoubleletter", [](kv::Game& g, const kv::Letter& l) { kv::drawdoubleletter(g, 40, 60, l); }, 77, 80, 0},
         {"drawdelayeddoubleletter", [](kv::Game& g, const kv::Letter& l) { kv::drawdelayeddoubleletter(g, 40, 60, l); }, 200, 201, 100},
-        {"_drawdelayeddoubleletter", [](kv::Game& g, const kv::Letter& l) { kv::_drawdelayeddoubleletter(g, 40, 60, l); }, 201, 202, 200},
+        {"drawemphasisletter", [](kv::Game& g, const kv::Letter& l) { kv::drawemphasisletter(g, 40, 60, l); }, 201, 202, 200},
     };
     Rig rig;
     const kv::Letter letter = TestLetter();
@@ -525,14 +524,14 @@ TEST(ShortData, ReadsNeverGoPastWhatWasRead)
     kv::DataFiles empty;
     Rig rig{Over(empty)};
     kv::Game& g = *rig.g;
-    for (const auto& pixel : g.s.explmaps)
+    for (const auto& pixel : g.s.sprites.explmaps)
         for (u8 v : pixel)
             ASSERT_EQ(v, 0);
     for (i16 v : g.skull)
         ASSERT_EQ(v, 0);
     for (i16 v : g.ball)
         ASSERT_EQ(v, 0);
-    for (u8 v : g.s.sm_ship)
+    for (u8 v : g.s.sprites.sm_ship)
         ASSERT_EQ(v, 0);
     for (const kv::Letter* l : RecordOrder(g.letters))
         ASSERT_EQ(*l, kv::Letter{});

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <optional>
 #include <set>
+#include <sstream>
 
 #include "demo/demoplayer.h"
 #include "demo/demorecorder.h"
@@ -71,17 +72,17 @@ struct Seen {
     void Frame(const kv::Game& g)
     {
         const kv::GameState& s = g.s;
-        levels.insert(s.level);
-        stages.insert(s.stage);
-        if (s.stage == 2)
+        levels.insert(s.progress.level);
+        stages.insert(kvtest::StageNo(s.progress.stage));
+        if (s.progress.stage == kv::Stage::Fortress)
             for (const auto& cannon : kv::CANNONS) {
                 std::uint8_t c = g.m.get(cannon.beam, 120);
                 beams |= c == 9 || c == 10;
             }
         if (started) {
-            shipsLost += pre.SHIP_HIT == 0 && s.SHIP_HIT == 1;
-            bool ship = pre.extr_shipx != 0 && s.extr_shipx == 0 && s.extr_shipy > 0 && s.extr_shipy <= 170;
-            bool shot = pre.extr_shotx != 0 && s.extr_shotx == 0 && s.extr_shoty > 0 && s.extr_shoty <= 170;
+            shipsLost += pre.ship.SHIP_HIT == 0 && s.ship.SHIP_HIT == 1;
+            bool ship = pre.pickups.extr_shipx != 0 && s.pickups.extr_shipx == 0 && s.pickups.extr_shipy > 0 && s.pickups.extr_shipy <= 170;
+            bool shot = pre.pickups.extr_shotx != 0 && s.pickups.extr_shotx == 0 && s.pickups.extr_shoty > 0 && s.pickups.extr_shoty <= 170;
             pickupsCaught += ship || shot;
         }
         pre = s;
@@ -89,7 +90,7 @@ struct Seen {
     }
     void Wait(const kv::Game& g)
     {
-        won |= g.s.CLEARED == 1;
+        won |= g.s.run.CLEARED == 1;
         initials |= kvtest::ShowsText(g.m, 8, 10, "YOU'VE GOT A NEW HIGHSCORE!");
     }
 
@@ -119,7 +120,7 @@ std::string Replay(const kv::Demo& demo, Seen& seen, std::vector<kv::i32>* ended
         host.afterWait = [&seen, &g] { seen.Wait(g); };
     };
     if (ended)
-        settings.gameEnded = [ended](const kv::Game& g) { ended->push_back(g.s.score); };
+        settings.gameEnded = [ended](const kv::Game& g) { ended->push_back(g.s.progress.score); };
     kv::GameMain(m, settings);
     if (!player.drift().empty())
         return player.drift();
@@ -213,18 +214,18 @@ TEST(Demos, GameOverWithInitialsReplaysInSync)
         };
         run.host.afterWait = [&] {
             std::int64_t now = g.m.nowUs();
-            playing &= g.s.slutt == 0;
+            playing &= g.s.run.slutt == 0;
             // The game over asks for initials before the frame loop ends.
             if (!typed && kvtest::ShowsText(g.m, 8, 10, "YOU'VE GOT A NEW HIGHSCORE!")) {
                 promptSince = promptSince < 0 ? now : promptSince;
-                score = g.s.score;
+                score = g.s.progress.score;
                 if (now >= promptSince + 300'000) {
                     typed = true;
                     for (char c : {'D', 'E', 'M'})
                         kvtest::Press(g.m, *kv::scan::forChar(c));
                 }
             }
-            if (!playing && g.s.score == 0 && kvtest::TitleShown(g)) {
+            if (!playing && g.s.progress.score == 0 && kvtest::TitleShown(g)) {
                 if (titleSince < 0) {
                     titleSince = now;
                     ++titles;
@@ -270,8 +271,8 @@ TEST(Demos, TheDemoSoFarAtEachGamesEndReplaysInSyncToThere)
                 if (escDown) {
                     escDown = false;
                     g.m.keyUp(kv::scan::ESC);
-                } else if (++frames % 800 == 0 && g.s.score > 0) {
-                    scores.push_back(g.s.score);
+                } else if (++frames % 800 == 0 && g.s.progress.score > 0) {
+                    scores.push_back(g.s.progress.score);
                     escDown = true;
                     g.m.keyDown(kv::scan::ESC, 27);
                 } else {
@@ -279,7 +280,7 @@ TEST(Demos, TheDemoSoFarAtEachGamesEndReplaysInSyncToThere)
                 }
             };
             run.host.afterWait = [&] {
-                if (g.s.score != 0 || !kvtest::TitleShown(g))
+                if (g.s.progress.score != 0 || !kvtest::TitleShown(g))
                     return;
                 std::int64_t now = g.m.nowUs();
                 if (titleSince < 0) {
@@ -312,10 +313,10 @@ TEST(Demos, TheDemoSoFarAtEachGamesEndReplaysInSyncToThere)
     const kv::Demo& first = soFar[0];
     const kv::Demo& second = soFar[1];
     ASSERT_LE(first.reads.size(), second.reads.size());
-    EXPECT_TRUE(std::equal(first.reads.begin(), first.reads.end(), second.reads.begin(),
-                           [](const kv::DemoRead& a, const kv::DemoRead& b) {
-                               return a.index == b.index && a.kind == b.kind && a.value == b.value;
-                           }));
+    for (std::size_t i = 0; i < first.reads.size(); ++i) {
+        kv::DemoRead a = first.reads[i], b = second.reads[i];
+        ASSERT_TRUE(a.index == b.index && a.frame == b.frame && a.kind == b.kind && a.value == b.value) << "read " << i;
+    }
     EXPECT_EQ(Replay(whole), "");
 }
 
@@ -404,6 +405,76 @@ TEST(Demos, ARecordedRunReplaysAndAnEditedInputIsReportedAtItsFrameAndFields)
         << unclosed.out;
 }
 
+// The demo with its fields line cut to the first `keep` fields, and its
+// checks to the hashes of those.
+void KeepFirstFields(std::string& text, std::size_t keep)
+{
+    std::istringstream lines(text);
+    std::string out, line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string tag, word;
+        words >> tag;
+        std::vector<std::string> kept{tag};
+        for (std::size_t n = 0; words >> word; ++n) {
+            bool check = tag == "c" || tag == "end";
+            if ((tag == "fields" && n < keep) || (check && (n < 3 || std::stoul(word) < keep)) ||
+                (tag != "fields" && !check))
+                kept.push_back(word);
+        }
+        for (std::size_t i = 0; i < kept.size(); ++i)
+            out += (i ? " " : "") + kept[i];
+        out += '\n';
+    }
+    text = out;
+}
+
+TEST(Demos, ADemoThatNamesOnlySomeFieldsIsNeverCalledInSync)
+{
+    // Its checks hash two fields: an edit of its reads that the whole demo
+    // reports at frame 100 changes neither, and was once replayed as in
+    // sync to the end with status 0, its end state never compared.
+    ScriptedDemo run;
+    ASSERT_EQ(run.recorded.status, 0) << run.recorded.out;
+    kvtest::Rig rig;
+    const std::size_t fields = kv::HashState(*rig.g).fields.size();
+    struct Case { const char* what; bool editReads; };
+    for (const Case& c : {Case{"as recorded", false}, Case{"its reads edited", true}}) {
+        kvtest::Result played = run.Play([&](std::string& text) {
+            KeepFirstFields(text, 2);
+            if (c.editReads) {
+                std::size_t line = text.find("\nr 30 ");
+                ASSERT_NE(line, std::string::npos);
+                text.replace(text.find("p52", line), 3, "p51");
+            }
+        });
+        EXPECT_EQ(played.status, 4) << c.what << ": " << played.out;
+        EXPECT_EQ(played.out.find("in sync to the end"), std::string::npos) << c.what << ": " << played.out;
+        EXPECT_NE(played.out.find("edited.dem: the demo checked 2 of this build's " + std::to_string(fields) +
+                                  " fields to its end (frame 300), and not the whole state"),
+                  std::string::npos)
+            << c.what << ": " << played.out;
+        kvtest::Result timed = RunProgram(run.dir, "--timedemo=edited.dem");
+        EXPECT_EQ(timed.status, 4) << c.what << ": " << timed.out;
+    }
+}
+
+TEST(Demos, FieldNamesInADriftMessageAreEscapedAndCut)
+{
+    // A field name is a word of the file: an escape sequence in it once
+    // reached the terminal, and a drift message was one 62 MB line.
+    ScriptedDemo run;
+    kvtest::Result played = run.Play([](std::string& text) {
+        // The first field renamed: this build has no field of that name.
+        std::size_t name = text.find("\nfields ") + 8;
+        text.replace(name, text.find(' ', name) - name, "\x1b]52;c;aGk=\x07" + std::string(1 << 20, 'N'));
+    });
+    EXPECT_EQ(played.status, 4) << played.out.substr(0, 400);
+    EXPECT_EQ(played.out.find('\x1b'), std::string::npos);
+    EXPECT_NE(played.out.find("fields differ: \\x1B]52;c;aGk=\\x07NNN"), std::string::npos) << played.out.substr(0, 400);
+    EXPECT_LT(played.out.size(), 2000u) << played.out.substr(0, 400);
+}
+
 TEST(Demos, DemosOfAnotherVersionOrCutShortAreRefused)
 {
     ScriptedDemo run;
@@ -427,6 +498,32 @@ TEST(Demos, DemosOfAnotherVersionOrCutShortAreRefused)
     kvtest::Result clash = RunProgram(run.dir, "--play=run.dem --seed=3");
     EXPECT_EQ(clash.status, 2);
     EXPECT_NE(clash.out.find("--seed cannot go with --play"), std::string::npos) << clash.out;
+}
+
+TEST(Demos, ADemosArgumentsAreCheckedAsTheCommandLinesAre)
+{
+    // "args 65569" once played as 33 (the 16-bit wrap), and "args 32768"
+    // ended with the advice for the command line; now each is refused
+    // before the game, with the demo's name.
+    ScriptedDemo run;
+    struct Case { const char* args; const char* message; };
+    const Case cases[] = {
+        {"args 65569", "edited.dem: the demo's speed \"65569\" is beyond what the game can count (20 to 32767)"},
+        {"args 32768", "edited.dem: the demo's speed \"32768\" is beyond what the game can count"},
+        {"args 19", "edited.dem: the demo's speed \"19\" is one the game refuses (20 to 32767)"},
+        {"args abc", "edited.dem: the demo's speed \"abc\" is one the game refuses"},
+        {"args %1B]0;x%07", "edited.dem: the demo's speed \"\\x1B]0;x\\x07\" is one the game refuses"},
+        {"args", "edited.dem: the demo gives the game no speed"},
+    };
+    for (const Case& c : cases) {
+        kvtest::Result played = run.Play([&](std::string& text) {
+            std::size_t line = text.find("\nargs ") + 1;
+            text.replace(line, text.find('\n', line) - line, c.args);
+        });
+        EXPECT_EQ(played.status, 2) << c.args << ": " << played.out;
+        EXPECT_NE(played.out.find(c.message), std::string::npos) << c.args << ": " << played.out;
+        EXPECT_EQ(played.out.find("kveltrim 33 (kveltrim --help"), std::string::npos) << c.args << ": " << played.out;
+    }
 }
 
 // The text keeps every argument byte, the table and each read and check.
@@ -510,11 +607,22 @@ TEST(Demos, BoundsAndMalformedChecksAreRefusedWithTheirReason)
         {"args 33", "args 33 " + std::string(kv::MAX_DEMO_ARG_BYTES + 1, 'x'), "line 2: too many or too long"},
         {"c 100 5", "c 0 5", "line 6: bad check: at frame 0"},
         {"0:1 1:2", "0:1", "line 6: bad check: the first check gives every field"},
+        // Reads count to 2^54 - 1 at most: an index, kind and value in 64 bits.
+        {"c 100 5", "r 1 18014398509481983p1\nc 100 5", ""},
+        {"c 100 5", "r 1 18014398509481984p1\nc 100 5", "line 6: bad read 18014398509481984p1"},
+        {"c 100 5", "r 1 18014398509481983p1 1p2\nc 100 5", "line 6: bad read 1p2"},
     };
     for (const Case& c : cases) {
         std::string text = head + body;
         text.replace(text.find(c.from), c.from.size(), c.to);
-        EXPECT_FALSE(kv::ParseDemo(text, error)) << c.message;
+        std::optional<kv::Demo> parsed = kv::ParseDemo(text, error);
+        if (c.message.empty()) {
+            ASSERT_TRUE(parsed) << error;
+            EXPECT_EQ(parsed->reads[0].index, kv::MAX_DEMO_READ_INDEX);
+            EXPECT_EQ(parsed->reads[0].value, 1);
+            continue;
+        }
+        EXPECT_FALSE(parsed) << c.message;
         EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
     }
 }
@@ -544,8 +652,8 @@ TEST(Demos, TheHashMemoGivesTheSameHashesAsHashingAnew)
     };
     std::uint64_t first = same("first check");
     EXPECT_EQ(same("nothing changed"), first);
-    rig.g->s.wav[7][624][1] ^= 1;
+    rig.g->s.paths.wav[7][624][1] ^= 1;
     EXPECT_NE(same("the last point of the wave-path table changed"), first);
-    rig.g->s.wav[7][624][1] ^= 1;
+    rig.g->s.paths.wav[7][624][1] ^= 1;
     EXPECT_EQ(same("changed back"), first);
 }

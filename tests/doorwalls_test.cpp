@@ -17,7 +17,7 @@ struct DoorWalls {
     {
         ++frame;
         kv::DoorWallStep(g);
-        if (!s.SHIP_HIT)
+        if (!s.ship.SHIP_HIT)
             kv::WallHitTest(g);
     }
     void RunTo(int last)
@@ -27,15 +27,15 @@ struct DoorWalls {
     }
     void Shot(kv::i16 x, kv::i16 y)
     {
-        s.shotx[0] = x;
-        s.shoty[0] = y;
-        s.ant_shots = 1;
-        s.hits = 0;
+        s.shots.shotx[0] = x;
+        s.shots.shoty[0] = y;
+        s.shots.ant_shots = 1;
+        s.shots.hits = 0;
     }
     bool Stopped()
     {
         kv::DoorWallShotTest(g, 0);
-        return s.hits == 1;
+        return s.shots.hits == 1;
     }
 
     Rig rig;
@@ -112,33 +112,33 @@ TEST(DoorWalls, TheDrawnGapClosesInToTheTablesGap)
 {
     // Table row 0 (40..280) on wall 1.
     DoorWalls a;
-    a.s.shipx = 100;
+    a.s.ship.shipx = 100;
     a.RunTo(12);
-    EXPECT_EQ(a.s.x1start, 39);
-    EXPECT_EQ(a.s.x1slutt, 280);
+    EXPECT_EQ(a.s.walls.x1start, 39);
+    EXPECT_EQ(a.s.walls.x1slutt, 280);
     a.RunTo(13);
-    EXPECT_EQ(a.s.x1start, 42);
+    EXPECT_EQ(a.s.walls.x1start, 42);
     a.RunTo(100);
-    EXPECT_EQ(a.s.x1start, 42);
-    EXPECT_EQ(a.s.x1slutt, 280);
+    EXPECT_EQ(a.s.walls.x1start, 42);
+    EXPECT_EQ(a.s.walls.x1slutt, 280);
 
     // Table row 5 (260..300) on wall 2, started at once.
     DoorWalls b;
-    b.s.shipx = 100;
-    b.s.cntx2 = 5;
-    b.s.del = 0;
+    b.s.ship.shipx = 100;
+    b.s.walls.cntx2 = 5;
+    b.s.walls.del = 0;
     b.RunTo(6);
-    EXPECT_EQ(b.s.x2slutt, 298);
+    EXPECT_EQ(b.s.walls.x2slutt, 298);
     b.RunTo(85);
-    EXPECT_EQ(b.s.x2start, 258);
+    EXPECT_EQ(b.s.walls.x2start, 258);
     b.RunTo(86);
-    EXPECT_EQ(b.s.x2start, 261);
+    EXPECT_EQ(b.s.walls.x2start, 261);
     b.RunTo(120);
-    EXPECT_EQ(b.s.x2start, 261);
-    EXPECT_EQ(b.s.x2slutt, 298);
+    EXPECT_EQ(b.s.walls.x2start, 261);
+    EXPECT_EQ(b.s.walls.x2slutt, 298);
     // The posts stand at the drawn edges: the wall was drawn at row hyp - 1.
-    EXPECT_EQ(b.g.m.get(261, b.s.hyp2 - 2), 22);
-    EXPECT_EQ(b.g.m.get(297, b.s.hyp2 + 6), 22);
+    EXPECT_EQ(b.g.m.get(261, b.s.walls.hyp2 - 2), 22);
+    EXPECT_EQ(b.g.m.get(297, b.s.walls.hyp2 + 6), 22);
 }
 
 TEST(DoorWalls, SafeAndHitPositionsForTableRow3)
@@ -146,14 +146,14 @@ TEST(DoorWalls, SafeAndHitPositionsForTableRow3)
     struct Case { kv::i16 shipx; bool hit; };
     for (Case c : {Case{150, false}, Case{167, false}, Case{149, true}, Case{168, true}}) {
         DoorWalls w;
-        w.s.cntx2 = 3;
-        w.s.hyp2 = 160;
-        w.s.hyp1 = 50;
-        w.s.shipx = c.shipx;
-        w.s.SHIPS = 2;
+        w.s.walls.cntx2 = 3;
+        w.s.walls.hyp2 = 160;
+        w.s.walls.hyp1 = 50;
+        w.s.ship.shipx = c.shipx;
+        w.s.ship.SHIPS = 2;
         kv::WallHitTest(w.g);
-        EXPECT_EQ(w.s.SHIP_HIT, c.hit ? 1 : 0) << "shipx " << c.shipx;
-        EXPECT_EQ(w.s.SHIPS, c.hit ? 1 : 2);
+        EXPECT_EQ(w.s.ship.SHIP_HIT, c.hit ? 1 : 0) << "shipx " << c.shipx;
+        EXPECT_EQ(w.s.ship.SHIPS, c.hit ? 1 : 2);
         EXPECT_EQ(w.g.m.dac[0], c.hit ? (std::array<std::uint8_t, 3>{60, 60, 60}) : (std::array<std::uint8_t, 3>{0, 0, 0}));
     }
     struct ShotCase { kv::i16 shotx, shoty; bool stopped; };
@@ -161,22 +161,22 @@ TEST(DoorWalls, SafeAndHitPositionsForTableRow3)
                        ShotCase{172, 103, true}, ShotCase{20, 100, false}, ShotCase{20, 101, true},
                        ShotCase{20, 105, true}, ShotCase{20, 106, false}}) {
         DoorWalls w;
-        w.s.cntx2 = 3;
-        w.s.hyp2 = 100;
-        w.s.hyp1 = 30;
+        w.s.walls.cntx2 = 3;
+        w.s.walls.hyp2 = 100;
+        w.s.walls.hyp1 = 30;
         w.g.m.put(c.shotx + 2, c.shoty + 1, 230);
         w.Shot(c.shotx, c.shoty);
         EXPECT_EQ(w.Stopped(), c.stopped) << c.shotx << ", " << c.shoty;
-        EXPECT_EQ(w.s.ant_shots, c.stopped ? 0 : 1);
+        EXPECT_EQ(w.s.shots.ant_shots, c.stopped ? 0 : 1);
         EXPECT_EQ(w.g.m.get(c.shotx + 2, c.shoty + 1), c.stopped ? 0 : 230);
-        EXPECT_EQ(w.s.score, 0);
+        EXPECT_EQ(w.s.progress.score, 0);
     }
 }
 
 TEST(DoorWalls, ShotsMeetWall2AlsoBeforeItStarts)
 {
     DoorWalls w; // wall 2 waits at row 2 with table row 1 (80..240)
-    w.s.hyp1 = 120;
+    w.s.walls.hyp1 = 120;
     w.Shot(20, 5);
     EXPECT_TRUE(w.Stopped());
     w.Shot(100, 5);
@@ -189,11 +189,11 @@ TEST(DoorWalls, TheHitTestUsesTheTablesEdgesNotTheDrawnOnes)
     for (Case c : {Case{42, 40, false}, Case{3, 39, true}, Case{3, 40, false}, Case{42, 257, false},
                    Case{42, 258, true}}) {
         DoorWalls w;
-        w.s.hyp1 = 149;
-        w.s.x1start = c.drawnstart;
-        w.s.shipx = c.shipx;
+        w.s.walls.hyp1 = 149;
+        w.s.walls.x1start = c.drawnstart;
+        w.s.ship.shipx = c.shipx;
         kv::WallHitTest(w.g);
-        EXPECT_EQ(w.s.SHIP_HIT, c.hit ? 1 : 0) << c.drawnstart << " " << c.shipx;
+        EXPECT_EQ(w.s.ship.SHIP_HIT, c.hit ? 1 : 0) << c.drawnstart << " " << c.shipx;
     }
 }
 
@@ -204,13 +204,13 @@ TEST(DoorWalls, TheHitTestTakesTheWallInTheShipsBand)
     // under wall 2 (table row 1, safe 80..217); wall 1 is taken first.
     for (Case c : {Case{149, 160, false}, Case{148, 160, true}, Case{148, 148, false}, Case{30, 149, true}}) {
         DoorWalls w;
-        w.s.hyp1 = c.hyp1;
-        w.s.hyp2 = c.hyp2;
-        w.s.shipx = 250;
-        w.s.SHIPS = 0;
+        w.s.walls.hyp1 = c.hyp1;
+        w.s.walls.hyp2 = c.hyp2;
+        w.s.ship.shipx = 250;
+        w.s.ship.SHIPS = 0;
         kv::WallHitTest(w.g);
-        EXPECT_EQ(w.s.SHIP_HIT, c.hit ? 1 : 0) << c.hyp1 << " " << c.hyp2;
-        EXPECT_EQ(w.s.SHIPS, 0);
+        EXPECT_EQ(w.s.ship.SHIP_HIT, c.hit ? 1 : 0) << c.hyp1 << " " << c.hyp2;
+        EXPECT_EQ(w.s.ship.SHIPS, 0);
     }
 }
 
@@ -219,77 +219,77 @@ TEST(DoorWalls, AShipStandingStillMeetsTheFirstGapItIsOutsideOf)
     // Rows 0 to 3 all have the ship at 150 inside their gaps; row 4 (220..260)
     // reaches the ship's band when drawn at row 148, 147 frames after it starts.
     DoorWalls w;
-    w.s.shipx = 150;
+    w.s.ship.shipx = 150;
     w.RunTo(482);
-    EXPECT_EQ(w.s.SHIP_HIT, 0);
+    EXPECT_EQ(w.s.ship.SHIP_HIT, 0);
     w.RunTo(483);
-    EXPECT_EQ(w.s.SHIP_HIT, 1);
-    EXPECT_EQ(w.s.cntx1, 4);
-    EXPECT_EQ(w.s.hyp1, 149);
+    EXPECT_EQ(w.s.ship.SHIP_HIT, 1);
+    EXPECT_EQ(w.s.walls.cntx1, 4);
+    EXPECT_EQ(w.s.walls.hyp1, 149);
     // The walls stand still while the ship explodes.
     auto before = w.s;
     w.RunTo(600);
-    EXPECT_EQ(w.s.hyp1, before.hyp1);
-    EXPECT_EQ(w.s.hyp2, before.hyp2);
-    EXPECT_EQ(w.s.x1start, before.x1start);
-    EXPECT_EQ(w.s.del, before.del);
+    EXPECT_EQ(w.s.walls.hyp1, before.walls.hyp1);
+    EXPECT_EQ(w.s.walls.hyp2, before.walls.hyp2);
+    EXPECT_EQ(w.s.walls.x1start, before.walls.x1start);
+    EXPECT_EQ(w.s.walls.del, before.walls.del);
 }
 
 TEST(DoorWalls, WithoutALossTheGameIsWonInFrame2269With1625Points)
 {
     DoorWalls w;
-    while (!w.s.slutt && w.frame < 3000) {
+    while (!w.s.run.slutt && w.frame < 3000) {
         // The ship stands in the gap of the wall that comes down next.
-        kv::i16 c = w.s.hyp1 >= w.s.hyp2 || w.s.del ? w.s.cntx1 : w.s.cntx2;
+        kv::i16 c = w.s.walls.hyp1 >= w.s.walls.hyp2 || w.s.walls.del ? w.s.walls.cntx1 : w.s.walls.cntx2;
         if (c <= 26)
-            w.s.shipx = w.s.hxdoor[static_cast<std::size_t>(c)][0];
+            w.s.ship.shipx = w.s.walls.hxdoor[static_cast<std::size_t>(c)][0];
         w.Frame();
-        ASSERT_EQ(w.s.SHIP_HIT, 0) << "frame " << w.frame;
+        ASSERT_EQ(w.s.ship.SHIP_HIT, 0) << "frame " << w.frame;
         // Wall 1 comes down with table row 2k in frames 168k + 1 .. 168k + 168,
         // wall 2 with row 2k + 1 in frames 168k + 86 .. 168k + 253.
         if (w.frame % 168 == 0) {
-            EXPECT_EQ(w.s.hyp1, 2);
-            EXPECT_EQ(w.s.cntx1, w.frame / 168 * 2);
+            EXPECT_EQ(w.s.walls.hyp1, 2);
+            EXPECT_EQ(w.s.walls.cntx1, w.frame / 168 * 2);
         }
         if (w.frame >= 85 && (w.frame - 85) % 168 == 0) {
-            EXPECT_EQ(w.s.hyp2, 2);
-            EXPECT_EQ(w.s.cntx2, (w.frame - 85) / 168 * 2 + 1);
+            EXPECT_EQ(w.s.walls.hyp2, 2);
+            EXPECT_EQ(w.s.walls.cntx2, (w.frame - 85) / 168 * 2 + 1);
         }
         if (w.frame == 2268) {
-            EXPECT_EQ(w.s.CLEARED, 0);
+            EXPECT_EQ(w.s.run.CLEARED, 0);
         }
     }
     EXPECT_EQ(w.frame, 2269);
-    EXPECT_EQ(w.s.slutt, 1);
-    EXPECT_EQ(w.s.CLEARED, 1);
-    EXPECT_EQ(w.s.score, 1625);
+    EXPECT_EQ(w.s.run.slutt, 1);
+    EXPECT_EQ(w.s.run.CLEARED, 1);
+    EXPECT_EQ(w.s.progress.score, 1625);
     EXPECT_TRUE(kvtest::ShowsScore(w.g));
-    EXPECT_EQ(w.s.cntx2, 27);
-    EXPECT_EQ(w.s.cntx1, 26);
+    EXPECT_EQ(w.s.walls.cntx2, 27);
+    EXPECT_EQ(w.s.walls.cntx1, 26);
 }
 
 TEST(DoorWalls, ARestartAfterALostShipStartsTheWallsFromTheFirstGaps)
 {
     DoorWalls w;
     // Play until wall 2 comes down with table row 25, keeping the ship in the gaps.
-    while (w.s.cntx2 < 25 || w.s.hyp2 < 120) {
-        kv::i16 c = w.s.hyp1 >= w.s.hyp2 || w.s.del ? w.s.cntx1 : w.s.cntx2;
-        w.s.shipx = w.s.hxdoor[static_cast<std::size_t>(c)][0];
+    while (w.s.walls.cntx2 < 25 || w.s.walls.hyp2 < 120) {
+        kv::i16 c = w.s.walls.hyp1 >= w.s.walls.hyp2 || w.s.walls.del ? w.s.walls.cntx1 : w.s.walls.cntx2;
+        w.s.ship.shipx = w.s.walls.hxdoor[static_cast<std::size_t>(c)][0];
         w.Frame();
-        ASSERT_EQ(w.s.SHIP_HIT, 0);
+        ASSERT_EQ(w.s.ship.SHIP_HIT, 0);
     }
-    kv::i32 scored = w.s.score;
+    kv::i32 scored = w.s.progress.score;
     EXPECT_GT(scored, 0);
     kv::WallReset(w.g);
-    EXPECT_EQ(w.s.del, 85);
-    EXPECT_EQ(w.s.cntx1, 0);
-    EXPECT_EQ(w.s.cntx2, 1);
-    EXPECT_EQ(w.s.hyp1, 0);
-    EXPECT_EQ(w.s.hyp2, 0);
-    EXPECT_EQ(w.s.x1start, 3);
-    EXPECT_EQ(w.s.x2start, 3);
-    EXPECT_EQ(w.s.x1slutt, 316);
-    EXPECT_EQ(w.s.x2slutt, 316);
+    EXPECT_EQ(w.s.walls.del, 85);
+    EXPECT_EQ(w.s.walls.cntx1, 0);
+    EXPECT_EQ(w.s.walls.cntx2, 1);
+    EXPECT_EQ(w.s.walls.hyp1, 0);
+    EXPECT_EQ(w.s.walls.hyp2, 0);
+    EXPECT_EQ(w.s.walls.x1start, 3);
+    EXPECT_EQ(w.s.walls.x2start, 3);
+    EXPECT_EQ(w.s.walls.x1slutt, 316);
+    EXPECT_EQ(w.s.walls.x2slutt, 316);
     // Both walls are gone from the screen (the ship's rows aside).
     for (int y = 0; y < 150; ++y)
         for (int x = 0; x < kv::SCREEN_W; ++x)
@@ -298,18 +298,18 @@ TEST(DoorWalls, ARestartAfterALostShipStartsTheWallsFromTheFirstGaps)
     // The level runs its full length again, the points scored before kept.
     int restart = w.frame;
     w.RunTo(restart + 85);
-    EXPECT_EQ(w.s.hyp2, 0);
+    EXPECT_EQ(w.s.walls.hyp2, 0);
     w.RunTo(restart + 86);
-    EXPECT_EQ(w.s.hyp2, 1);
-    while (!w.s.slutt) {
-        kv::i16 c = w.s.hyp1 >= w.s.hyp2 || w.s.del ? w.s.cntx1 : w.s.cntx2;
-        w.s.shipx = w.s.hxdoor[static_cast<std::size_t>(c)][0];
+    EXPECT_EQ(w.s.walls.hyp2, 1);
+    while (!w.s.run.slutt) {
+        kv::i16 c = w.s.walls.hyp1 >= w.s.walls.hyp2 || w.s.walls.del ? w.s.walls.cntx1 : w.s.walls.cntx2;
+        w.s.ship.shipx = w.s.walls.hxdoor[static_cast<std::size_t>(c)][0];
         w.Frame();
-        ASSERT_EQ(w.s.SHIP_HIT, 0);
+        ASSERT_EQ(w.s.ship.SHIP_HIT, 0);
     }
     // From rows 0 and not 2 the walls take two frames more than a first run.
     EXPECT_EQ(w.frame - restart, 2269 + 2);
-    EXPECT_EQ(w.s.score, scored + 1625);
+    EXPECT_EQ(w.s.progress.score, scored + 1625);
 }
 
 TEST(DoorWalls, TheRespawnAfterAWallHitRestartsTheWalls)
@@ -317,33 +317,33 @@ TEST(DoorWalls, TheRespawnAfterAWallHitRestartsTheWalls)
     // The whole frame loop: the ship standing at 150 is hit by table row 4
     // in frame 483 and comes back 180 frames later, the walls with it.
     DoorWalls w;
-    w.s.shipx = 150;
+    w.s.ship.shipx = 150;
     auto frame = [&w] {
         ++w.frame;
         kv::RunFrame(w.g);
     };
     while (w.frame < 483)
         frame();
-    ASSERT_EQ(w.s.SHIP_HIT, 1);
-    EXPECT_EQ(w.s.SHIPS, 2);
+    ASSERT_EQ(w.s.ship.SHIP_HIT, 1);
+    EXPECT_EQ(w.s.ship.SHIPS, 2);
     EXPECT_EQ(w.g.m.dac[0], (std::array<std::uint8_t, 3>{60, 60, 60}));
-    kv::i32 scored = w.s.score;
+    kv::i32 scored = w.s.progress.score;
     while (w.frame < 662)
         frame();
-    EXPECT_EQ(w.s.SHIP_HIT, 1);
-    EXPECT_EQ(w.s.hyp1, 149) << "the walls stand still meanwhile";
+    EXPECT_EQ(w.s.ship.SHIP_HIT, 1);
+    EXPECT_EQ(w.s.walls.hyp1, 149) << "the walls stand still meanwhile";
     frame();
-    EXPECT_EQ(w.s.SHIP_HIT, 0);
+    EXPECT_EQ(w.s.ship.SHIP_HIT, 0);
     EXPECT_EQ(w.g.m.dac[0], (std::array<std::uint8_t, 3>{0, 0, 0}));
-    EXPECT_EQ(w.s.cntx1, 0);
-    EXPECT_EQ(w.s.cntx2, 1);
-    EXPECT_EQ(w.s.hyp1, 0);
-    EXPECT_EQ(w.s.hyp2, 0);
-    EXPECT_EQ(w.s.del, 85);
-    EXPECT_EQ(w.s.score, scored);
+    EXPECT_EQ(w.s.walls.cntx1, 0);
+    EXPECT_EQ(w.s.walls.cntx2, 1);
+    EXPECT_EQ(w.s.walls.hyp1, 0);
+    EXPECT_EQ(w.s.walls.hyp2, 0);
+    EXPECT_EQ(w.s.walls.del, 85);
+    EXPECT_EQ(w.s.progress.score, scored);
     frame();
-    EXPECT_EQ(w.s.hyp1, 1);
-    EXPECT_EQ(w.s.del, 84);
+    EXPECT_EQ(w.s.walls.hyp1, 1);
+    EXPECT_EQ(w.s.walls.del, 84);
 }
 
 } // namespace

@@ -49,9 +49,9 @@ struct Watch {
 Watch RunEnding(Rig& rig, kv::i32 score)
 {
     kv::Game& g = *rig.g;
-    g.s.score = score;
-    g.s.CLEARED = 1;
-    g.s.slutt = 1;
+    g.s.progress.score = score;
+    g.s.run.CLEARED = 1;
+    g.s.run.slutt = 1;
     g.m.clear(0, kv::VRAM_SIZE, 17); // the last frame of the door walls
     Watch w;
     const Dac ending = EndingPalette(g), main = MainPalette(g);
@@ -63,7 +63,7 @@ Watch RunEnding(Rig& rig, kv::i32 score)
             w.picture = g.m.vram;
             w.waitBeforeMessage = now - lastWait;
         }
-        if (w.pictureSeen && !w.messageSeen && g.s.CLEARED == 0) {
+        if (w.pictureSeen && !w.messageSeen && g.s.run.CLEARED == 0) {
             w.messageSeen = true;
             w.message = g.m.vram;
             w.waitAfterMessage = now - lastWait;
@@ -129,7 +129,7 @@ TEST(Ending, PictureMessageWaitsAndInitials)
     EXPECT_TRUE(entered);
 
     // It ends on a black screen under a black palette, the game no longer won.
-    EXPECT_EQ(g.s.CLEARED, 0);
+    EXPECT_EQ(g.s.run.CLEARED, 0);
     EXPECT_EQ(Count(g.m.vram, 0, kv::SCREEN_H - 1, 0), kv::VRAM_SIZE);
     for (const auto& entry : g.m.dac)
         ASSERT_EQ(entry, (std::array<std::uint8_t, 3>{0, 0, 0}));
@@ -146,7 +146,7 @@ TEST(Ending, AScoreOffTheTableAsksForNoInitials)
     for (const kv::HSEntry* e : g.HSLIST.Entries())
         entries += std::string(e->init.data()) == "KVX";
     EXPECT_EQ(entries, 0);
-    EXPECT_EQ(g.s.CLEARED, 0);
+    EXPECT_EQ(g.s.run.CLEARED, 0);
     for (const auto& entry : g.m.dac)
         ASSERT_EQ(entry, (std::array<std::uint8_t, 3>{0, 0, 0}));
 }

@@ -6,6 +6,7 @@
 
 # From the ground up; folders named together, split by commas, share a floor.
 set(FLOORS
+  "text"
   "files"
   "hiscore"
   "machine"

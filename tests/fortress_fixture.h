@@ -15,17 +15,17 @@ namespace kvtest {
 inline void EnterFortress(kv::Game& g)
 {
     kv::GameState& s = g.s;
-    s.level = 15;
-    s.WAIT = s.s3;
-    s.stage = 2;
-    s.MAXX = 264;
-    s.MINX = 34;
-    s.LEFT = s.RIGHT = 0;
+    s.progress.level = 15;
+    s.run.WAIT = s.run.s3;
+    s.progress.stage = kv::Stage::Fortress;
+    s.ship.MAXX = 264;
+    s.ship.MINX = 34;
+    s.ship.LEFT = s.ship.RIGHT = 0;
     g.m.clear(0, 56000);
     kv::DrawFortressPicture(g);
     for (std::size_t k = 0; k < kv::NUM_SKULLS; ++k)
-        kv::drawskull(g, s.skullposx[k], s.skullposy);
-    s.shipx = 149;
+        kv::drawskull(g, s.fortress.skullposx[k], s.fortress.skullposy);
+    s.ship.shipx = 149;
     kv::drawship(g, 0, 149, 150);
 }
 
@@ -33,13 +33,13 @@ inline void EnterFortress(kv::Game& g)
 inline void EnterDoorWalls(kv::Game& g)
 {
     kv::GameState& s = g.s;
-    s.level = 16;
-    s.WAIT = s.s4;
-    s.MAXX = 264;
-    s.MINX = 34;
+    s.progress.level = 16;
+    s.run.WAIT = s.run.s4;
+    s.ship.MAXX = 264;
+    s.ship.MINX = 34;
     g.m.clear(0, 57000);
-    s.stage = 3;
-    kv::drawship(g, 0, s.shipx, 150);
+    s.progress.stage = kv::Stage::Walls;
+    kv::drawship(g, 0, s.ship.shipx, 150);
 }
 
 // Level 15 from its first frame, played by the fortress step alone.
@@ -56,10 +56,10 @@ struct FortressLevel {
     // A live shot in slot 0 at (x, y), its streaks on screen in colour 230.
     void Shot(kv::i16 x, kv::i16 y)
     {
-        s.shotx[0] = x;
-        s.shoty[0] = y;
-        s.ant_shots = 1;
-        s.hits = 0;
+        s.shots.shotx[0] = x;
+        s.shots.shoty[0] = y;
+        s.shots.ant_shots = 1;
+        s.shots.hits = 0;
         for (int a = 1; a <= 3; ++a) {
             g.m.put(x + 2, y + a, 230);
             g.m.put(x + 20, y + a, 230);
@@ -68,15 +68,15 @@ struct FortressLevel {
     // The ship to x, as the ship step leaves it standing there.
     void MoveShip(kv::i16 x)
     {
-        kv::drawbox(g, s.shipx, 150, 23, 22, 0);
-        s.shipx = x;
+        kv::drawbox(g, s.ship.shipx, 150, 23, 22, 0);
+        s.ship.shipx = x;
         kv::drawship(g, 0, x, 150);
     }
     // Runs the fortress shot test on slot 0; true if it took the shot.
     bool Stopped()
     {
         kv::FortressShotTest(g, 0);
-        return s.hits == 1;
+        return s.shots.hits == 1;
     }
     // Both columns of cannon n's beam, rows 81..175, have colour c.
     bool BeamIs(std::size_t n, std::uint8_t c) const
@@ -96,7 +96,7 @@ struct FortressLevel {
 // The score as the status line shows it.
 inline bool ShowsScore(const kv::Game& g)
 {
-    return ShowsText(g.m, 12, 25, std::to_string(g.s.score));
+    return ShowsText(g.m, 12, 25, std::to_string(g.s.progress.score));
 }
 
 // A key as the keyboard sends it: down, then up.

@@ -22,17 +22,17 @@ TEST(WonGame, FromLevel14ToTheEndingTheInitialsAndANewTitle)
     int wallsFrom = 0;       // the first frame of the door walls
     kv::i16 wallsShips = 0;  // the ships then
     game.eachFrame = [&] {
-        if (s.level != level) {
-            level = s.level;
-            stages.push_back(s.stage);
-            if (s.stage == 3) {
+        if (s.progress.level != level) {
+            level = s.progress.level;
+            stages.push_back(kvtest::StageNo(s.progress.stage));
+            if (s.progress.stage == kv::Stage::Walls) {
                 wallsFrom = game.frames;
-                wallsShips = s.SHIPS;
+                wallsShips = s.ship.SHIPS;
             }
         }
     };
     if (!game.Run()) {
-        ADD_FAILURE() << "the run did not end by itself: level " << s.level << ", frame " << game.frames;
+        ADD_FAILURE() << "the run did not end by itself: level " << s.progress.level << ", frame " << game.frames;
     }
     const int titles = game.titles;
     const bool won = game.won, promptSeen = game.promptSeen;
@@ -42,7 +42,7 @@ TEST(WonGame, FromLevel14ToTheEndingTheInitialsAndANewTitle)
     const kvtest::Screen& message = game.message;
 
     EXPECT_EQ(titles, 2);
-    ASSERT_TRUE(won) << "level " << s.level << ", ships " << s.SHIPS << ", score " << s.score;
+    ASSERT_TRUE(won) << "level " << s.progress.level << ", ships " << s.ship.SHIPS << ", score " << s.progress.score;
     EXPECT_EQ(stages, (std::vector<int>{1, 2, 3}));
     // Without a loss on the door walls they are won in their frame 2,269.
     if (wallsShips == finalShips) {
@@ -63,9 +63,9 @@ TEST(WonGame, FromLevel14ToTheEndingTheInitialsAndANewTitle)
     EXPECT_TRUE(entered);
 
     // The new title belongs to a new game.
-    EXPECT_EQ(s.level, 14);
-    EXPECT_EQ(s.stage, 1);
-    EXPECT_EQ(s.CLEARED, 0);
+    EXPECT_EQ(s.progress.level, 14);
+    EXPECT_EQ(s.progress.stage, kv::Stage::Balls);
+    EXPECT_EQ(s.run.CLEARED, 0);
 }
 
 } // namespace

@@ -15,7 +15,7 @@ using playtest::LevelValues;
 
 kv::i16 Wait(const kv::GameState& s, char which)
 {
-    return which == '1' ? s.s1 : which == '2' ? s.s2 : which == '3' ? s.s3 : s.s4;
+    return which == '1' ? s.run.s1 : which == '2' ? s.run.s2 : which == '3' ? s.run.s3 : s.run.s4;
 }
 
 // The bonus for the balls shot down on a bonus level.
@@ -40,27 +40,27 @@ kv::i32 BallPoints(const kv::GameState& pre, const kv::GameState& s, Tally& tall
 {
     kv::i32 points = 0;
     for (std::size_t b = 0; b < kv::NUM_BALLS; ++b) {
-        if (pre.x[b] <= -50)
+        if (pre.balls.x[b] <= -50)
             continue;
-        int hits = (pre.ball_hit[b] - s.ball_hit[b]) / 8;
+        int hits = (pre.balls.ball_hit[b] - s.balls.ball_hit[b]) / 8;
         EXPECT_GE(hits, 0) << at;
-        EXPECT_EQ((pre.ball_hit[b] - s.ball_hit[b]) % 8, 0) << at;
-        if (s.x[b] == -100) {
-            points += pre.kill_score;
+        EXPECT_EQ((pre.balls.ball_hit[b] - s.balls.ball_hit[b]) % 8, 0) << at;
+        if (s.balls.x[b] == -100) {
+            points += pre.progress.kill_score;
             --hits;
         }
-        points += hits * pre.hurt_score;
+        points += hits * pre.progress.hurt_score;
     }
-    if (pre.extr_shipx != 0 && s.extr_shipx == 0) {
-        if (s.extr_shipy == 0)
+    if (pre.pickups.extr_shipx != 0 && s.pickups.extr_shipx == 0) {
+        if (s.pickups.extr_shipy == 0)
             points += 250;
-        else if (s.extr_shipy <= 170)
+        else if (s.pickups.extr_shipy <= 170)
             ++tally.shipsCaught;
     }
-    if (pre.extr_shotx != 0 && s.extr_shotx == 0) {
-        if (s.extr_shoty == 0)
+    if (pre.pickups.extr_shotx != 0 && s.pickups.extr_shotx == 0) {
+        if (s.pickups.extr_shoty == 0)
             points += 175;
-        else if (s.extr_shoty <= 170 && pre.MAX_SHOTS == 7)
+        else if (s.pickups.extr_shoty <= 170 && pre.shots.MAX_SHOTS == 7)
             points += 200;
     }
     return points;
@@ -70,10 +70,10 @@ kv::i32 BallPoints(const kv::GameState& pre, const kv::GameState& s, Tally& tall
 // 100 more for a cannon destroyed, 300 for a skull destroyed.
 kv::i32 FortressPoints(const kv::GameState& pre, const kv::GameState& s)
 {
-    kv::i32 points = 300 * (pre.ant_skulls - s.ant_skulls);
+    kv::i32 points = 300 * (pre.fortress.ant_skulls - s.fortress.ant_skulls);
     for (std::size_t n = 0; n < 3; ++n) {
-        points += 15 * (pre.lazer[n] - s.lazer[n]);
-        if (pre.lazer[n] != 0 && s.lazer[n] == 0)
+        points += 15 * (pre.fortress.lazer[n] - s.fortress.lazer[n]);
+        if (pre.fortress.lazer[n] != 0 && s.fortress.lazer[n] == 0)
             points += 100;
     }
     return points;
@@ -84,58 +84,58 @@ kv::i32 FortressPoints(const kv::GameState& pre, const kv::GameState& s)
 kv::i32 WallPoints(const kv::GameState& pre, const kv::GameState& s)
 {
     kv::i32 points = 0;
-    if (s.cntx1 == pre.cntx1 + 2)
-        points += 5 * pre.cntx1;
-    if (s.cntx2 == pre.cntx2 + 2)
-        points += 5 * pre.cntx2;
+    if (s.walls.cntx1 == pre.walls.cntx1 + 2)
+        points += 5 * pre.walls.cntx1;
+    if (s.walls.cntx2 == pre.walls.cntx2 + 2)
+        points += 5 * pre.walls.cntx2;
     return points;
 }
 
 // Checks the frame that led from `pre` to `s`.
 void CheckFrame(const kv::GameState& pre, const kv::GameState& s, const kv::Game& g, Tally& tally, int frame)
 {
-    const std::string at = "frame " + std::to_string(frame) + ", level " + std::to_string(s.level);
-    const bool lost = pre.SHIP_HIT == 0 && s.SHIP_HIT == 1;
+    const std::string at = "frame " + std::to_string(frame) + ", level " + std::to_string(s.progress.level);
+    const bool lost = pre.ship.SHIP_HIT == 0 && s.ship.SHIP_HIT == 1;
     tally.shipsLost += lost;
-    const kv::i32 gained = s.score - pre.score;
+    const kv::i32 gained = s.progress.score - pre.progress.score;
 
-    if (s.level != pre.level) {
-        ASSERT_EQ(s.level, pre.level + 1) << at;
-        tally.levels.push_back(s.level);
-        const LevelRow& row = LevelValues(s.level);
-        EXPECT_EQ(s.stage, row.stage) << at;
-        EXPECT_EQ(s.WAIT, Wait(s, row.wait)) << at;
-        EXPECT_EQ(s.kill_score, row.kill) << at;
-        EXPECT_EQ(s.hurt_score, row.hurt) << at;
-        EXPECT_EQ(s.bottom, row.bottom) << at;
-        if (s.level <= 14) {
+    if (s.progress.level != pre.progress.level) {
+        ASSERT_EQ(s.progress.level, pre.progress.level + 1) << at;
+        tally.levels.push_back(s.progress.level);
+        const LevelRow& row = LevelValues(s.progress.level);
+        EXPECT_EQ(kvtest::StageNo(s.progress.stage), row.stage) << at;
+        EXPECT_EQ(s.run.WAIT, Wait(s, row.wait)) << at;
+        EXPECT_EQ(s.progress.kill_score, row.kill) << at;
+        EXPECT_EQ(s.progress.hurt_score, row.hurt) << at;
+        EXPECT_EQ(s.progress.bottom, row.bottom) << at;
+        if (s.progress.level <= 14) {
             for (std::size_t b = 0; b < kv::NUM_BALLS; ++b) {
-                EXPECT_EQ(s.ball_hit[b], b < 5 ? row.hitsLow : row.hitsHigh) << at << ", ball " << b;
+                EXPECT_EQ(s.balls.ball_hit[b], b < 5 ? row.hitsLow : row.hitsHigh) << at << ", ball " << b;
             }
         }
-        EXPECT_EQ(s.end_of_level, 0) << at;
-        EXPECT_TRUE(kvtest::ShowsText(g.m, 30, 25, std::to_string(s.level))) << at;
+        EXPECT_EQ(s.progress.end_of_level, 0) << at;
+        EXPECT_TRUE(kvtest::ShowsText(g.m, 30, 25, std::to_string(s.progress.level))) << at;
         // Leaving a bonus level pays for its balls shot down. A pickup still
         // falling when the level ended may have been shot or caught in the
         // same frame.
         kv::i32 bonus = 0;
-        if (s.level == 7 || s.level == 14) {
-            bonus = Bonus(pre.bonus_hits);
-            tally.bonusHits.push_back(pre.bonus_hits);
+        if (s.progress.level == 7 || s.progress.level == 14) {
+            bonus = Bonus(pre.waves.bonus_hits);
+            tally.bonusHits.push_back(pre.waves.bonus_hits);
             tally.bonuses.push_back(bonus);
         }
         const kv::i32 rest = gained - bonus;
-        const bool pickup = (rest == 250 && pre.extr_shipx != 0) ||
-                            ((rest == 175 || rest == 200) && pre.extr_shotx != 0);
+        const bool pickup = (rest == 250 && pre.pickups.extr_shipx != 0) ||
+                            ((rest == 175 || rest == 200) && pre.pickups.extr_shotx != 0);
         EXPECT_TRUE(rest == 0 || pickup) << at << ": " << gained << " points, bonus " << bonus;
         EXPECT_TRUE(kvtest::ShowsScore(g)) << at;
         return;
     }
 
-    ASSERT_EQ(s.stage, pre.stage) << at;
+    ASSERT_EQ(s.progress.stage, pre.progress.stage) << at;
     kv::i32 points = 0;
     const int caughtBefore = tally.shipsCaught;
-    switch (s.stage) {
+    switch (kvtest::StageNo(s.progress.stage)) {
     case 1:
         points = BallPoints(pre, s, tally, at);
         break;
@@ -147,17 +147,17 @@ void CheckFrame(const kv::GameState& pre, const kv::GameState& s, const kv::Game
         break;
     case 4:
         // A ball shot down on a bonus level is worth 25; nothing hits the ship.
-        EXPECT_GE(s.bonus_hits, pre.bonus_hits) << at;
-        points = 25 * (s.bonus_hits - pre.bonus_hits);
+        EXPECT_GE(s.waves.bonus_hits, pre.waves.bonus_hits) << at;
+        points = 25 * (s.waves.bonus_hits - pre.waves.bonus_hits);
         EXPECT_FALSE(lost) << at;
         break;
     default:
-        ADD_FAILURE() << at << ": stage " << s.stage;
+        ADD_FAILURE() << at << ": stage " << s.progress.stage;
         break;
     }
     EXPECT_EQ(gained, points) << at;
-    EXPECT_EQ(s.SHIPS, pre.SHIPS - (lost ? 1 : 0) + (tally.shipsCaught - caughtBefore)) << at;
-    if (s.slutt == 0) {
+    EXPECT_EQ(s.ship.SHIPS, pre.ship.SHIPS - (lost ? 1 : 0) + (tally.shipsCaught - caughtBefore)) << at;
+    if (s.run.slutt == 0) {
         EXPECT_TRUE(kvtest::ShowsScore(g)) << at;
     }
 }
@@ -169,8 +169,8 @@ TEST(WholeGame, FromLevel1ThroughAllSixteenLevelsToTheEndingAndTheNextTitle)
     kv::GameState& s = g.s;
     // At 60 MHz the four frame delays differ, so the level changes can be
     // told to install the right one.
-    kv::setspeed(60, s.s1, s.s2, s.s3, s.s4);
-    ASSERT_TRUE(s.s1 != s.s2 && s.s1 != s.s3 && s.s1 != s.s4 && s.s2 != s.s3 && s.s2 != s.s4 && s.s3 != s.s4);
+    kv::setspeed(60, s.run.s1, s.run.s2, s.run.s3, s.run.s4);
+    ASSERT_TRUE(s.run.s1 != s.run.s2 && s.run.s1 != s.run.s3 && s.run.s1 != s.run.s4 && s.run.s2 != s.run.s3 && s.run.s2 != s.run.s4 && s.run.s3 != s.run.s4);
     kv::NewGameReset(g);
 
     kvtest::WholeGame game(rig);
@@ -180,15 +180,15 @@ TEST(WholeGame, FromLevel1ThroughAllSixteenLevelsToTheEndingAndTheNextTitle)
     game.eachFrame = [&] {
         if (first) {
             // The start of play: level 1 with the new game's values.
-            EXPECT_EQ(s.level, 1);
-            EXPECT_EQ(s.stage, 1);
-            EXPECT_EQ(s.WAIT, s.s1);
-            EXPECT_EQ(s.kill_score, 15);
-            EXPECT_EQ(s.hurt_score, 5);
-            EXPECT_EQ(s.bottom, 96);
-            EXPECT_EQ(s.ball_hit, (std::array<kv::i16, 10>{8, 8, 8, 8, 8, 8, 8, 8, 8, 8}));
-            EXPECT_EQ(s.score, 0);
-            EXPECT_EQ(s.SHIPS, 3);
+            EXPECT_EQ(s.progress.level, 1);
+            EXPECT_EQ(s.progress.stage, kv::Stage::Balls);
+            EXPECT_EQ(s.run.WAIT, s.run.s1);
+            EXPECT_EQ(s.progress.kill_score, 15);
+            EXPECT_EQ(s.progress.hurt_score, 5);
+            EXPECT_EQ(s.progress.bottom, 96);
+            EXPECT_EQ(s.balls.ball_hit, (std::array<kv::i16, 10>{8, 8, 8, 8, 8, 8, 8, 8, 8, 8}));
+            EXPECT_EQ(s.progress.score, 0);
+            EXPECT_EQ(s.ship.SHIPS, 3);
             first = false;
         } else {
             CheckFrame(pre, s, g, tally, game.frames - 1);
@@ -198,8 +198,8 @@ TEST(WholeGame, FromLevel1ThroughAllSixteenLevelsToTheEndingAndTheNextTitle)
     game.gameEnds = [&] { CheckFrame(pre, s, g, tally, game.frames); };
 
     const bool ended = game.Run();
-    EXPECT_TRUE(ended) << "the run did not end by itself: level " << s.level << ", frame " << game.frames;
-    ASSERT_TRUE(game.won) << "level " << s.level << ", ships " << s.SHIPS << ", score " << s.score;
+    EXPECT_TRUE(ended) << "the run did not end by itself: level " << s.progress.level << ", frame " << game.frames;
+    ASSERT_TRUE(game.won) << "level " << s.progress.level << ", ships " << s.ship.SHIPS << ", score " << s.progress.score;
 
     // Every level from 2 to 16 entered once, in order; no level 17.
     std::vector<kv::i16> levels;
@@ -230,10 +230,10 @@ TEST(WholeGame, FromLevel1ThroughAllSixteenLevelsToTheEndingAndTheNextTitle)
 
     // The next title came, and it belongs to a new game from level 1.
     EXPECT_EQ(game.titles, 2);
-    EXPECT_EQ(s.level, 1);
-    EXPECT_EQ(s.stage, 1);
-    EXPECT_EQ(s.CLEARED, 0);
-    EXPECT_EQ(s.score, 0);
+    EXPECT_EQ(s.progress.level, 1);
+    EXPECT_EQ(s.progress.stage, kv::Stage::Balls);
+    EXPECT_EQ(s.run.CLEARED, 0);
+    EXPECT_EQ(s.progress.score, 0);
 
     std::printf("whole game: score %d, levels passed %zu, ships lost %d, extra ships %d, bonus hits %d and %d, "
                 "frames %d, %lld s of play time\n",

@@ -20,7 +20,7 @@ const std::map<std::string, Entry> TARGETS = {
     {"hiscore", kvfuzz::Hiscore},   {"datafiles", kvfuzz::Datafiles}, {"sprites", kvfuzz::Sprites},
     {"letters", kvfuzz::Letters},   {"scenes", kvfuzz::Scenes},       {"palettes", kvfuzz::Palettes},
     {"script", kvfuzz::Script},     {"options", kvfuzz::Options},     {"gameargs", kvfuzz::GameArgs},
-    {"demo", kvfuzz::Demo},         {"replay", kvfuzz::Replay},
+    {"demo", kvfuzz::Demo},         {"replay", kvfuzz::Replay},       {"submission", kvfuzz::Submission},
 };
 
 // Replays every file below `kept`/<target>/; returns how many ran.

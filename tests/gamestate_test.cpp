@@ -1,6 +1,7 @@
 // The game state record: its one list of fields, and the new-game reset
 // that puts back the start values written in the record.
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <set>
@@ -36,14 +37,17 @@ std::size_t RoundUp(std::size_t n, std::size_t align)
     return (n + align - 1) / align * align;
 }
 
-// Each field follows the one before it with no more than the padding its
-// alignment needs, and the last one ends the record: a field missing from
-// the list leaves a gap and is found.
-TEST(GameState, TheFieldListCoversTheWholeRecordInItsOrder)
+// Taken in the order they lie in memory (the record's sections keep the
+// list's order only within each), each field follows the one before it with
+// no more than the padding its alignment needs, and the last one ends the
+// record: a field missing from the list leaves a gap and is found.
+TEST(GameState, TheFieldListCoversTheWholeRecord)
 {
     kv::GameState s;
-    const std::vector<FieldPlace> places = Places(s);
+    std::vector<FieldPlace> places = Places(s);
     ASSERT_FALSE(places.empty());
+    std::sort(places.begin(), places.end(),
+              [](const FieldPlace& a, const FieldPlace& b) { return a.offset < b.offset; });
     std::size_t end = 0;
     std::set<std::string> names;
     for (const FieldPlace& p : places) {
@@ -91,11 +95,11 @@ TEST(GameState, TheNewGameResetPutsBackTheStartValues)
             EXPECT_EQ(bytes, want.at(name)) << name;
         }
     }
-    EXPECT_EQ(g.s.level, 9);
-    EXPECT_EQ(g.s.MAX_SHOTS, 7);
-    EXPECT_EQ(g.s.WAIT, g.s.s1);
+    EXPECT_EQ(g.s.progress.level, 9);
+    EXPECT_EQ(g.s.shots.MAX_SHOTS, 7);
+    EXPECT_EQ(g.s.run.WAIT, g.s.run.s1);
     for (std::size_t i = 0; i < kv::NUM_BALLS; ++i)
-        EXPECT_EQ(g.s.y[i], 10 + 7 * static_cast<int>(i));
+        EXPECT_EQ(g.s.balls.y[i], 10 + 7 * static_cast<int>(i));
 }
 
 // The demo checks hash every value the state dump shows, under the same

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <functional>
 #include <cstdio>
 
 #include "rig.h"
@@ -527,6 +528,83 @@ TEST(HighScore, SaveKeepsTheModeAndWritesThroughALink)
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "HI.TBL"));
     EXPECT_EQ(ReadBytes(dir / "shared" / "scores.tbl")[0], 'T');
     EXPECT_EQ(Names(dir / "shared"), std::vector<std::string>{"scores.tbl"});
+}
+
+TEST(HighScore, ALinkIsWrittenThroughOnlyToATable)
+{
+    // HI.TBL as a symbolic link: to a table (70 bytes, or an empty file) it
+    // is written through; to any other file it is left untouched, said
+    // once, and the run's entries stay in the table shown. A link to
+    // nothing is replaced by the table only where the player made it in a
+    // directory of their own.
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path& dir)> make; // makes "target" (or not) and "HI.TBL"
+        bool written;
+    };
+    auto to = [](std::vector<std::uint8_t> bytes) {
+        return [bytes](const std::filesystem::path& dir) {
+            WriteBytes(dir / "target", bytes);
+            std::filesystem::create_symlink("target", dir / "HI.TBL");
+        };
+    };
+    auto table = kv::DefaultHighScoreFile();
+    const Case cases[] = {
+        {"a table", to({table.begin(), table.end()}), true},
+        {"an empty file", to({}), true},
+        {"a 27-byte .gitconfig", to(std::vector<std::uint8_t>(27, 'g')), false},
+        {"a 4096-byte file", to(std::vector<std::uint8_t>(4096, 'x')), false},
+        {"a 71-byte file", to(std::vector<std::uint8_t>(71, 'x')), false},
+        {"a directory",
+         [](const std::filesystem::path& dir) {
+             std::filesystem::create_directory(dir / "target");
+             std::filesystem::create_symlink("target", dir / "HI.TBL");
+         },
+         false},
+        {"nothing, in the player's own directory",
+         [](const std::filesystem::path& dir) { std::filesystem::create_symlink("target", dir / "HI.TBL"); }, true},
+        {"nothing, in a directory another player owns",
+         [](const std::filesystem::path& dir) {
+             std::filesystem::create_symlink("target", dir / "HI.TBL");
+             ASSERT_EQ(::chown(dir.c_str(), 54321, 54321), 0);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        TempDir top;
+        const std::filesystem::path dir = top / "d";
+        std::filesystem::create_directory(dir);
+        c.make(dir);
+        const bool targetThere = std::filesystem::exists(std::filesystem::symlink_status(dir / "target"));
+        const std::vector<std::uint8_t> before = targetThere && std::filesystem::is_regular_file(dir / "target")
+                                                     ? ReadBytes(dir / "target")
+                                                     : std::vector<std::uint8_t>{};
+        ::testing::internal::CaptureStderr();
+        {
+            kv::HighScore hs(dir / "HI.TBL");
+            ASSERT_EQ(hs.Insert(30000, "NEW"), 1) << c.what;
+            EXPECT_EQ(hs.Save(), c.written) << c.what;
+            EXPECT_EQ(Rows(hs)[0].init, "NEW") << c.what; // kept for the run either way
+            EXPECT_EQ(hs.Save(kv::HighScore::SaveTry::Last), c.written) << c.what;
+        }
+        std::string said = ::testing::internal::GetCapturedStderr();
+        if (c.written) {
+            EXPECT_EQ(said, "") << c.what;
+            EXPECT_EQ(kv::HighScore(dir / "HI.TBL").Lizt->sc, 30000) << c.what;
+            EXPECT_EQ(std::filesystem::file_size(dir / "HI.TBL"), kv::HS_FILE_SIZE) << c.what;
+        } else {
+            // Said once, naming the link and what it points to.
+            EXPECT_NE(said.find("HI.TBL is a symbolic link to target"), std::string::npos) << c.what << ": " << said;
+            EXPECT_EQ(said.find("symbolic link"), said.rfind("symbolic link")) << c.what << ": " << said;
+            EXPECT_TRUE(std::filesystem::is_symlink(dir / "HI.TBL")) << c.what;
+            if (std::filesystem::is_regular_file(dir / "target")) {
+                EXPECT_EQ(ReadBytes(dir / "target"), before) << c.what;
+            }
+            EXPECT_EQ(std::filesystem::exists(std::filesystem::symlink_status(dir / "target")), targetThere) << c.what;
+        }
+        EXPECT_EQ(Names(dir).size(), targetThere ? 2u : 1u) << c.what; // no new file left beside either
+        ::chown(dir.c_str(), ::geteuid(), ::getegid());
+    }
 }
 
 TEST(HighScoreMerge, TwoGamesOnOneTableKeepBothEntries)

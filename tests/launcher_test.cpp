@@ -8,6 +8,7 @@
 #include "program.h"
 
 #include "driver/run.h"
+#include "platform/options.h"
 
 namespace {
 
@@ -27,6 +28,48 @@ void WriteLowTable(const fs::path& file)
     for (int n = 0; n < 10; ++n)
         table.insert(table.end(), {'L', 'O', 'W', 0xFF, 0xFF, 0xFF, 0xFF});
     WriteBytes(file, table);
+}
+
+TEST(Launcher, SaysWhatTheGameTookFromArgumentsThatAreNotPlainlyThat)
+{
+    // The game's own atoi reading stays: "33x" plays at 33, a start level
+    // it does not take starts at level 1; the launcher says so in a line.
+    struct Case { std::vector<std::string> args; const char* said; };
+    const Case cases[] = {
+        {{"33"}, nullptr},
+        {{"33", "5", "K#"}, nullptr},
+        {{"abc"}, nullptr}, // the game's own message answers it
+        {{"33x"}, "the game takes the speed \"33x\" as 33\n"},
+        {{"33.9"}, "the game takes the speed \"33.9\" as 33\n"},
+        {{"+33"}, "the game takes the speed \"+33\" as 33\n"},
+        {{" 33"}, "the game takes the speed \" 33\" as 33\n"},
+        {{"33", "+5"}, "the game takes the start level \"+5\" as 5\n"},
+        {{"33", "0"}, "the game takes the start level \"0\" as none (1 to 15), so games start at level 1\n"},
+        {{"33", "16"}, "the start level \"16\" as none"},
+        {{"33", "99"}, "the start level \"99\" as none"},
+        {{"33", "abc"}, "the start level \"abc\" as none"},
+        {{"33", "-3"}, "the start level \"-3\" as none"},
+        {{"33x", "0"}, "the game takes the speed \"33x\" as 33 and the start level \"0\" as none"},
+    };
+    for (const Case& c : cases) {
+        std::optional<std::string> said = kv::ArgumentsTaken(c.args);
+        if (!c.said) {
+            EXPECT_FALSE(said) << c.args[0] << ": " << *said;
+            continue;
+        }
+        ASSERT_TRUE(said) << c.args[0];
+        EXPECT_TRUE(Has(*said, c.said)) << *said;
+        EXPECT_EQ(said->find('\n'), said->size() - 1) << *said; // one line
+    }
+    // The program says it once, and plays as the game read it.
+    TempDir dir;
+    WriteText(dir / "script.txt", "t100 press SPACE\nf2 state s.json\nf2 quit\n");
+    Result r = RunProgram(dir, "--seed=1 --script=script.txt 33x 99");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(Has(r.out, "kveltrim: the game takes the speed \"33x\" as 33 and the start level \"99\" as none"))
+        << r.out;
+    EXPECT_EQ(kvtest::ReadJson(dir / "s.json")["level"], 1);
+    EXPECT_EQ(kvtest::ReadJson(dir / "s.json")["MHz"], 33);
 }
 
 TEST(Launcher, ReplaysRunToTheDemosEndHoweverLongItWaits)

@@ -10,7 +10,10 @@
 #include "program.h"
 
 #include "driver/run.h"
+#include "demo/demo.h"
+#include "platform/headless/script.h"
 #include "platform/options.h"
+#include "text/text.h"
 
 namespace {
 
@@ -29,6 +32,38 @@ void MakeSparse(const fs::path& file, off_t size)
 {
     WriteText(file, "");
     ASSERT_EQ(::truncate(file.c_str(), size), 0);
+}
+
+TEST(OutsideInput, OutsideTextIsQuotedWithItsControlBytesEscapedAndCut)
+{
+    struct Case { std::string text; std::size_t most; std::string quoted; };
+    const Case cases[] = {
+        {"plain words", 80, "\"plain words\""},
+        {"\x1b]52;c;aGk=\x07", 80, "\"\\x1B]52;c;aGk=\\x07\""},
+        {"tab\tnew\nline\r\x7f", 80, "\"tab\\x09new\\x0Aline\\x0D\\x7F\""},
+        {"a \"quote\" and \\", 80, "\"a \\\"quote\\\" and \\\\\""},
+        {"Spieler-\xc3\x84\xc3\x96-\xe5\x90\x8d", 80, "\"Spieler-\xc3\x84\xc3\x96-\xe5\x90\x8d\""}, // UTF-8 kept
+        {"\xc2\x9b" "2J", 80, "\"\\xC2\\x9B2J\""},                        // a C1 control (CSI) escaped
+        {"\xff\xc3", 80, "\"\\xFF\\xC3\""},                                // no UTF-8
+        {std::string(62400171, 'x'), 8, "\"xxxxxxxx\" (cut: 62400171 bytes in all)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(kv::Quoted(c.text, c.most), c.quoted) << c.text.substr(0, 40);
+
+    // A script's unknown key or action, and its time word.
+    for (const std::string& line : {std::string("f1 press \x1b]0;x\x07\n"), std::string("f1 \x1b[2J\n"),
+                                    std::string("\x1b[2J press P\n"), "f1 press " + std::string(1 << 20, 'K') + "\n"}) {
+        std::string error;
+        ASSERT_FALSE(kv::ParseScript(line, error));
+        EXPECT_EQ(error.find('\x1b'), std::string::npos) << error;
+        EXPECT_LT(error.size(), 200u);
+    }
+    // A demo's unknown line, its version word.
+    for (const std::string& text : {std::string("KVELTRIM-DEMO 1\n\x1b]0;x\x07 1\n"), std::string("KVELTRIM-DEMO \x1b[2J\n")}) {
+        std::string error;
+        ASSERT_FALSE(kv::ParseDemo(text, error));
+        EXPECT_EQ(error.find('\x1b'), std::string::npos) << error;
+    }
 }
 
 TEST(OutsideInput, ScriptThatIsNotARegularFileOfBoundedSizeIsRefused)

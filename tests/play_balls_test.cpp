@@ -13,7 +13,7 @@ std::vector<int> DrawnPath(Rig& rig, int frames, bool vertical)
     kv::GameState& s = rig.g->s;
     std::vector<int> path;
     for (int f = 0; f < frames; ++f) {
-        path.push_back(vertical ? s.y[0] : s.x[0]);
+        path.push_back(vertical ? s.balls.y[0] : s.balls.x[0]);
         kv::BallStep(*rig.g);
     }
     return path;
@@ -35,12 +35,12 @@ TEST(Balls, BounceLimitsAndSettling)
     for (const Case& c : cases) {
         Rig rig;
         kv::GameState& s = rig.g->s;
-        s.x.fill(-100);
-        s.x[0] = c.vertical ? kv::i16{100} : c.start;
-        s.y[0] = c.vertical ? c.start : kv::i16{50};
-        s.xp[0] = c.vertical ? kv::i16{1} : c.period;
-        s.yp[0] = c.vertical ? c.period : kv::i16{1};
-        s.cntx[0] = s.cnty[0] = 0;
+        s.balls.x.fill(-100);
+        s.balls.x[0] = c.vertical ? kv::i16{100} : c.start;
+        s.balls.y[0] = c.vertical ? c.start : kv::i16{50};
+        s.balls.xp[0] = c.vertical ? kv::i16{1} : c.period;
+        s.balls.yp[0] = c.vertical ? c.period : kv::i16{1};
+        s.balls.cntx[0] = s.balls.cnty[0] = 0;
         EXPECT_EQ(DrawnPath(rig, static_cast<int>(c.drawn.size()), c.vertical), c.drawn)
             << c.start << " " << c.period;
     }
@@ -52,21 +52,21 @@ TEST(Balls, PlacedBallsStayInsideTheirLimitsAndAreNeverDrawnAtX307)
     kv::GameState& s = rig.g->s;
     for (int level = 0; level < 3; ++level) {
         kv::PlaceBalls(*rig.g, 9, 3);
-        s.x[0] = 0; // the placement's extremes, as random(305) can give them
-        s.x[1] = 304;
+        s.balls.x[0] = 0; // the placement's extremes, as random(305) can give them
+        s.balls.x[1] = 304;
         std::array<bool, 10> settled{};
         std::array<bool, 10> moved{};
         for (int f = 0; f < 3000; ++f) {
             for (std::size_t i = 0; i < 10; ++i) {
-                ASSERT_LE(s.x[i], 306) << "ball " << i << " frame " << f;
-                ASSERT_GE(s.x[i], 0);
-                if (s.x[i] >= 3)
+                ASSERT_LE(s.balls.x[i], 306) << "ball " << i << " frame " << f;
+                ASSERT_GE(s.balls.x[i], 0);
+                if (s.balls.x[i] >= 3)
                     settled[i] = true;
                 if (settled[i]) {
-                    ASSERT_GE(s.x[i], 3) << "ball " << i << " frame " << f;
+                    ASSERT_GE(s.balls.x[i], 3) << "ball " << i << " frame " << f;
                 }
                 if (moved[i]) {
-                    ASSERT_TRUE(s.y[i] >= 3 && s.y[i] <= s.bottom) << "ball " << i << " frame " << f;
+                    ASSERT_TRUE(s.balls.y[i] >= 3 && s.balls.y[i] <= s.progress.bottom) << "ball " << i << " frame " << f;
                 }
             }
             kv::BallStep(*rig.g);
@@ -83,12 +83,12 @@ TEST(Balls, BallsAreDrawnWhereTheyStoodAndDeadSlotsEraseAt300_180)
 {
     Rig rig;
     kv::GameState& s = rig.g->s;
-    s.x.fill(-100);
-    s.x[4] = 50;
-    s.y[4] = 20;
-    s.xp[4] = 1;
-    s.yp[4] = 1;
-    s.ball_hit[4] = 16;
+    s.balls.x.fill(-100);
+    s.balls.x[4] = 50;
+    s.balls.y[4] = 20;
+    s.balls.xp[4] = 1;
+    s.balls.yp[4] = 1;
+    s.balls.ball_hit[4] = 16;
     rig.m.clear(180 * 320, 14 * 320, 77);
     kv::BallStep(*rig.g);
     for (int r = 0; r < 14; ++r)
@@ -104,8 +104,8 @@ TEST(Balls, BallsAreDrawnWhereTheyStoodAndDeadSlotsEraseAt300_180)
                 EXPECT_EQ(erased, 0);
             }
         }
-    EXPECT_EQ(s.x[4], 51);
-    EXPECT_EQ(s.y[4], 21);
+    EXPECT_EQ(s.balls.x[4], 51);
+    EXPECT_EQ(s.balls.y[4], 21);
 }
 
 TEST(Balls, TheShotBoxAndTheFirstQualifyingBall)
@@ -116,51 +116,51 @@ TEST(Balls, TheShotBoxAndTheFirstQualifyingBall)
                           Case{100, 49, false}, Case{100, 50, true}, Case{100, 63, true}, Case{100, 64, false}}) {
         Rig rig;
         kv::GameState& s = rig.g->s;
-        s.x.fill(-100);
-        s.x[6] = c.bx;
-        s.y[6] = c.by;
-        s.ball_hit.fill(16);
+        s.balls.x.fill(-100);
+        s.balls.x[6] = c.bx;
+        s.balls.y[6] = c.by;
+        s.balls.ball_hit.fill(16);
         Shoot(s, 0, 100, 50);
         kv::BallShotTest(*rig.g, 0);
-        EXPECT_EQ(s.hits, c.hit ? 1 : 0) << c.bx << "," << c.by;
-        EXPECT_EQ(s.ball_hit[6], c.hit ? 8 : 16) << c.bx << "," << c.by;
+        EXPECT_EQ(s.shots.hits, c.hit ? 1 : 0) << c.bx << "," << c.by;
+        EXPECT_EQ(s.balls.ball_hit[6], c.hit ? 8 : 16) << c.bx << "," << c.by;
     }
 
     // Two live balls in the box: the lower slot takes the hit, the other is untouched.
     Rig rig;
     kv::GameState& s = rig.g->s;
-    s.x.fill(-100);
-    s.x[3] = 110;
-    s.y[3] = 52;
-    s.x[5] = 95;
-    s.y[5] = 50;
-    s.x[1] = -100; // a dead ball in the box counts for nothing
-    s.y[1] = 50;
-    s.ball_hit.fill(16);
+    s.balls.x.fill(-100);
+    s.balls.x[3] = 110;
+    s.balls.y[3] = 52;
+    s.balls.x[5] = 95;
+    s.balls.y[5] = 50;
+    s.balls.x[1] = -100; // a dead ball in the box counts for nothing
+    s.balls.y[1] = 50;
+    s.balls.ball_hit.fill(16);
     Shoot(s, 2, 100, 50);
     kv::BallShotTest(*rig.g, 2);
-    EXPECT_EQ(s.ball_hit[3], 8);
-    EXPECT_EQ(s.ball_hit[5], 16);
-    EXPECT_EQ(s.ball_hit[1], 16);
+    EXPECT_EQ(s.balls.ball_hit[3], 8);
+    EXPECT_EQ(s.balls.ball_hit[5], 16);
+    EXPECT_EQ(s.balls.ball_hit[1], 16);
 }
 
 TEST(Balls, AHitFlashesWhiteAndAKillExplodes)
 {
     Rig rig;
     kv::GameState& s = rig.g->s;
-    s.x.fill(-100);
-    s.x[2] = 120;
-    s.y[2] = 40;
-    s.ball_hit[2] = 16;
+    s.balls.x.fill(-100);
+    s.balls.x[2] = 120;
+    s.balls.y[2] = 40;
+    s.balls.ball_hit[2] = 16;
     rig.m.clear(0, kv::VRAM_SIZE, 5);
     Shoot(s, 1, 115, 38);
     kv::BallShotTest(*rig.g, 1);
-    EXPECT_EQ(s.score, 5);
+    EXPECT_EQ(s.progress.score, 5);
     EXPECT_TRUE(ShowsText(rig.m, 12, 25, "5"));
-    EXPECT_EQ(s.hits, 1);
-    EXPECT_EQ(s.ant_shots, 0);
-    EXPECT_EQ(s.shotx[1], 0);
-    EXPECT_EQ(s.shoty[1], 0);
+    EXPECT_EQ(s.shots.hits, 1);
+    EXPECT_EQ(s.shots.ant_shots, 0);
+    EXPECT_EQ(s.shots.shotx[1], 0);
+    EXPECT_EQ(s.shots.shoty[1], 0);
     // The shot's block is cleared, rows 39..41, after the white ball was drawn.
     EXPECT_EQ(Box(rig.m, 115, 39, 21, 3), std::vector<std::uint8_t>(21 * 3, 0));
     EXPECT_EQ(rig.m.get(115, 38), 5);
@@ -174,16 +174,16 @@ TEST(Balls, AHitFlashesWhiteAndAKillExplodes)
             EXPECT_EQ(px, v == -1 ? 5 : v == 0 ? 0 : 15) << r << "," << c;
         }
 
-    s.hits = 0;
+    s.shots.hits = 0;
     Shoot(s, 0, 115, 38);
     kv::BallShotTest(*rig.g, 0);
-    EXPECT_EQ(s.score, 20);
-    EXPECT_EQ(s.x[2], -100);
-    EXPECT_EQ(s.y[2], 40);
-    EXPECT_EQ(s.ant_balls_hit, 1);
-    EXPECT_EQ(s.ant_expl, 1);
-    EXPECT_EQ(s.explx[0], 120);
-    EXPECT_EQ(s.exply[0], 40);
+    EXPECT_EQ(s.progress.score, 20);
+    EXPECT_EQ(s.balls.x[2], -100);
+    EXPECT_EQ(s.balls.y[2], 40);
+    EXPECT_EQ(s.balls.ant_balls_hit, 1);
+    EXPECT_EQ(s.expl.ant_expl, 1);
+    EXPECT_EQ(s.expl.explx[0], 120);
+    EXPECT_EQ(s.expl.exply[0], 40);
     EXPECT_TRUE(ShowsText(rig.m, 12, 25, "20"));
 }
 
@@ -191,22 +191,22 @@ TEST(Balls, KillsFourToTenLowerMaxBombsToThree)
 {
     Rig rig;
     kv::GameState& s = rig.g->s;
-    s.ball_hit.fill(8);
+    s.balls.ball_hit.fill(8);
     std::vector<int> maxBombs;
     for (std::size_t i = 0; i < 10; ++i) {
-        s.x[i] = static_cast<kv::i16>(20 + 28 * static_cast<int>(i));
-        s.y[i] = 60;
+        s.balls.x[i] = static_cast<kv::i16>(20 + 28 * static_cast<int>(i));
+        s.balls.y[i] = 60;
     }
     for (std::size_t i = 0; i < 10; ++i) {
-        Shoot(s, 0, s.x[i], 60);
+        Shoot(s, 0, s.balls.x[i], 60);
         kv::BallShotTest(*rig.g, 0);
-        maxBombs.push_back(s.MAX_BOMBS);
+        maxBombs.push_back(s.bombs.MAX_BOMBS);
     }
     EXPECT_EQ(maxBombs, (std::vector<int>{10, 10, 10, 9, 8, 7, 6, 5, 4, 3}));
-    EXPECT_EQ(s.ant_balls_hit, 10);
-    EXPECT_EQ(s.score, 150);
+    EXPECT_EQ(s.balls.ant_balls_hit, 10);
+    EXPECT_EQ(s.progress.score, 150);
     // Seven explosions run; the three kills beyond them are not counted.
-    EXPECT_EQ(s.ant_expl, 7);
+    EXPECT_EQ(s.expl.ant_expl, 7);
 }
 
 TEST(Explosions, PicturesAtFPlus7Plus8kAndTheSlotFreeAtFPlus95)
@@ -228,7 +228,7 @@ TEST(Explosions, PicturesAtFPlus7Plus8kAndTheSlotFreeAtFPlus95)
             EXPECT_EQ(square, ExplosionImage(s, static_cast<int>(drawnAt.size()))) << f;
             drawnAt.push_back(f);
         }
-        if (freeAt < 0 && s.explx[0] == 0)
+        if (freeAt < 0 && s.expl.explx[0] == 0)
             freeAt = f;
     }
     std::vector<int> expected;
@@ -236,13 +236,13 @@ TEST(Explosions, PicturesAtFPlus7Plus8kAndTheSlotFreeAtFPlus95)
         expected.push_back(7 + 8 * k);
     EXPECT_EQ(drawnAt, expected);
     EXPECT_EQ(freeAt, 95);
-    EXPECT_EQ(s.ant_expl, 0);
+    EXPECT_EQ(s.expl.ant_expl, 0);
     // The square starts one row below y; around it nothing was touched.
     EXPECT_EQ(Box(rig.m, 40, 70, 16, 1), std::vector<std::uint8_t>(16, 99));
     EXPECT_EQ(Box(rig.m, 40, 87, 16, 1), std::vector<std::uint8_t>(16, 99));
     EXPECT_EQ(Box(rig.m, 39, 71, 1, 16), std::vector<std::uint8_t>(16, 99));
     EXPECT_EQ(Box(rig.m, 56, 71, 1, 16), std::vector<std::uint8_t>(16, 99));
-    EXPECT_EQ(s.end_of_level, 0);
+    EXPECT_EQ(s.progress.end_of_level, 0);
 }
 
 TEST(Explosions, SlotsInOrderAndAStartWithAllSevenBusyIsDropped)
@@ -251,27 +251,27 @@ TEST(Explosions, SlotsInOrderAndAStartWithAllSevenBusyIsDropped)
     kv::GameState& s = rig.g->s;
     for (int n = 0; n < 8; ++n)
         kv::StartExplosion(*rig.g, static_cast<kv::i16>(10 + 20 * n), 30);
-    EXPECT_EQ(s.ant_expl, 7);
-    EXPECT_EQ(s.explx, (std::array<kv::i16, 7>{10, 30, 50, 70, 90, 110, 130}));
-    s.ant_balls_hit = 10;
+    EXPECT_EQ(s.expl.ant_expl, 7);
+    EXPECT_EQ(s.expl.explx, (std::array<kv::i16, 7>{10, 30, 50, 70, 90, 110, 130}));
+    s.balls.ant_balls_hit = 10;
     int frames = 0;
-    while (s.ant_expl != 0 && frames < 200) {
+    while (s.expl.ant_expl != 0 && frames < 200) {
         kv::ExplosionStep(*rig.g);
         ++frames;
         // All started in one frame: all finish in one frame.
-        if (s.ant_expl != 0) {
-            EXPECT_EQ(s.ant_expl, 7);
+        if (s.expl.ant_expl != 0) {
+            EXPECT_EQ(s.expl.ant_expl, 7);
         }
     }
     EXPECT_EQ(frames, 96);
-    EXPECT_EQ(s.end_of_level, 1);
+    EXPECT_EQ(s.progress.end_of_level, 1);
     // The dropped one left nothing behind.
     EXPECT_EQ(Box(rig.m, 150, 31, 16, 16), std::vector<std::uint8_t>(256, 0));
 
     // A freed slot is the first taken again.
     kv::StartExplosion(*rig.g, 200, 30);
-    EXPECT_EQ(s.explx[0], 200);
-    EXPECT_EQ(s.ant_expl, 1);
+    EXPECT_EQ(s.expl.explx[0], 200);
+    EXPECT_EQ(s.expl.ant_expl, 1);
 }
 
 TEST(Explosions, AnyFinishingExplosionEndsTheLevelAfterTheLastKill)
@@ -280,15 +280,15 @@ TEST(Explosions, AnyFinishingExplosionEndsTheLevelAfterTheLastKill)
     for (const Case& c : {Case{10, 4, 1}, Case{9, 4, 0}, Case{0, 0, 1}}) {
         Rig rig;
         kv::GameState& s = rig.g->s;
-        s.ant_balls_hit = c.ballsHit;
-        s.ant_skulls = c.skulls;
+        s.balls.ant_balls_hit = c.ballsHit;
+        s.fortress.ant_skulls = c.skulls;
         // A pickup's explosion, not a ball's.
         kv::StartExplosion(*rig.g, 120, 99);
         for (int f = 0; f < 95; ++f)
             kv::ExplosionStep(*rig.g);
-        EXPECT_EQ(s.end_of_level, 0);
+        EXPECT_EQ(s.progress.end_of_level, 0);
         kv::ExplosionStep(*rig.g);
-        EXPECT_EQ(s.end_of_level, c.endOfLevel) << c.ballsHit << " " << c.skulls;
+        EXPECT_EQ(s.progress.end_of_level, c.endOfLevel) << c.ballsHit << " " << c.skulls;
     }
 }
 

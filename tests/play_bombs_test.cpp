@@ -13,13 +13,13 @@ using namespace playtest;
 std::size_t DropOne(Rig& rig)
 {
     kv::GameState& s = rig.g->s;
-    const kv::i16 before = s.ant_bombs;
-    const std::array<kv::i16, 10> slots = s.bombs;
-    for (int tries = 0; tries < 10000 && s.ant_bombs == before; ++tries)
+    const kv::i16 before = s.bombs.ant_bombs;
+    const std::array<kv::Flag, 10> slots = s.bombs.bombs;
+    for (int tries = 0; tries < 10000 && s.bombs.ant_bombs == before; ++tries)
         kv::BombDrop(*rig.g);
-    EXPECT_EQ(s.ant_bombs, before + 1);
+    EXPECT_EQ(s.bombs.ant_bombs, before + 1);
     std::size_t i = 0;
-    while (i < 10 && s.bombs[i] == slots[i])
+    while (i < 10 && s.bombs.bombs[i] == slots[i])
         ++i;
     return i;
 }
@@ -38,24 +38,24 @@ TEST(Bombs, TheDroppingBallComesFromShipToBombWithDeadBallsAround)
     for (const Case& c : cases) {
         Rig rig;
         kv::GameState& s = rig.g->s;
-        s.x.fill(-100);
+        s.balls.x.fill(-100);
         for (int b : c.live) {
-            s.x[static_cast<std::size_t>(b)] = static_cast<kv::i16>(20 + 25 * b);
-            s.y[static_cast<std::size_t>(b)] = static_cast<kv::i16>(10 + 3 * b);
+            s.balls.x[static_cast<std::size_t>(b)] = static_cast<kv::i16>(20 + 25 * b);
+            s.balls.y[static_cast<std::size_t>(b)] = static_cast<kv::i16>(10 + 3 * b);
         }
-        s.ant_balls_hit = static_cast<kv::i16>(10 - c.live.size());
-        s.ship_to_bomb = c.start;
+        s.balls.ant_balls_hit = static_cast<kv::i16>(10 - c.live.size());
+        s.bombs.ship_to_bomb = c.start;
         std::vector<int> droppers;
         for (std::size_t n = 0; n < c.droppers.size(); ++n) {
             std::size_t i = DropOne(rig);
             ASSERT_LT(i, 10u);
-            droppers.push_back((s.bombx[i] - 5 - 20) / 25);
-            EXPECT_EQ(s.bomby[i], s.y[static_cast<std::size_t>(droppers.back())] + 14);
-            s.bombs[i] = 0; // make room for the next one
-            s.ant_bombs = 0;
+            droppers.push_back((s.bombs.bombx[i] - 5 - 20) / 25);
+            EXPECT_EQ(s.bombs.bomby[i], s.balls.y[static_cast<std::size_t>(droppers.back())] + 14);
+            s.bombs.bombs[i] = 0; // make room for the next one
+            s.bombs.ant_bombs = 0;
         }
         EXPECT_EQ(droppers, c.droppers) << c.start;
-        EXPECT_EQ(s.ship_to_bomb, (c.start + c.droppers.size()) % 10);
+        EXPECT_EQ(s.bombs.ship_to_bomb, (c.start + c.droppers.size()) % 10);
     }
 }
 
@@ -65,20 +65,20 @@ TEST(Bombs, NoDropAndNoRandomDrawUnlessShipBombsAndBallsAllow)
     for (const Case& c : {Case{1, 0, 10, 0}, Case{0, 3, 3, 0}, Case{0, 4, 3, 0}, Case{0, 0, 10, 10}}) {
         Rig rig;
         kv::GameState& s = rig.g->s;
-        s.SHIP_HIT = c.shipHit;
-        s.ant_bombs = c.antBombs;
-        s.MAX_BOMBS = c.maxBombs;
-        s.ant_balls_hit = c.ballsHit;
+        s.ship.SHIP_HIT = c.shipHit;
+        s.bombs.ant_bombs = c.antBombs;
+        s.bombs.MAX_BOMBS = c.maxBombs;
+        s.balls.ant_balls_hit = c.ballsHit;
         const std::uint64_t rng = rig.m.rng.state;
         for (int n = 0; n < 500; ++n)
             kv::BombDrop(*rig.g);
         EXPECT_EQ(rig.m.rng.state, rng);
-        EXPECT_EQ(s.bombs, (std::array<kv::i16, 10>{}));
+        EXPECT_EQ(s.bombs.bombs, (std::array<kv::Flag, 10>{}));
     }
     // Stages 3 and 4 drop nothing either.
-    for (kv::i16 stage : {3, 4}) {
+    for (kv::Stage stage : {kv::Stage::Walls, kv::Stage::Waves}) {
         Rig rig;
-        rig.g->s.stage = stage;
+        rig.g->s.progress.stage = stage;
         const std::uint64_t rng = rig.m.rng.state;
         for (int n = 0; n < 500; ++n)
             kv::BombDrop(*rig.g);
@@ -90,20 +90,20 @@ TEST(Bombs, SkullBombsFallFromALiveSkull)
 {
     Rig rig;
     kv::GameState& s = rig.g->s;
-    s.stage = 2;
-    s.stage2cnt = 0;
-    s.skull_life = {0, 0, 40, 0};
-    s.ant_skulls = 1;
+    s.progress.stage = kv::Stage::Fortress;
+    s.fortress.stage2cnt = 0;
+    s.fortress.skull_life = {0, 0, 40, 0};
+    s.fortress.ant_skulls = 1;
     for (int n = 0; n < 8; ++n) {
         std::size_t i = DropOne(rig);
         EXPECT_EQ(i, static_cast<std::size_t>(n));
-        EXPECT_GE(s.bombx[i], s.skullposx[2]);
-        EXPECT_LE(s.bombx[i], s.skullposx[2] + 21);
-        EXPECT_EQ(s.bomby[i], s.skullposy + 25);
+        EXPECT_GE(s.bombs.bombx[i], s.fortress.skullposx[2]);
+        EXPECT_LE(s.bombs.bombx[i], s.fortress.skullposx[2] + 21);
+        EXPECT_EQ(s.bombs.bomby[i], s.fortress.skullposy + 25);
     }
-    EXPECT_EQ(s.ship_to_bomb, 0);
+    EXPECT_EQ(s.bombs.ship_to_bomb, 0);
     // While the doors are shut no draw is made.
-    s.stage2cnt = 5;
+    s.fortress.stage2cnt = 5;
     const std::uint64_t rng = rig.m.rng.state;
     kv::BombDrop(*rig.g);
     EXPECT_EQ(rig.m.rng.state, rng);
@@ -113,33 +113,33 @@ TEST(Bombs, FirstDrawnBelowTheBallAndFallingEveryOtherFrameUntilRow171)
 {
     Rig rig;
     kv::GameState& s = rig.g->s;
-    s.x.fill(-100);
-    s.x[0] = 100;
-    s.y[0] = 40;
-    s.ant_balls_hit = 9;
+    s.balls.x.fill(-100);
+    s.balls.x[0] = 100;
+    s.balls.y[0] = 40;
+    s.balls.ant_balls_hit = 9;
     std::size_t i = DropOne(rig);
     ASSERT_EQ(i, 0u);
-    EXPECT_EQ(s.bombx[0], 105);
-    EXPECT_EQ(s.bomby[0], 54);
+    EXPECT_EQ(s.bombs.bombx[0], 105);
+    EXPECT_EQ(s.bombs.bomby[0], 54);
     int frames = 0;
     std::vector<int> moves;
-    while (s.bombs[0] == 1 && frames < 1000) {
-        kv::i16 y = s.bomby[0];
+    while (s.bombs.bombs[0] == 1 && frames < 1000) {
+        kv::i16 y = s.bombs.bomby[0];
         kv::BombStep(*rig.g);
         ++frames;
-        if (s.bomby[0] != y)
+        if (s.bombs.bomby[0] != y)
             moves.push_back(frames);
         if (frames == 2) {
             for (int a = 0; a < 6; ++a)
                 for (int b = 0; b < 3; ++b)
-                    EXPECT_EQ(rig.m.get(105 + b, 54 + a), s.bomb_bmp[static_cast<std::size_t>(a * 3 + b)]);
+                    EXPECT_EQ(rig.m.get(105 + b, 54 + a), s.sprites.bomb_bmp[static_cast<std::size_t>(a * 3 + b)]);
         }
     }
     EXPECT_EQ(moves.size(), 117u);
     EXPECT_EQ(frames, 234);
     EXPECT_EQ(moves[1] - moves[0], 2);
-    EXPECT_EQ(s.ant_bombs, 0);
-    EXPECT_EQ(s.bomby[0], 171);
+    EXPECT_EQ(s.bombs.ant_bombs, 0);
+    EXPECT_EQ(s.bombs.bomby[0], 171);
     // Erased where it left; the picture drawn at 170 loses all but its top row.
     EXPECT_EQ(Box(rig.m, 105, 171, 3, 5), std::vector<std::uint8_t>(15, 0));
 }
@@ -153,14 +153,14 @@ TEST(Bombs, ColoursFiftyToOneHundredTwentySevenStandInFrontOfABomb)
         kv::GameState& s = rig.g->s;
         rig.m.clear(0, kv::VRAM_SIZE, c.under);
         Bomb(s, 3, 60, 80);
-        s.bomb_delay = 1;
+        s.bombs.bomb_delay = 1;
         kv::BombStep(*rig.g);
         for (int a = 0; a < 6; ++a)
             for (int b = 0; b < 3; ++b)
                 EXPECT_EQ(rig.m.get(60 + b, 80 + a),
-                          c.covered ? s.bomb_bmp[static_cast<std::size_t>(a * 3 + b)] : c.under)
+                          c.covered ? s.sprites.bomb_bmp[static_cast<std::size_t>(a * 3 + b)] : c.under)
                     << int(c.under);
-        EXPECT_EQ(s.bomby[3], 81);
+        EXPECT_EQ(s.bombs.bomby[3], 81);
     }
 }
 
@@ -169,17 +169,17 @@ TEST(Bombs, TwoBombsInOneFrameCostOneShipAndTenPixels)
     Rig rig;
     kv::GameState& s = rig.g->s;
     rig.m.clear(0, kv::VRAM_SIZE, 33);
-    s.shipx = 100;
+    s.ship.shipx = 100;
     Bomb(s, 1, 99, 150); // shipx - 1
     Bomb(s, 4, 110, 171);
     // On the ship as it stood, but tested after the first hit moved it to 95.
     Bomb(s, 6, 121, 160);
     kv::BombHitTest(*rig.g);
-    EXPECT_EQ(s.SHIPS, 2);
-    EXPECT_EQ(s.SHIP_HIT, 1);
-    EXPECT_EQ(s.shipx, 90);
-    EXPECT_EQ(s.bombs, (std::array<kv::i16, 10>{0, 0, 0, 0, 0, 0, 1, 0, 0, 0}));
-    EXPECT_EQ(s.ant_bombs, 3);
+    EXPECT_EQ(s.ship.SHIPS, 2);
+    EXPECT_EQ(s.ship.SHIP_HIT, 1);
+    EXPECT_EQ(s.ship.shipx, 90);
+    EXPECT_EQ(s.bombs.bombs, (std::array<kv::Flag, 10>{false, false, false, false, false, false, true, false, false, false}));
+    EXPECT_EQ(s.bombs.ant_bombs, 3);
     EXPECT_EQ(rig.m.dac[0], (std::array<std::uint8_t, 3>{60, 60, 60}));
     EXPECT_EQ(Box(rig.m, 99, 150, 3, 6), std::vector<std::uint8_t>(18, 0));
     EXPECT_EQ(Box(rig.m, 110, 171, 3, 6), std::vector<std::uint8_t>(18, 0));
@@ -194,26 +194,26 @@ TEST(Bombs, HitBoxRowsAndColumns)
                           Case{110, 149, false}, Case{110, 150, true}, Case{110, 171, true}, Case{110, 172, false}}) {
         Rig rig;
         kv::GameState& s = rig.g->s;
-        s.shipx = 100;
+        s.ship.shipx = 100;
         Bomb(s, 0, c.bx, c.by);
         kv::BombHitTest(*rig.g);
-        EXPECT_EQ(s.SHIP_HIT, c.hit ? 1 : 0) << c.bx << "," << c.by;
-        EXPECT_EQ(s.SHIPS, c.hit ? 2 : 3);
+        EXPECT_EQ(s.ship.SHIP_HIT, c.hit ? 1 : 0) << c.bx << "," << c.by;
+        EXPECT_EQ(s.ship.SHIPS, c.hit ? 2 : 3);
     }
 }
 
 TEST(Bombs, WaveAndWallLevelsMoveNoBombs)
 {
-    for (kv::i16 stage : {3, 4}) {
+    for (kv::Stage stage : {kv::Stage::Walls, kv::Stage::Waves}) {
         Rig rig;
         kv::GameState& s = rig.g->s;
         QuietField(s);
-        s.stage = stage;
+        s.progress.stage = stage;
         Bomb(s, 0, 50, 50);
         for (int f = 0; f < 10; ++f)
             kv::RunFrame(*rig.g);
-        EXPECT_EQ(s.bomb_delay, 0);
-        EXPECT_EQ(s.bomby[0], 50);
+        EXPECT_EQ(s.bombs.bomb_delay, 0);
+        EXPECT_EQ(s.bombs.bomby[0], 50);
     }
 }
 

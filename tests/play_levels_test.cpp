@@ -14,12 +14,12 @@ void StartAt(Rig& rig, kv::i16 level)
 {
     rig.g->STARTLEVEL = level;
     kv::NewGameReset(*rig.g);
-    rig.g->s.ball_hit.fill(8);
+    rig.g->s.balls.ball_hit.fill(8);
 }
 
 kv::i16 Wait(const kv::GameState& s, char which)
 {
-    return which == '1' ? s.s1 : which == '2' ? s.s2 : which == '3' ? s.s3 : s.s4;
+    return which == '1' ? s.run.s1 : which == '2' ? s.run.s2 : which == '3' ? s.run.s3 : s.run.s4;
 }
 
 TEST(Levels, TheTableOfSixteenLevels)
@@ -29,59 +29,59 @@ TEST(Levels, TheTableOfSixteenLevels)
     kv::GameState& s = rig.g->s;
     std::array<bool, 4> speedSeen{}; // speeds 1..3 seen on levels 2..8
     for (const LevelRow& row : kLevelTable) {
-        s.extr_shotx = s.extr_shipx = 0;
-        s.bomb_delay = 1;
-        s.end_of_level = 1;
+        s.pickups.extr_shotx = s.pickups.extr_shipx = 0;
+        s.bombs.bomb_delay = 1;
+        s.progress.end_of_level = 1;
         kv::LevelChange(*rig.g);
         const std::string at = "level " + std::to_string(row.level);
-        ASSERT_EQ(s.level, row.level);
-        EXPECT_EQ(s.stage, row.stage) << at;
-        EXPECT_EQ(s.WAIT, Wait(s, row.wait)) << at;
-        EXPECT_EQ(s.kill_score, row.kill) << at;
-        EXPECT_EQ(s.hurt_score, row.hurt) << at;
-        EXPECT_EQ(s.bottom, row.bottom) << at;
-        EXPECT_EQ(s.score, 0) << at; // no ball shot on a bonus level pays 0
+        ASSERT_EQ(s.progress.level, row.level);
+        EXPECT_EQ(kvtest::StageNo(s.progress.stage), row.stage) << at;
+        EXPECT_EQ(s.run.WAIT, Wait(s, row.wait)) << at;
+        EXPECT_EQ(s.progress.kill_score, row.kill) << at;
+        EXPECT_EQ(s.progress.hurt_score, row.hurt) << at;
+        EXPECT_EQ(s.progress.bottom, row.bottom) << at;
+        EXPECT_EQ(s.progress.score, 0) << at; // no ball shot on a bonus level pays 0
         for (std::size_t i = 0; i < 10; ++i) {
-            EXPECT_EQ(s.ball_hit[i], i < 5 ? row.hitsLow : row.hitsHigh) << at << " ball " << i;
-            EXPECT_EQ(s.y[i], 10 + row.spacing * static_cast<int>(i)) << at;
-            const int sx = std::abs(s.xp[i]), sy = std::abs(s.yp[i]);
+            EXPECT_EQ(s.balls.ball_hit[i], i < 5 ? row.hitsLow : row.hitsHigh) << at << " ball " << i;
+            EXPECT_EQ(s.balls.y[i], 10 + row.spacing * static_cast<int>(i)) << at;
+            const int sx = std::abs(s.balls.xp[i]), sy = std::abs(s.balls.yp[i]);
             EXPECT_TRUE(sx >= 1 && sx <= row.maxSpeed && sy >= 1 && sy <= row.maxSpeed) << at;
             // Even balls start left and down, odd ones right and up.
-            EXPECT_EQ(s.xp[i] > 0, i % 2 == 1) << at;
-            EXPECT_EQ(s.yp[i] > 0, i % 2 == 0) << at;
+            EXPECT_EQ(s.balls.xp[i] > 0, i % 2 == 1) << at;
+            EXPECT_EQ(s.balls.yp[i] > 0, i % 2 == 0) << at;
             if (row.level <= 8) {
                 speedSeen[static_cast<std::size_t>(sx)] = true;
                 speedSeen[static_cast<std::size_t>(sy)] = true;
             }
             if (row.stage == 4) {
-                EXPECT_EQ(s.x[i], -100) << at;
+                EXPECT_EQ(s.balls.x[i], -100) << at;
             } else {
-                EXPECT_TRUE(s.x[i] >= 0 && s.x[i] <= 304) << at;
+                EXPECT_TRUE(s.balls.x[i] >= 0 && s.balls.x[i] <= 304) << at;
             }
         }
         if (row.level == 9) {
-            EXPECT_TRUE(s.extr_shotx >= 50 && s.extr_shotx <= 149);
-            EXPECT_EQ(s.extr_shipx, s.extr_shotx + 100);
-            EXPECT_EQ(s.extr_shipy, 10);
+            EXPECT_TRUE(s.pickups.extr_shotx >= 50 && s.pickups.extr_shotx <= 149);
+            EXPECT_EQ(s.pickups.extr_shipx, s.pickups.extr_shotx + 100);
+            EXPECT_EQ(s.pickups.extr_shipy, 10);
         } else if (row.extraShot) {
-            EXPECT_TRUE(s.extr_shotx >= 50 && s.extr_shotx <= 269) << at;
-            EXPECT_EQ(s.extr_shipx, 0) << at;
+            EXPECT_TRUE(s.pickups.extr_shotx >= 50 && s.pickups.extr_shotx <= 269) << at;
+            EXPECT_EQ(s.pickups.extr_shipx, 0) << at;
         } else {
-            EXPECT_EQ(s.extr_shotx, 0) << at;
-            EXPECT_EQ(s.extr_shipx, 0) << at;
+            EXPECT_EQ(s.pickups.extr_shotx, 0) << at;
+            EXPECT_EQ(s.pickups.extr_shipx, 0) << at;
         }
         if (row.extraShot) {
-            EXPECT_EQ(s.extr_shoty, 10) << at;
+            EXPECT_EQ(s.pickups.extr_shoty, 10) << at;
         }
-        EXPECT_EQ(s.bomb_delay, row.level == 14 ? 0 : 1) << at;
-        EXPECT_EQ(s.end_of_level, 0);
-        EXPECT_EQ(s.MAX_BOMBS, 10);
+        EXPECT_EQ(s.bombs.bomb_delay, row.level == 14 ? 0 : 1) << at;
+        EXPECT_EQ(s.progress.end_of_level, 0);
+        EXPECT_EQ(s.bombs.MAX_BOMBS, 10);
         EXPECT_TRUE(ShowsText(rig.m, 30, 25, std::to_string(row.level))) << at;
     }
     EXPECT_TRUE(speedSeen[1] && speedSeen[2] && speedSeen[3]);
     // The fortress narrowed the ship's range; the walls keep it.
-    EXPECT_EQ(s.MINX, 34);
-    EXPECT_EQ(s.MAXX, 264);
+    EXPECT_EQ(s.ship.MINX, 34);
+    EXPECT_EQ(s.ship.MAXX, 264);
 }
 
 TEST(Levels, TheChangeClearsShotsBombsAndExplosions)
@@ -89,25 +89,25 @@ TEST(Levels, TheChangeClearsShotsBombsAndExplosions)
     Rig rig;
     kv::GameState& s = rig.g->s;
     rig.m.clear(0, kv::VRAM_SIZE, 70);
-    s.MAX_SHOTS = 4;
-    s.shotx = {60, 0, 200, 0, 0, 90, 0};
-    s.shoty = {100, 0, 30, 0, 0, 50, 0};
-    s.ant_shots = 2;
-    s.shot_key_enable = 0;
-    s.bombs[2] = s.bombs[9] = 1;
-    s.bombx[2] = 40;
-    s.bomby[2] = 120;
-    s.bombx[9] = 250;
-    s.bomby[9] = 160;
-    s.ant_bombs = 5;
-    s.MAX_BOMBS = 4;
-    s.ant_balls_hit = 10;
-    s.explx[3] = 50;
-    s.explcnt[3] = 4;
-    s.ant_expl = 0; // the change runs only once the count is 0
+    s.shots.MAX_SHOTS = 4;
+    s.shots.shotx = {60, 0, 200, 0, 0, 90, 0};
+    s.shots.shoty = {100, 0, 30, 0, 0, 50, 0};
+    s.shots.ant_shots = 2;
+    s.shots.shot_key_enable = 0;
+    s.bombs.bombs[2] = s.bombs.bombs[9] = 1;
+    s.bombs.bombx[2] = 40;
+    s.bombs.bomby[2] = 120;
+    s.bombs.bombx[9] = 250;
+    s.bombs.bomby[9] = 160;
+    s.bombs.ant_bombs = 5;
+    s.bombs.MAX_BOMBS = 4;
+    s.balls.ant_balls_hit = 10;
+    s.expl.explx[3] = 50;
+    s.expl.explcnt[3] = 4;
+    s.expl.ant_expl = 0; // the change runs only once the count is 0
     kv::LevelChange(*rig.g);
-    EXPECT_EQ(s.shotx, (std::array<kv::i16, 7>{0, 0, 0, 0, 0, 90, 0}));
-    EXPECT_EQ(s.shoty, (std::array<kv::i16, 7>{0, 0, 0, 0, 0, 50, 0}));
+    EXPECT_EQ(s.shots.shotx, (std::array<kv::i16, 7>{0, 0, 0, 0, 0, 90, 0}));
+    EXPECT_EQ(s.shots.shoty, (std::array<kv::i16, 7>{0, 0, 0, 0, 0, 50, 0}));
     EXPECT_EQ(Box(rig.m, 60, 101, 21, 3), std::vector<std::uint8_t>(63, 0));
     EXPECT_EQ(Box(rig.m, 200, 31, 21, 3), std::vector<std::uint8_t>(63, 0));
     // Free slots clear x 0..20 of rows 1..3; slot 5 is beyond MAX_SHOTS.
@@ -116,15 +116,15 @@ TEST(Levels, TheChangeClearsShotsBombsAndExplosions)
     EXPECT_EQ(rig.m.get(90, 51), 70);
     EXPECT_EQ(Box(rig.m, 40, 120, 3, 6), std::vector<std::uint8_t>(18, 0));
     EXPECT_EQ(Box(rig.m, 250, 160, 3, 6), std::vector<std::uint8_t>(18, 0));
-    EXPECT_EQ(s.bombs, (std::array<kv::i16, 10>{}));
-    EXPECT_EQ(s.explx, (std::array<kv::i16, 7>{}));
-    EXPECT_EQ(s.explcnt, (std::array<kv::i16, 7>{}));
-    EXPECT_EQ(s.ant_shots, 0);
-    EXPECT_EQ(s.ant_bombs, 0);
-    EXPECT_EQ(s.ant_balls_hit, 0);
-    EXPECT_EQ(s.MAX_BOMBS, 10);
-    EXPECT_EQ(s.shot_key_enable, 1);
-    EXPECT_EQ(s.MAX_SHOTS, 4);
+    EXPECT_EQ(s.bombs.bombs, (std::array<kv::Flag, 10>{}));
+    EXPECT_EQ(s.expl.explx, (std::array<kv::i16, 7>{}));
+    EXPECT_EQ(s.expl.explcnt, (std::array<kv::i16, 7>{}));
+    EXPECT_EQ(s.shots.ant_shots, 0);
+    EXPECT_EQ(s.bombs.ant_bombs, 0);
+    EXPECT_EQ(s.balls.ant_balls_hit, 0);
+    EXPECT_EQ(s.bombs.MAX_BOMBS, 10);
+    EXPECT_EQ(s.shots.shot_key_enable, 1);
+    EXPECT_EQ(s.shots.MAX_SHOTS, 4);
 }
 
 TEST(Levels, TheChangeWaitsForTheLastExplosion)
@@ -132,7 +132,7 @@ TEST(Levels, TheChangeWaitsForTheLastExplosion)
     Rig rig;
     kv::GameState& s = rig.g->s;
     QuietField(s);
-    s.ant_balls_hit = 9;
+    s.balls.ant_balls_hit = 9;
     // Two explosions already running, started 10 and 5 frames before the kill.
     kv::StartExplosion(*rig.g, 30, 20);
     for (int f = 0; f < 5; ++f)
@@ -141,21 +141,21 @@ TEST(Levels, TheChangeWaitsForTheLastExplosion)
     for (int f = 0; f < 5; ++f)
         kv::RunFrame(*rig.g);
     // The last ball, with a shot on it.
-    s.x[4] = 150;
-    s.y[4] = 60;
-    s.ball_hit[4] = 8;
+    s.balls.x[4] = 150;
+    s.balls.y[4] = 60;
+    s.balls.ball_hit[4] = 8;
     Shoot(s, 0, 145, 55);
     const std::uint32_t kill = rig.m.frame() + 1;
     std::uint32_t changed = 0;
     std::uint32_t flagged = 0;
     for (int f = 0; f < 200 && changed == 0; ++f) {
         kv::RunFrame(*rig.g);
-        if (flagged == 0 && s.end_of_level)
+        if (flagged == 0 && s.progress.end_of_level)
             flagged = rig.m.frame();
-        if (s.level == 2)
+        if (s.progress.level == 2)
             changed = rig.m.frame();
     }
-    EXPECT_EQ(s.ant_balls_hit, 0);
+    EXPECT_EQ(s.balls.ant_balls_hit, 0);
     // The first explosion to end after the kill raises the flag; the change
     // waits for the tenth ball's own explosion.
     EXPECT_EQ(flagged, kill + 85);
@@ -169,43 +169,43 @@ TEST(Levels, GamesStartedAtOtherLevels)
         Rig rig;
         StartAt(rig, 5);
         kv::GameState& s = rig.g->s;
-        EXPECT_EQ(s.level, 5);
-        EXPECT_EQ(s.stage, 1);
-        EXPECT_EQ(s.kill_score, 15);
-        EXPECT_EQ(s.WAIT, s.s1);
+        EXPECT_EQ(s.progress.level, 5);
+        EXPECT_EQ(s.progress.stage, kv::Stage::Balls);
+        EXPECT_EQ(s.progress.kill_score, 15);
+        EXPECT_EQ(s.run.WAIT, s.run.s1);
         kv::LevelChange(*rig.g);
-        EXPECT_EQ(s.level, 6);
-        EXPECT_EQ(s.stage, 4);
-        EXPECT_EQ(s.ball_hit, (std::array<kv::i16, 10>{16, 16, 16, 16, 16, 16, 16, 16, 16, 16}));
-        EXPECT_EQ(s.kill_score, 25);
+        EXPECT_EQ(s.progress.level, 6);
+        EXPECT_EQ(s.progress.stage, kv::Stage::Waves);
+        EXPECT_EQ(s.balls.ball_hit, (std::array<kv::i16, 10>{16, 16, 16, 16, 16, 16, 16, 16, 16, 16}));
+        EXPECT_EQ(s.progress.kill_score, 25);
     }
     {
         // Only the level-7 set-up installs s2.
         Rig rig;
         StartAt(rig, 8);
         kv::GameState& s = rig.g->s;
-        rig.g->s.s1 = 4; // tell s1 and s2 apart
-        rig.g->s.WAIT = 4;
+        rig.g->s.run.s1 = 4; // tell s1 and s2 apart
+        rig.g->s.run.WAIT = 4;
         for (kv::i16 level = 9; level <= 14; ++level) {
             kv::LevelChange(*rig.g);
-            EXPECT_EQ(s.WAIT, 4) << level;
+            EXPECT_EQ(s.run.WAIT, 4) << level;
         }
         kv::LevelChange(*rig.g);
-        EXPECT_EQ(s.level, 15);
-        EXPECT_EQ(s.WAIT, s.s3);
+        EXPECT_EQ(s.progress.level, 15);
+        EXPECT_EQ(s.run.WAIT, s.run.s3);
     }
     {
         // Level 15 is a ball level; after it come the walls with the full range.
         Rig rig;
         StartAt(rig, 15);
         kv::GameState& s = rig.g->s;
-        EXPECT_EQ(s.stage, 1);
+        EXPECT_EQ(s.progress.stage, kv::Stage::Balls);
         kv::LevelChange(*rig.g);
-        EXPECT_EQ(s.level, 16);
-        EXPECT_EQ(s.stage, 3);
-        EXPECT_EQ(s.WAIT, s.s4);
-        EXPECT_EQ(s.MINX, 20);
-        EXPECT_EQ(s.MAXX, 279);
+        EXPECT_EQ(s.progress.level, 16);
+        EXPECT_EQ(s.progress.stage, kv::Stage::Walls);
+        EXPECT_EQ(s.run.WAIT, s.run.s4);
+        EXPECT_EQ(s.ship.MINX, 20);
+        EXPECT_EQ(s.ship.MAXX, 279);
     }
     {
         // A negative start counts up through 0 and 1 without set-ups.
@@ -215,14 +215,14 @@ TEST(Levels, GamesStartedAtOtherLevels)
         const std::vector<std::pair<kv::i16, kv::i16>> kills = {{-1, 25}, {0, 35}, {1, 45}, {2, 55}};
         for (auto [level, kill] : kills) {
             kv::LevelChange(*rig.g);
-            EXPECT_EQ(s.level, level);
-            EXPECT_EQ(s.stage, 1);
-            EXPECT_EQ(s.kill_score, kill);
-            EXPECT_EQ(s.ball_hit[9], level == 2 ? 16 : 8) << level;
-            EXPECT_EQ(s.extr_shotx != 0, level == 2) << level;
+            EXPECT_EQ(s.progress.level, level);
+            EXPECT_EQ(s.progress.stage, kv::Stage::Balls);
+            EXPECT_EQ(s.progress.kill_score, kill);
+            EXPECT_EQ(s.balls.ball_hit[9], level == 2 ? 16 : 8) << level;
+            EXPECT_EQ(s.pickups.extr_shotx != 0, level == 2) << level;
             EXPECT_TRUE(ShowsText(rig.m, 30, 25, std::to_string(level))) << level;
         }
-        EXPECT_EQ(s.bottom, 108);
+        EXPECT_EQ(s.progress.bottom, 108);
     }
 }
 
@@ -240,24 +240,24 @@ TEST(Levels, TheFortressSetUpHoldsInputAndDrawsTheFortress)
     Rig rig({period, space});
     StartAt(rig, 14);
     kv::GameState& s = rig.g->s;
-    s.shipx = 200;
-    s.RIGHT = 1;
+    s.ship.shipx = 200;
+    s.ship.RIGHT = 1;
     rig.m.clear(0, kv::VRAM_SIZE, 3);
     const std::int64_t start = rig.m.nowUs();
     kv::LevelChange(*rig.g);
     EXPECT_GE(rig.m.nowUs() - start, 2'500'000);
-    EXPECT_EQ(s.level, 15);
-    EXPECT_EQ(s.stage, 2);
-    EXPECT_EQ(s.MINX, 34);
-    EXPECT_EQ(s.MAXX, 264);
-    EXPECT_EQ(s.RIGHT, 0);
-    EXPECT_EQ(s.shipx, 149);
+    EXPECT_EQ(s.progress.level, 15);
+    EXPECT_EQ(s.progress.stage, kv::Stage::Fortress);
+    EXPECT_EQ(s.ship.MINX, 34);
+    EXPECT_EQ(s.ship.MAXX, 264);
+    EXPECT_EQ(s.ship.RIGHT, 0);
+    EXPECT_EQ(s.ship.shipx, 149);
 
     // Rows 0..174 hold only the fortress, the skulls and the ship; the rest is as it was.
     const auto& scenes = rig.g->data.scenes;
     auto skullCode = [&](int x, int y) -> int {
         for (std::size_t k = 0; k < 4; ++k) {
-            int c = x - s.skullposx[k], r = y - s.skullposy;
+            int c = x - s.fortress.skullposx[k], r = y - s.fortress.skullposy;
             if (c >= 0 && c < 25 && r >= 0 && r < 26)
                 return rig.g->skull[static_cast<std::size_t>(r * 25 + c)];
         }
@@ -277,8 +277,8 @@ TEST(Levels, TheFortressSetUpHoldsInputAndDrawsTheFortress)
 
     kv::KeyboardStep(*rig.g);
     kv::ShipStep(*rig.g);
-    EXPECT_EQ(s.shipx, 149);
-    EXPECT_EQ(s.ant_shots, 0);
+    EXPECT_EQ(s.ship.shipx, 149);
+    EXPECT_EQ(s.shots.ant_shots, 0);
 }
 
 TEST(Levels, TheDoorWallSetUpClearsTheFortress)
@@ -286,10 +286,10 @@ TEST(Levels, TheDoorWallSetUpClearsTheFortress)
     Rig rig;
     StartAt(rig, 15);
     kv::GameState& s = rig.g->s;
-    s.shipx = 100;
+    s.ship.shipx = 100;
     rig.m.clear(0, kv::VRAM_SIZE, 3);
     kv::LevelChange(*rig.g);
-    EXPECT_EQ(s.stage, 3);
+    EXPECT_EQ(s.progress.stage, kv::Stage::Walls);
     // 57,000 bytes: rows 0..177 and 40 pixels of row 178.
     for (int at = 0; at < 57000; ++at) {
         int x = at % 320, y = at / 320;
@@ -299,7 +299,7 @@ TEST(Levels, TheDoorWallSetUpClearsTheFortress)
     }
     EXPECT_EQ(rig.m.get(57000), 3);
     EXPECT_EQ(Box(rig.m, 100, 150, 23, 22), ShipImage(s, 0));
-    EXPECT_EQ(s.shipx, 100);
+    EXPECT_EQ(s.ship.shipx, 100);
 }
 
 } // namespace

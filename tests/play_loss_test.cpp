@@ -34,14 +34,14 @@ TEST(ShipHit, EachHazardCostsOneShipAtMostAndLeavesItsOwnMark)
     for (const auto& c : cases) {
         Rig rig;
         kv::GameState& s = rig.g->s;
-        s.SHIPS = c.ships;
-        s.SHIP_HIT = c.hitThisFrame ? 1 : 0;
+        s.ship.SHIPS = c.ships;
+        s.ship.SHIP_HIT = c.hitThisFrame ? 1 : 0;
         const std::int64_t before = rig.m.nowUs();
         kv::HitShip(*rig.g, c.how);
         const std::string at = "case " + std::to_string(&c - cases);
-        EXPECT_EQ(s.SHIP_HIT, 1) << at;
-        EXPECT_EQ(s.SHIPS, c.shipsAfter) << at;
-        EXPECT_EQ(s.shipx, 149 - c.shove) << at;
+        EXPECT_EQ(s.ship.SHIP_HIT, 1) << at;
+        EXPECT_EQ(s.ship.SHIPS, c.shipsAfter) << at;
+        EXPECT_EQ(s.ship.shipx, 149 - c.shove) << at;
         EXPECT_EQ(rig.m.dac[0], c.grey ? (std::array<std::uint8_t, 3>{60, 60, 60}) : (std::array<std::uint8_t, 3>{0, 0, 0}))
             << at;
         EXPECT_EQ(rig.m.nowUs() - before, c.heldUs) << at;
@@ -53,22 +53,22 @@ void StartOfPlay(Rig& rig)
 {
     kv::GameState& s = rig.g->s;
     kv::drawship(*rig.g, 0, 149, 150);
-    kv::drawbitmap(*rig.g, s.sm_ship.data(), 9, 8, 310, 192);
-    kv::drawbitmap(*rig.g, s.sm_ship.data(), 9, 8, 298, 192);
-    s.smshipx = 298;
+    kv::drawbitmap(*rig.g, s.sprites.sm_ship.data(), 9, 8, 310, 192);
+    kv::drawbitmap(*rig.g, s.sprites.sm_ship.data(), 9, 8, 298, 192);
+    s.ship.smshipx = 298;
 }
 
 // The balls fly on (a dead ball would erase its mask over the reserve
 // icons every frame) but drop no bombs.
 void NoBombs(kv::GameState& s)
 {
-    s.MAX_BOMBS = 0;
+    s.bombs.MAX_BOMBS = 0;
 }
 
 // A bomb that will hit the ship in the next frame.
 void BombOnShip(kv::GameState& s)
 {
-    Bomb(s, 0, static_cast<kv::i16>(s.shipx + 5), 160);
+    Bomb(s, 0, static_cast<kv::i16>(s.ship.shipx + 5), 160);
 }
 
 // Explosion picture f at twice its size.
@@ -77,13 +77,13 @@ std::vector<std::uint8_t> DoubleExplosion(const kv::GameState& s, int f)
     std::vector<std::uint8_t> out;
     for (int r = 0; r < 32; ++r)
         for (int c = 0; c < 32; ++c)
-            out.push_back(s.explmaps[static_cast<std::size_t>((r / 2) * 16 + c / 2)][static_cast<std::size_t>(f)]);
+            out.push_back(s.sprites.explmaps[static_cast<std::size_t>((r / 2) * 16 + c / 2)][static_cast<std::size_t>(f)]);
     return out;
 }
 
 std::vector<std::uint8_t> IconImage(const kv::GameState& s)
 {
-    return {s.sm_ship.begin(), s.sm_ship.end()};
+    return {s.sprites.sm_ship.begin(), s.sprites.sm_ship.end()};
 }
 
 TEST(ShipLoss, ExplosionPicturesFromHPlus15ToHPlus180ThenTheRespawn)
@@ -92,16 +92,16 @@ TEST(ShipLoss, ExplosionPicturesFromHPlus15ToHPlus180ThenTheRespawn)
     kv::GameState& s = rig.g->s;
     NoBombs(s);
     StartOfPlay(rig);
-    s.MAX_SHOTS = 6;
-    s.shipx = 120;
+    s.shots.MAX_SHOTS = 6;
+    s.ship.shipx = 120;
     BombOnShip(s);
     // A second bomb still falling elsewhere is cleared at the respawn.
     Bomb(s, 5, 30, 60);
 
     kv::RunFrame(*rig.g); // frame H
-    ASSERT_EQ(s.SHIP_HIT, 1);
-    ASSERT_EQ(s.SHIPS, 2);
-    ASSERT_EQ(s.shipx, 115);
+    ASSERT_EQ(s.ship.SHIP_HIT, 1);
+    ASSERT_EQ(s.ship.SHIPS, 2);
+    ASSERT_EQ(s.ship.shipx, 115);
     EXPECT_EQ(rig.m.dac[0], (std::array<std::uint8_t, 3>{60, 60, 60}));
 
     std::vector<int> drawnAt;
@@ -116,7 +116,7 @@ TEST(ShipLoss, ExplosionPicturesFromHPlus15ToHPlus180ThenTheRespawn)
         }
         // The icons stay as they were until the respawn.
         if (f < 180) {
-            EXPECT_EQ(s.SHIP_HIT, 1);
+            EXPECT_EQ(s.ship.SHIP_HIT, 1);
             EXPECT_EQ(Box(rig.m, 310, 192, 9, 8), IconImage(s));
             EXPECT_EQ(Box(rig.m, 298, 192, 9, 8), IconImage(s));
             EXPECT_EQ(rig.m.dac[0], (std::array<std::uint8_t, 3>{60, 60, 60}));
@@ -129,19 +129,19 @@ TEST(ShipLoss, ExplosionPicturesFromHPlus15ToHPlus180ThenTheRespawn)
 
     // Frame H + 180: the blank picture 11 and the respawn.
     EXPECT_EQ(Box(rig.m, 115, 146, 32, 32), std::vector<std::uint8_t>(32 * 32, 0));
-    EXPECT_EQ(s.SHIP_HIT, 0);
-    EXPECT_EQ(s.ship_expl_cnt, 0);
-    EXPECT_EQ(s.shipx, 149);
-    EXPECT_EQ(s.MAX_SHOTS, 3);
-    EXPECT_EQ(s.ant_bombs, 0);
-    EXPECT_EQ(s.bombs, (std::array<kv::i16, 10>{}));
+    EXPECT_EQ(s.ship.SHIP_HIT, 0);
+    EXPECT_EQ(s.ship.ship_expl_cnt, 0);
+    EXPECT_EQ(s.ship.shipx, 149);
+    EXPECT_EQ(s.shots.MAX_SHOTS, 3);
+    EXPECT_EQ(s.bombs.ant_bombs, 0);
+    EXPECT_EQ(s.bombs.bombs, (std::array<kv::Flag, 10>{}));
     EXPECT_EQ(Box(rig.m, 30, 61, 3, 6), std::vector<std::uint8_t>(18, 0));
     EXPECT_EQ(rig.m.dac[0], (std::array<std::uint8_t, 3>{0, 0, 0}));
-    EXPECT_EQ(s.smshipx, 310);
+    EXPECT_EQ(s.ship.smshipx, 310);
     EXPECT_EQ(Box(rig.m, 298, 192, 9, 8), std::vector<std::uint8_t>(72, 0));
     EXPECT_EQ(Box(rig.m, 310, 192, 9, 8), IconImage(s));
     EXPECT_EQ(Box(rig.m, 149, 150, 23, 22), ShipImage(s, 0));
-    EXPECT_EQ(s.slutt, 0);
+    EXPECT_EQ(s.run.slutt, 0);
 }
 
 // Plays frames until the ship in play is lost and its explosion is over.
@@ -150,8 +150,8 @@ void LoseShip(Rig& rig)
     kv::GameState& s = rig.g->s;
     BombOnShip(s);
     kv::RunFrame(*rig.g);
-    ASSERT_EQ(s.SHIP_HIT, 1);
-    for (int f = 0; f < 180 && s.SHIP_HIT != 0 && s.slutt == 0; ++f)
+    ASSERT_EQ(s.ship.SHIP_HIT, 1);
+    for (int f = 0; f < 180 && s.ship.SHIP_HIT != 0 && s.run.slutt == 0; ++f)
         kv::RunFrame(*rig.g);
 }
 
@@ -162,23 +162,23 @@ TEST(ShipLoss, ThreeShipsTwoRespawnsAndTheThirdLossEndsTheGame)
     NoBombs(s);
     StartOfPlay(rig);
     LoseShip(rig);
-    EXPECT_EQ(s.SHIPS, 2);
-    EXPECT_EQ(s.smshipx, 310);
+    EXPECT_EQ(s.ship.SHIPS, 2);
+    EXPECT_EQ(s.ship.smshipx, 310);
     EXPECT_EQ(Box(rig.m, 310, 192, 9, 8), IconImage(s));
     LoseShip(rig);
-    EXPECT_EQ(s.SHIPS, 1);
-    EXPECT_EQ(s.smshipx, 322);
+    EXPECT_EQ(s.ship.SHIPS, 1);
+    EXPECT_EQ(s.ship.smshipx, 322);
     EXPECT_EQ(Box(rig.m, 298, 192, 22, 8), std::vector<std::uint8_t>(22 * 8, 0));
-    EXPECT_EQ(s.slutt, 0);
+    EXPECT_EQ(s.run.slutt, 0);
 
     const std::uint32_t hit = rig.m.frame() + 1;
     LoseShip(rig);
-    EXPECT_EQ(s.SHIPS, 0);
-    EXPECT_EQ(s.slutt, 1);
+    EXPECT_EQ(s.ship.SHIPS, 0);
+    EXPECT_EQ(s.run.slutt, 1);
     EXPECT_EQ(rig.m.frame(), hit + 180);
     // No respawn: the ship was not put back.
-    EXPECT_EQ(s.SHIP_HIT, 1);
-    EXPECT_EQ(s.smshipx, 322);
+    EXPECT_EQ(s.ship.SHIP_HIT, 1);
+    EXPECT_EQ(s.ship.smshipx, 322);
     EXPECT_EQ(rig.m.dac[0], (std::array<std::uint8_t, 3>{0, 0, 0}));
 }
 
@@ -186,14 +186,14 @@ TEST(ShipLoss, ACaughtExtraShipWithTheLastShipFlyingDrawsAnIconAt310)
 {
     Rig rig;
     kv::GameState& s = rig.g->s;
-    s.SHIPS = 1;
-    s.smshipx = 322;
-    s.shipx = 100;
-    s.extr_shipx = 104;
-    s.extr_shipy = 155;
+    s.ship.SHIPS = 1;
+    s.ship.smshipx = 322;
+    s.ship.shipx = 100;
+    s.pickups.extr_shipx = 104;
+    s.pickups.extr_shipy = 155;
     kv::PickupCatchTest(*rig.g);
-    EXPECT_EQ(s.SHIPS, 2);
-    EXPECT_EQ(s.smshipx, 310);
+    EXPECT_EQ(s.ship.SHIPS, 2);
+    EXPECT_EQ(s.ship.smshipx, 310);
     EXPECT_EQ(Box(rig.m, 310, 192, 9, 8), IconImage(s));
 }
 
@@ -203,20 +203,20 @@ TEST(ShipLoss, EscDuringTheExplosionEndsTheGameAtOnce)
     kv::GameState& s = rig.g->s;
     NoBombs(s);
     StartOfPlay(rig);
-    s.score = 99999; // would enter the table
+    s.progress.score = 99999; // would enter the table
     BombOnShip(s);
     kv::RunFrame(*rig.g);
     // Up to the frame before picture 2 is due (H + 45).
     for (int f = 0; f < 44; ++f)
         kv::RunFrame(*rig.g);
-    ASSERT_EQ(s.ship_expl_cnt, 2);
-    ASSERT_EQ(s.ship_expl_delay, 14);
+    ASSERT_EQ(s.ship.ship_expl_cnt, 2);
+    ASSERT_EQ(s.ship.ship_expl_delay, 14);
     Down(rig, scan::ESC);
     kv::RunFrame(*rig.g);
-    EXPECT_EQ(s.slutt, 1);
+    EXPECT_EQ(s.run.slutt, 1);
     // The rest of the frame did not run: picture 2 was not drawn.
-    EXPECT_EQ(s.ship_expl_cnt, 2);
-    EXPECT_EQ(s.ship_expl_delay, 14);
+    EXPECT_EQ(s.ship.ship_expl_cnt, 2);
+    EXPECT_EQ(s.ship.ship_expl_delay, 14);
     // No initials were asked for: the table is as it was, and the caption
     // is still on the screen the entry would have cleared.
     for (const kv::HSEntry* e : rig.hs.Entries())
@@ -238,16 +238,16 @@ TEST(ShipLoss, TheLastLossShowsGameOverThenAsksForInitials)
         kv::GameState& s = rig.g->s;
         NoBombs(s);
         StartOfPlay(rig);
-        s.SHIPS = 1;
-        s.score = c.score;
+        s.ship.SHIPS = 1;
+        s.progress.score = c.score;
         BombOnShip(s);
         kv::RunFrame(*rig.g);
         for (int f = 0; f < 179; ++f)
             kv::RunFrame(*rig.g);
-        EXPECT_EQ(s.slutt, 0);
+        EXPECT_EQ(s.run.slutt, 0);
         const std::int64_t before = rig.m.nowUs();
         kv::RunFrame(*rig.g);
-        EXPECT_EQ(s.slutt, 1);
+        EXPECT_EQ(s.run.slutt, 1);
         EXPECT_EQ(rig.m.dac[0], (std::array<std::uint8_t, 3>{0, 0, 0}));
         const std::int64_t took = rig.m.nowUs() - before;
         // The caption's 4.4 s come first; the entry then waits for the keys.
@@ -270,15 +270,15 @@ TEST(ShipLoss, WhileTheShipExplodesTheShotsFlyAndNothingSteersOrFires)
     kv::GameState& s = rig.g->s;
     QuietField(s);
     Shoot(s, 0, 60, 100);
-    s.SHIP_HIT = 1;
+    s.ship.SHIP_HIT = 1;
     Down(rig, scan::PERIOD);
     for (int f = 0; f < 10; ++f)
         kv::RunFrame(*rig.g);
-    EXPECT_EQ(s.shoty[0], 90);
-    EXPECT_EQ(s.shipx, 149);
+    EXPECT_EQ(s.shots.shoty[0], 90);
+    EXPECT_EQ(s.ship.shipx, 149);
     Down(rig, scan::SPACE);
     kv::RunFrame(*rig.g);
-    EXPECT_EQ(s.ant_shots, 1);
+    EXPECT_EQ(s.shots.ant_shots, 1);
 }
 
 } // namespace

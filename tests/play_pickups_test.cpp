@@ -12,9 +12,9 @@ TEST(Pickups, FallEveryNinthAndFifthFrameAndLeaveBelowRow170)
     for (const Case& c : {Case{true, 9, 8}, Case{false, 5, 10}}) {
         Rig rig;
         kv::GameState& s = rig.g->s;
-        kv::i16& px = c.ship ? s.extr_shipx : s.extr_shotx;
-        kv::i16& py = c.ship ? s.extr_shipy : s.extr_shoty;
-        const std::uint8_t* picture = c.ship ? s.extr_ship.data() : s.extr_shot.data();
+        kv::i16& px = c.ship ? s.pickups.extr_shipx : s.pickups.extr_shotx;
+        kv::i16& py = c.ship ? s.pickups.extr_shipy : s.pickups.extr_shoty;
+        const std::uint8_t* picture = c.ship ? s.sprites.extr_ship.data() : s.sprites.extr_shot.data();
         px = 120;
         py = 10;
         rig.m.clear(0, kv::VRAM_SIZE, 44);
@@ -54,14 +54,14 @@ TEST(Pickups, CaughtOnlyInRows141To170AndWithinTheShipsTwentyTwoColumns)
         for (bool ship : {true, false}) {
             Rig rig;
             kv::GameState& s = rig.g->s;
-            s.shipx = 100;
-            (ship ? s.extr_shipx : s.extr_shotx) = static_cast<kv::i16>(100 + c.dx);
-            (ship ? s.extr_shipy : s.extr_shoty) = c.y;
+            s.ship.shipx = 100;
+            (ship ? s.pickups.extr_shipx : s.pickups.extr_shotx) = static_cast<kv::i16>(100 + c.dx);
+            (ship ? s.pickups.extr_shipy : s.pickups.extr_shoty) = c.y;
             kv::PickupCatchTest(*rig.g);
-            const bool gone = (ship ? s.extr_shipx : s.extr_shotx) == 0;
+            const bool gone = (ship ? s.pickups.extr_shipx : s.pickups.extr_shotx) == 0;
             EXPECT_EQ(gone, c.caught) << c.y << "," << c.dx << (ship ? " ship" : " shot");
-            EXPECT_EQ(s.SHIPS, ship && c.caught ? 4 : 3);
-            EXPECT_EQ(s.MAX_SHOTS, !ship && c.caught ? 4 : 3);
+            EXPECT_EQ(s.ship.SHIPS, ship && c.caught ? 4 : 3);
+            EXPECT_EQ(s.shots.MAX_SHOTS, !ship && c.caught ? 4 : 3);
         }
     }
 }
@@ -70,14 +70,14 @@ TEST(Pickups, AnExtraShotAtSevenShotsPays200)
 {
     Rig rig;
     kv::GameState& s = rig.g->s;
-    s.MAX_SHOTS = 7;
-    s.score = 1000;
-    s.shipx = 100;
-    s.extr_shotx = 110;
-    s.extr_shoty = 160;
+    s.shots.MAX_SHOTS = 7;
+    s.progress.score = 1000;
+    s.ship.shipx = 100;
+    s.pickups.extr_shotx = 110;
+    s.pickups.extr_shoty = 160;
     kv::PickupCatchTest(*rig.g);
-    EXPECT_EQ(s.MAX_SHOTS, 7);
-    EXPECT_EQ(s.score, 1200);
+    EXPECT_EQ(s.shots.MAX_SHOTS, 7);
+    EXPECT_EQ(s.progress.score, 1200);
     EXPECT_TRUE(ShowsText(rig.m, 12, 25, "1200"));
     EXPECT_EQ(rig.m.dac[0], (std::array<std::uint8_t, 3>{0, 0, 0}));
 }
@@ -86,24 +86,24 @@ TEST(Pickups, BothCaughtInOneFrameTheShipFirst)
 {
     Rig rig;
     kv::GameState& s = rig.g->s;
-    s.shipx = 100;
-    s.smshipx = 298;
-    s.extr_shipx = 105;
-    s.extr_shipy = 150;
-    s.extr_shotx = 115;
-    s.extr_shoty = 145;
+    s.ship.shipx = 100;
+    s.ship.smshipx = 298;
+    s.pickups.extr_shipx = 105;
+    s.pickups.extr_shipy = 150;
+    s.pickups.extr_shotx = 115;
+    s.pickups.extr_shoty = 145;
     rig.m.clear(0, kv::VRAM_SIZE, 66);
     const std::int64_t start = rig.m.nowUs();
     kv::PickupCatchTest(*rig.g);
-    EXPECT_EQ(s.extr_shipx, 0);
-    EXPECT_EQ(s.extr_shotx, 0);
+    EXPECT_EQ(s.pickups.extr_shipx, 0);
+    EXPECT_EQ(s.pickups.extr_shotx, 0);
     // The rows stay as they were; only x marks a pickup.
-    EXPECT_EQ(s.extr_shipy, 150);
-    EXPECT_EQ(s.SHIPS, 4);
-    EXPECT_EQ(s.smshipx, 286);
-    EXPECT_EQ(s.MAX_SHOTS, 4);
+    EXPECT_EQ(s.pickups.extr_shipy, 150);
+    EXPECT_EQ(s.ship.SHIPS, 4);
+    EXPECT_EQ(s.ship.smshipx, 286);
+    EXPECT_EQ(s.shots.MAX_SHOTS, 4);
     // One more reserve icon, and the ship drawn over the pickups' squares.
-    EXPECT_EQ(Box(rig.m, 286, 192, 9, 8), std::vector<std::uint8_t>(s.sm_ship.begin(), s.sm_ship.end()));
+    EXPECT_EQ(Box(rig.m, 286, 192, 9, 8), std::vector<std::uint8_t>(s.sprites.sm_ship.begin(), s.sprites.sm_ship.end()));
     EXPECT_EQ(Box(rig.m, 100, 150, 23, 22), ShipImage(s, 0));
     EXPECT_EQ(Box(rig.m, 123, 145, 2, 5), std::vector<std::uint8_t>(10, 0));
     EXPECT_EQ(rig.m.dac[0], (std::array<std::uint8_t, 3>{0, 0, 0}));
@@ -119,35 +119,35 @@ TEST(Pickups, ShootingAPickupPaysAndExplodesAtItsCorner)
     for (const Case& c : {Case{true, 250}, Case{false, 175}}) {
         Rig rig;
         kv::GameState& s = rig.g->s;
-        (c.ship ? s.extr_shipx : s.extr_shotx) = 80;
-        (c.ship ? s.extr_shipy : s.extr_shoty) = 40;
+        (c.ship ? s.pickups.extr_shipx : s.pickups.extr_shotx) = 80;
+        (c.ship ? s.pickups.extr_shipy : s.pickups.extr_shoty) = 40;
         Shoot(s, 2, 75, 45);
         kv::PickupShotTest(*rig.g, 2);
-        EXPECT_EQ(s.score, c.points);
-        EXPECT_EQ(s.hits, 1);
-        EXPECT_EQ(s.ant_shots, 0);
-        EXPECT_EQ(s.shotx[2], 0);
-        EXPECT_EQ(s.explx[0], 80);
-        EXPECT_EQ(s.exply[0], 39);
-        EXPECT_EQ(c.ship ? s.extr_shipx : s.extr_shotx, 0);
-        EXPECT_EQ(c.ship ? s.extr_shipy : s.extr_shoty, 0);
+        EXPECT_EQ(s.progress.score, c.points);
+        EXPECT_EQ(s.shots.hits, 1);
+        EXPECT_EQ(s.shots.ant_shots, 0);
+        EXPECT_EQ(s.shots.shotx[2], 0);
+        EXPECT_EQ(s.expl.explx[0], 80);
+        EXPECT_EQ(s.expl.exply[0], 39);
+        EXPECT_EQ(c.ship ? s.pickups.extr_shipx : s.pickups.extr_shotx, 0);
+        EXPECT_EQ(c.ship ? s.pickups.extr_shipy : s.pickups.extr_shoty, 0);
     }
 
     // A shot a ball has spent in this frame hits no pickup.
     Rig rig;
     kv::GameState& s = rig.g->s;
-    s.x.fill(-100);
-    s.x[0] = 80;
-    s.y[0] = 45;
-    s.ball_hit[0] = 16;
-    s.extr_shotx = 80;
-    s.extr_shoty = 40;
+    s.balls.x.fill(-100);
+    s.balls.x[0] = 80;
+    s.balls.y[0] = 45;
+    s.balls.ball_hit[0] = 16;
+    s.pickups.extr_shotx = 80;
+    s.pickups.extr_shoty = 40;
     Shoot(s, 0, 75, 45);
     kv::BallShotTest(*rig.g, 0);
     kv::PickupShotTest(*rig.g, 0);
-    EXPECT_EQ(s.extr_shotx, 80);
-    EXPECT_EQ(s.score, 5);
-    EXPECT_EQ(s.ant_shots, 0);
+    EXPECT_EQ(s.pickups.extr_shotx, 80);
+    EXPECT_EQ(s.progress.score, 5);
+    EXPECT_EQ(s.shots.ant_shots, 0);
 }
 
 TEST(Pickups, CaughtInTheFrameABombHitsTheShip)
@@ -155,15 +155,15 @@ TEST(Pickups, CaughtInTheFrameABombHitsTheShip)
     Rig rig;
     kv::GameState& s = rig.g->s;
     QuietField(s);
-    s.shipx = 100;
+    s.ship.shipx = 100;
     Bomb(s, 0, 110, 160);
-    s.extr_shipx = 100;
-    s.extr_shipy = 150;
+    s.pickups.extr_shipx = 100;
+    s.pickups.extr_shipy = 150;
     kv::RunFrame(*rig.g);
-    EXPECT_EQ(s.SHIP_HIT, 1);
+    EXPECT_EQ(s.ship.SHIP_HIT, 1);
     // One ship lost, one caught.
-    EXPECT_EQ(s.SHIPS, 3);
-    EXPECT_EQ(s.extr_shipx, 0);
+    EXPECT_EQ(s.ship.SHIPS, 3);
+    EXPECT_EQ(s.pickups.extr_shipx, 0);
 }
 
 TEST(Pickups, OnOtherStagesPickupsFallButAreNeitherCaughtNorShot)
@@ -171,15 +171,15 @@ TEST(Pickups, OnOtherStagesPickupsFallButAreNeitherCaughtNorShot)
     Rig rig;
     kv::GameState& s = rig.g->s;
     QuietField(s);
-    s.stage = 2;
-    s.extr_shotx = 110;
-    s.extr_shoty = 160;
+    s.progress.stage = kv::Stage::Fortress;
+    s.pickups.extr_shotx = 110;
+    s.pickups.extr_shoty = 160;
     Shoot(s, 0, 105, 165);
     for (int f = 0; f < 5; ++f)
         kv::RunFrame(*rig.g);
-    EXPECT_EQ(s.extr_shotx, 110);
-    EXPECT_EQ(s.extr_shoty, 161);
-    EXPECT_EQ(s.MAX_SHOTS, 3);
+    EXPECT_EQ(s.pickups.extr_shotx, 110);
+    EXPECT_EQ(s.pickups.extr_shoty, 161);
+    EXPECT_EQ(s.shots.MAX_SHOTS, 3);
 }
 
 } // namespace

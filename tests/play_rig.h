@@ -26,25 +26,25 @@ inline void Up(Rig& rig, std::uint8_t make) { rig.m.keyUp(make); }
 // watched on its own; the level does not end either.
 inline void QuietField(kv::GameState& s)
 {
-    s.x.fill(-100);
-    s.MAX_BOMBS = 0;
+    s.balls.x.fill(-100);
+    s.bombs.MAX_BOMBS = 0;
 }
 
 // A shot in flight at (x, y) in slot `slot`, counted in ant_shots.
 inline void Shoot(kv::GameState& s, std::size_t slot, kv::i16 x, kv::i16 y)
 {
-    s.shotx[slot] = x;
-    s.shoty[slot] = y;
-    ++s.ant_shots;
+    s.shots.shotx[slot] = x;
+    s.shots.shoty[slot] = y;
+    ++s.shots.ant_shots;
 }
 
 // A falling bomb at (x, y) in slot `slot`, counted in ant_bombs.
 inline void Bomb(kv::GameState& s, std::size_t slot, kv::i16 x, kv::i16 y)
 {
-    s.bombs[slot] = 1;
-    s.bombx[slot] = x;
-    s.bomby[slot] = y;
-    ++s.ant_bombs;
+    s.bombs.bombs[slot] = 1;
+    s.bombs.bombx[slot] = x;
+    s.bombs.bomby[slot] = y;
+    ++s.bombs.ant_bombs;
 }
 
 // The w x h pixels at (x, y), row by row.
@@ -69,7 +69,7 @@ inline std::vector<std::uint8_t> ShipImage(const kv::GameState& s, int frame)
 {
     std::vector<std::uint8_t> out;
     for (int p = 0; p < 22 * 23; ++p)
-        out.push_back(s.ship[static_cast<std::size_t>(p)][static_cast<std::size_t>(frame)]);
+        out.push_back(s.sprites.ship[static_cast<std::size_t>(p)][static_cast<std::size_t>(frame)]);
     return out;
 }
 
@@ -78,7 +78,7 @@ inline std::vector<std::uint8_t> ExplosionImage(const kv::GameState& s, int f)
 {
     std::vector<std::uint8_t> out;
     for (int p = 0; p < 256; ++p)
-        out.push_back(s.explmaps[static_cast<std::size_t>(p)][static_cast<std::size_t>(f)]);
+        out.push_back(s.sprites.explmaps[static_cast<std::size_t>(p)][static_cast<std::size_t>(f)]);
     return out;
 }
 

@@ -24,7 +24,21 @@
 #include "machine/cellfont.h"
 #include "platform/headless/headless.h"
 
+namespace kv {
+// A stage prints as the number the design gives it.
+inline std::ostream& operator<<(std::ostream& os, Stage stage)
+{
+    return os << static_cast<int>(stage);
+}
+} // namespace kv
+
 namespace kvtest {
+
+// The stage's number: 1 balls, 2 fortress, 3 walls, 4 waves.
+inline int StageNo(kv::Stage stage)
+{
+    return static_cast<int>(stage);
+}
 
 namespace fs = std::filesystem;
 

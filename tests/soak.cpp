@@ -70,7 +70,7 @@ public:
         if (phase == Phase::Title) {
             phase = Phase::Playing;
             fig.levelsPlayed++;
-            lastLevel = g->s.level;
+            lastLevel = g->s.progress.level;
         }
         if (tamper)
             tamper(*g);
@@ -92,7 +92,7 @@ public:
                 Press(SPACE);
             break;
         case Phase::Playing:
-            if (s.slutt) {
+            if (s.run.slutt) {
                 Check();
                 EndOfGame();
                 phase = Phase::Initials;
@@ -104,7 +104,7 @@ public:
             break;
         case Phase::Initials:
             // The new-game reset of the next title: the run ends there.
-            if (!s.slutt && s.score == 0) {
+            if (!s.run.slutt && s.progress.score == 0) {
                 phase = Phase::Done;
                 Press(kv::scan::ESC);
             } else if (Roll(30)) {
@@ -178,7 +178,7 @@ private:
 
     void Fail(const std::string& what)
     {
-        NoteFailure(fig, "frame " + std::to_string(g->m.frame()) + ", level " + std::to_string(g->s.level) + ": " +
+        NoteFailure(fig, "frame " + std::to_string(g->m.frame()) + ", level " + std::to_string(g->s.progress.level) + ": " +
                              what);
     }
 
@@ -187,33 +187,33 @@ private:
     {
         const kv::GameState& s = g->s;
         int busy = 0, live = 0;
-        for (kv::i16 x : s.explx)
+        for (kv::i16 x : s.expl.explx)
             busy += x != 0;
-        for (kv::i16 x : s.shotx)
+        for (kv::i16 x : s.shots.shotx)
             live += x != 0;
-        if (s.ant_expl != busy || s.ant_expl > kv::NUM_EXPL)
-            Fail("ant_expl " + std::to_string(s.ant_expl) + " with " + std::to_string(busy) + " busy slots");
-        if (s.ant_shots != live || s.ant_shots > s.MAX_SHOTS)
-            Fail("ant_shots " + std::to_string(s.ant_shots) + " with " + std::to_string(live) +
-                 " live slots, MAX_SHOTS " + std::to_string(s.MAX_SHOTS));
-        if (s.MAX_SHOTS < g->STARTSHOTS || s.MAX_SHOTS > kv::NUM_SHOTS)
-            Fail("MAX_SHOTS " + std::to_string(s.MAX_SHOTS));
-        if (s.ant_balls_hit < 0 || s.ant_balls_hit > kv::NUM_BALLS)
-            Fail("ant_balls_hit " + std::to_string(s.ant_balls_hit));
-        if (s.SHIPS < 0)
-            Fail("SHIPS " + std::to_string(s.SHIPS));
-        if (!s.SHIP_HIT && (s.shipx < s.MINX || s.shipx > s.MAXX))
-            Fail("shipx " + std::to_string(s.shipx) + " outside " + std::to_string(s.MINX) + ".." +
-                 std::to_string(s.MAXX));
-        if (s.skullposy < 17 || s.skullposy > 121)
-            Fail("skullposy " + std::to_string(s.skullposy));
+        if (s.expl.ant_expl != busy || s.expl.ant_expl > kv::NUM_EXPL)
+            Fail("ant_expl " + std::to_string(s.expl.ant_expl) + " with " + std::to_string(busy) + " busy slots");
+        if (s.shots.ant_shots != live || s.shots.ant_shots > s.shots.MAX_SHOTS)
+            Fail("ant_shots " + std::to_string(s.shots.ant_shots) + " with " + std::to_string(live) +
+                 " live slots, MAX_SHOTS " + std::to_string(s.shots.MAX_SHOTS));
+        if (s.shots.MAX_SHOTS < g->STARTSHOTS || s.shots.MAX_SHOTS > kv::NUM_SHOTS)
+            Fail("MAX_SHOTS " + std::to_string(s.shots.MAX_SHOTS));
+        if (s.balls.ant_balls_hit < 0 || s.balls.ant_balls_hit > kv::NUM_BALLS)
+            Fail("ant_balls_hit " + std::to_string(s.balls.ant_balls_hit));
+        if (s.ship.SHIPS < 0)
+            Fail("SHIPS " + std::to_string(s.ship.SHIPS));
+        if (!s.ship.SHIP_HIT && (s.ship.shipx < s.ship.MINX || s.ship.shipx > s.ship.MAXX))
+            Fail("shipx " + std::to_string(s.ship.shipx) + " outside " + std::to_string(s.ship.MINX) + ".." +
+                 std::to_string(s.ship.MAXX));
+        if (s.fortress.skullposy < 17 || s.fortress.skullposy > 121)
+            Fail("skullposy " + std::to_string(s.fortress.skullposy));
         if (g->m.droppedWrites != 0) {
             Fail(std::to_string(g->m.droppedWrites) + " writes outside video memory");
             g->m.droppedWrites = 0;
         }
-        if (s.level != lastLevel) {
+        if (s.progress.level != lastLevel) {
             ++fig.levelsPlayed;
-            lastLevel = s.level;
+            lastLevel = s.progress.level;
         }
     }
 
@@ -221,8 +221,8 @@ private:
     {
         const kv::GameState& s = g->s;
         ++fig.gamesEnded;
-        fig.gamesWon += s.CLEARED != 0;
-        fig.highestLevel[static_cast<std::size_t>(std::clamp<int>(s.level, 0, 16))]++;
+        fig.gamesWon += s.run.CLEARED != 0;
+        fig.highestLevel[static_cast<std::size_t>(std::clamp<int>(s.progress.level, 0, 16))]++;
         for (std::uint8_t make : {SPACE, COMMA, PERIOD})
             if (held[make])
                 Up(make);

@@ -31,7 +31,7 @@ TEST(Soak, ChecksCatchABrokenRecord)
     kvsoak::Figures fig;
     kvsoak::SoakRun({.level = 1, .seed = 3, .maxFrames = 400, .tamper = [](kv::Game& g) {
                          if (g.m.frame() == 300) {
-                             ++g.s.ant_shots;
+                             ++g.s.shots.ant_shots;
                              g.m.put(-1, 5);
                          }
                      }},

@@ -40,7 +40,7 @@ TEST(Stars, APeriodPStarMovesOnePixelEvery3PFrames)
         // Drawn in its shade at the row it had, the row before erased.
         EXPECT_EQ(rig.m.get(100, 52), 120 + c.period);
         EXPECT_EQ(rig.m.get(100, 51), 0);
-        EXPECT_EQ(rig.g->s.starspeed, 0);
+        EXPECT_EQ(rig.g->s.stars.starspeed, 0);
     }
 }
 
@@ -107,7 +107,7 @@ TEST(Stars, AStarLeavingRow194WrapsToTheTopAtANewSpeed)
 TEST(Stars, OnTheSkullLevelTheyStandStillAndAreRedrawn)
 {
     Rig rig;
-    rig.g->s.stage = 2;
+    rig.g->s.progress.stage = kv::Stage::Fortress;
     PlaceStar(rig, 100, 50, 4);
     const auto startab = rig.g->startab;
     kv::StarStep(*rig.g);
@@ -119,7 +119,7 @@ TEST(Stars, OnTheSkullLevelTheyStandStillAndAreRedrawn)
     EXPECT_EQ(rig.m.get(100, 50), 124);
     EXPECT_EQ(rig.m.get(201, 20), 90);
     EXPECT_EQ(rig.g->startab, startab);
-    EXPECT_EQ(rig.g->s.starspeed, 0);
+    EXPECT_EQ(rig.g->s.stars.starspeed, 0);
     EXPECT_EQ(rig.g->starcnt, (std::array<kv::i16, kv::NUM_STARS>{}));
 }
 

@@ -202,6 +202,54 @@ TEST(TableSurvives, TwelveGamesEnteringAtOnceKeepEveryEntryThatBelongsInTheTopTe
     EXPECT_EQ(Names(dir.path), std::vector<std::string>{"HI.TBL"});
 }
 
+TEST(TableSurvives, GamesThroughHardLinksInThreeDirectoriesKeepEveryEntry)
+{
+    // One HI.TBL hard-linked into three directories, four games in each,
+    // all saving at once in every round: a lock on each directory alone
+    // kept two saves through different links apart from nothing, and lost
+    // entries of the ten best in some rounds.
+    TempDir root;
+    const std::vector<fs::path> dirs = {root / "a", root / "b", root / "c"};
+    for (const fs::path& dir : dirs)
+        fs::create_directory(dir);
+    constexpr int ROUNDS = 25, GAMES = 12;
+    int roundsLosing = 0;
+    for (int round = 0; round < ROUNDS; ++round) {
+        for (const fs::path& dir : dirs)
+            fs::remove(dir / "HI.TBL");
+        WriteBytes(dirs[0] / "HI.TBL", LowTable());
+        fs::create_hard_link(dirs[0] / "HI.TBL", dirs[1] / "HI.TBL");
+        fs::create_hard_link(dirs[0] / "HI.TBL", dirs[2] / "HI.TBL");
+        int go[2];
+        ASSERT_EQ(::pipe(go), 0);
+        for (int w = 0; w < GAMES; ++w) {
+            std::fflush(nullptr);
+            if (::fork() == 0) {
+                ::close(go[1]);
+                kv::HighScore hs(dirs[static_cast<std::size_t>(w % 3)] / "HI.TBL");
+                char none = 0;
+                if (::read(go[0], &none, 1) != 0)
+                    ::_exit(2);
+                const char initials[] = {'H', 'L', static_cast<char>('A' + w), 0};
+                ::_exit(hs.Insert(30000 + w, initials) == 1 && hs.Save() ? 0 : 1);
+            }
+        }
+        ::close(go[0]);
+        ::close(go[1]); // every game reads the end of the pipe at once
+        Watched seen = Watch(dirs[0] / "HI.TBL", GAMES);
+        EXPECT_EQ(seen.statuses, std::vector<int>(GAMES, 0)) << "round " << round;
+        Bytes table = ReadTable(dirs[0] / "HI.TBL");
+        ASSERT_TRUE(Whole(table));
+        bool lost = false;
+        for (int n = 0; n < kv::HS_ENTRIES; ++n)
+            lost |= ScoreAt(table, n) != 30000 + GAMES - 1 - n;
+        roundsLosing += lost;
+        for (const fs::path& dir : dirs)
+            EXPECT_EQ(ReadTable(dir / "HI.TBL"), table) << "round " << round;
+    }
+    EXPECT_EQ(roundsLosing, 0) << "rounds of " << ROUNDS << " that lost an entry of the ten best";
+}
+
 TEST(TableSurvives, TwelveGamesInOneDirectoryNeitherEmptyNorReplaceIt)
 {
     // Games that enter a score all write the table at once; games that enter

@@ -39,7 +39,7 @@ Screen Expected(int page, bool caption)
 {
     Rig e;
     kv::DrawTitlePicture(*e.g);
-    kv::titletext(*e.g, e.g->s.extr_shot.data(), e.g->s.extr_ship.data());
+    kv::titletext(*e.g);
     e.m.clear(170 * 320, 30 * 320);
     if (page == 2) {
         e.m.clear(60 * 320, 110 * 320);
@@ -61,8 +61,8 @@ TEST(Title, PicturePageAndTablePageTakeTurnsUnderTheBlinkingCaption)
         Rig rig(Scripted(PressDuring(c.pass, "ESC")));
         EXPECT_EQ(kv::TitleSequence(*rig.g), 27) << c.pass;
         EXPECT_EQ(rig.m.nowUs(), PassEndUs(c.pass)) << c.pass;
-        EXPECT_EQ(rig.g->s.page, c.page) << c.pass;
-        EXPECT_EQ(rig.g->s.key, 1) << c.pass << ": no game started";
+        EXPECT_EQ(rig.g->s.run.page, c.page) << c.pass;
+        EXPECT_EQ(rig.g->s.run.key, 1) << c.pass << ": no game started";
         EXPECT_EQ(Differences(rig.m.vram, Expected(c.page, c.caption), 0, 199, true), 0) << c.pass;
         // Rows 0..59 are the title picture's on every page.
         Screen top{};
@@ -76,13 +76,13 @@ TEST(Title, TheKeyHelpStandsAtItsCellsWithThePickupsBesideTheirLabels)
     Rig rig;
     kvtest::FillPattern(rig.m);
     // Bitmaps with black bytes among their colours: every byte is copied.
-    std::array<std::uint8_t, 100> xshot{};
-    std::array<std::uint8_t, 64> xship{};
+    auto& xshot = rig.g->s.sprites.extr_shot;
+    auto& xship = rig.g->s.sprites.extr_ship;
     for (std::size_t i = 0; i < xshot.size(); ++i)
         xshot[i] = static_cast<std::uint8_t>(i % 5 == 0 ? 0 : 100 + i);
     for (std::size_t i = 0; i < xship.size(); ++i)
         xship[i] = static_cast<std::uint8_t>(i % 3 == 0 ? 0 : 30 + i);
-    kv::titletext(*rig.g, xshot.data(), xship.data());
+    kv::titletext(*rig.g);
 
     struct Line { int col; int row; std::string text; };
     for (const Line& l : {Line{7, 14, "<SPACE>  FIRE"}, Line{10, 15, ",     LEFT"}, Line{10, 16, ".     RIGHT"},
@@ -119,7 +119,7 @@ TEST(Title, AnyOtherKeyStartsAGameAtTheEndOfItsPass)
     Rig rig(Scripted(PressDuring(20, "A")));
     EXPECT_EQ(kv::TitleSequence(*rig.g), 'a');
     EXPECT_EQ(rig.m.nowUs(), PassEndUs(20));
-    EXPECT_EQ(rig.g->s.key, 0);
+    EXPECT_EQ(rig.g->s.run.key, 0);
     EXPECT_FALSE(rig.m.kbhit());
 }
 

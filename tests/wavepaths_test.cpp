@@ -49,7 +49,7 @@ TEST(WavePaths, EveryReferencePoint)
 {
     auto s = BuiltPaths();
     for (const RefPoint& r : kRefPoints) {
-        const auto& p = s->wav[static_cast<std::size_t>(r.path)][static_cast<std::size_t>(r.n)];
+        const auto& p = s->paths.wav[static_cast<std::size_t>(r.path)][static_cast<std::size_t>(r.n)];
         EXPECT_EQ(p[0], r.x) << "path " << r.path << " point " << r.n;
         EXPECT_EQ(p[1], r.y) << "path " << r.path << " point " << r.n;
     }
@@ -60,15 +60,15 @@ TEST(WavePaths, EveryReferencePoint)
 TEST(WavePaths, PointsJustBelowAnIntegerTruncate)
 {
     auto s = BuiltPaths();
-    EXPECT_EQ(s->wav[0][149][1], 129);
-    EXPECT_EQ(s->wav[5][135][0], 226);
+    EXPECT_EQ(s->paths.wav[0][149][1], 129);
+    EXPECT_EQ(s->paths.wav[5][135][0], 226);
 }
 
 TEST(WavePaths, ShownStepsStayOnScreenAndMoveLittle)
 {
     auto s = BuiltPaths();
     for (int k = 0; k < 8; ++k) {
-        const auto& path = s->wav[static_cast<std::size_t>(k)];
+        const auto& path = s->paths.wav[static_cast<std::size_t>(k)];
         int minx = 999, maxx = -999, miny = 999, maxy = -999;
         const int maxStep = (k == 5 || k == 7) ? 2 : 1;
         for (int n = 1; n < kEnd[k]; ++n) {
@@ -89,11 +89,11 @@ TEST(WavePaths, ShownStepsStayOnScreenAndMoveLittle)
         EXPECT_LE(maxy, 132) << "path " << k;
     }
     // The reach is used in full: x 2 and 308 on paths 2 and 0, rows 1 and 132.
-    EXPECT_EQ(s->wav[0][1][0], 308);
-    EXPECT_EQ(s->wav[2][622][0], 308);
-    EXPECT_EQ(s->wav[0][622][0], 2);
-    EXPECT_EQ(s->wav[4][259][1], 1);
-    EXPECT_EQ(s->wav[1][127][1], 132);
+    EXPECT_EQ(s->paths.wav[0][1][0], 308);
+    EXPECT_EQ(s->paths.wav[2][622][0], 308);
+    EXPECT_EQ(s->paths.wav[0][622][0], 2);
+    EXPECT_EQ(s->paths.wav[4][259][1], 1);
+    EXPECT_EQ(s->paths.wav[1][127][1], 132);
 }
 
 // Each path fills exactly its own points: nothing before the first or after
@@ -102,7 +102,7 @@ TEST(WavePaths, EachPathFillsItsOwnPoints)
 {
     auto s = BuiltPaths();
     for (int k = 0; k < 8; ++k) {
-        const auto& path = s->wav[static_cast<std::size_t>(k)];
+        const auto& path = s->paths.wav[static_cast<std::size_t>(k)];
         for (int n = 0; n < kv::WAVE_POINTS; ++n) {
             const auto& p = path[static_cast<std::size_t>(n)];
             const bool built = n >= kFirstBuilt[k] && n <= kLastBuilt[k];
@@ -119,12 +119,12 @@ TEST(WavePaths, MirroredAndReversedPaths)
 {
     auto s = BuiltPaths();
     for (int n = 1; n <= 623; ++n)
-        EXPECT_EQ(s->wav[2][static_cast<std::size_t>(n)], s->wav[0][static_cast<std::size_t>(623 - n)]) << n;
+        EXPECT_EQ(s->paths.wav[2][static_cast<std::size_t>(n)], s->paths.wav[0][static_cast<std::size_t>(623 - n)]) << n;
     struct Mirror { int to, from, last, about; };
     for (const Mirror& m : {Mirror{3, 1, 386, 320}, Mirror{6, 4, 259, 320}, Mirror{7, 5, 469, 310}})
         for (int n = 0; n <= m.last; ++n) {
-            const auto& p = s->wav[static_cast<std::size_t>(m.to)][static_cast<std::size_t>(n)];
-            const auto& q = s->wav[static_cast<std::size_t>(m.from)][static_cast<std::size_t>(n)];
+            const auto& p = s->paths.wav[static_cast<std::size_t>(m.to)][static_cast<std::size_t>(n)];
+            const auto& q = s->paths.wav[static_cast<std::size_t>(m.from)][static_cast<std::size_t>(n)];
             EXPECT_EQ(p[0], m.about - q[0]) << "path " << m.to << " point " << n;
             EXPECT_EQ(p[1], q[1]) << "path " << m.to << " point " << n;
         }
@@ -136,17 +136,17 @@ TEST(WavePaths, NewGameBuildsTheTable)
     kvtest::Rig rig;
     kv::GameState& s = rig.g->s;
     auto fresh = BuiltPaths();
-    EXPECT_EQ(s.wav, fresh->wav);
+    EXPECT_EQ(s.paths.wav, fresh->paths.wav);
     for (int k = 0; k < 8; ++k)
-        EXPECT_EQ(s.end[static_cast<std::size_t>(k)], kEnd[k]);
-    for (kv::i16 b : s.bpos)
+        EXPECT_EQ(s.paths.end[static_cast<std::size_t>(k)], kEnd[k]);
+    for (kv::i16 b : s.waves.bpos)
         EXPECT_EQ(b, -1);
 
-    s.wav[0][200] = {1, 2};
-    s.bpos[3] = 40;
+    s.paths.wav[0][200] = {1, 2};
+    s.waves.bpos[3] = 40;
     kv::NewGameReset(*rig.g);
-    EXPECT_EQ(s.wav, fresh->wav);
-    EXPECT_EQ(s.bpos[3], -1);
+    EXPECT_EQ(s.paths.wav, fresh->paths.wav);
+    EXPECT_EQ(s.waves.bpos[3], -1);
 }
 
 } // namespace

@@ -23,11 +23,11 @@ using kv::i32;
 // Stage 4 as the level change leaves it on entering a bonus level.
 void EnterWaveLevel(GameState& s, i16 level, i16 wcnt)
 {
-    s.level = level;
-    s.stage = 4;
-    s.wcnt = wcnt;
-    s.x.fill(-100);
-    s.ball_hit.fill(16);
+    s.progress.level = level;
+    s.progress.stage = kv::Stage::Waves;
+    s.waves.wcnt = wcnt;
+    s.balls.x.fill(-100);
+    s.balls.ball_hit.fill(16);
 }
 
 enum class Look { Colours, White, Erased };
@@ -57,16 +57,16 @@ bool BallShows(const kvtest::Rig& rig, int x, int y, Look look, int col = 0)
 // A live shot in slot `slot` with its top-left corner at (sx, sy).
 void AimShot(GameState& s, int slot, int sx, int sy)
 {
-    s.shotx[static_cast<std::size_t>(slot)] = static_cast<i16>(sx);
-    s.shoty[static_cast<std::size_t>(slot)] = static_cast<i16>(sy);
-    ++s.ant_shots;
+    s.shots.shotx[static_cast<std::size_t>(slot)] = static_cast<i16>(sx);
+    s.shots.shoty[static_cast<std::size_t>(slot)] = static_cast<i16>(sy);
+    ++s.shots.ant_shots;
 }
 
 // The lowest ball that flies and can be shot, or -1.
 int LowestFlyingBall(const GameState& s)
 {
     for (int a = 0; a < kv::NUM_BALLS; ++a)
-        if (s.bpos[static_cast<std::size_t>(a)] >= 0 && s.x[static_cast<std::size_t>(a)] > -50)
+        if (s.waves.bpos[static_cast<std::size_t>(a)] >= 0 && s.balls.x[static_cast<std::size_t>(a)] > -50)
             return a;
     return -1;
 }
@@ -77,9 +77,9 @@ int LowestFlyingBall(const GameState& s)
 void ShootLowestBall(GameState& s, const std::function<bool(int wave, int slot)>& spare)
 {
     const int a = LowestFlyingBall(s);
-    if (a < 0 || s.shotx[0] != 0 || (spare && spare(s.wcnt, a)))
+    if (a < 0 || s.shots.shotx[0] != 0 || (spare && spare(s.waves.wcnt, a)))
         return;
-    AimShot(s, 0, s.x[static_cast<std::size_t>(a)], s.y[static_cast<std::size_t>(a)] - 13);
+    AimShot(s, 0, s.balls.x[static_cast<std::size_t>(a)], s.balls.y[static_cast<std::size_t>(a)] - 13);
 }
 
 // The text cells of the score on the status line.
@@ -107,26 +107,26 @@ TEST(Formation, LaunchesAre37FramesApart)
     EnterWaveLevel(s, 6, 0);
     for (int f = 1; f <= 400; ++f) {
         kv::FormationStep(*rig.g);
-        ASSERT_EQ(s.wbcnt, std::min(10, f / 37)) << "frame " << f;
+        ASSERT_EQ(s.waves.wbcnt, std::min(10, f / 37)) << "frame " << f;
         for (std::size_t k = 0; k < 10; ++k) {
             const int launch = 37 * (static_cast<int>(k) + 1);
             if (f < launch) {
-                EXPECT_EQ(s.bpos[k], -1) << "frame " << f << " ball " << k;
+                EXPECT_EQ(s.waves.bpos[k], -1) << "frame " << f << " ball " << k;
                 continue;
             }
             const std::size_t step = static_cast<std::size_t>(f - launch + 1);
-            EXPECT_EQ(s.bpos[k], step + 1) << "frame " << f << " ball " << k;
-            EXPECT_EQ(s.x[k], s.wav[0][step][0]);
-            EXPECT_EQ(s.y[k], s.wav[0][step][1]);
-            EXPECT_TRUE(BallShows(rig, s.x[k], s.y[k], Look::Colours, 16)) << "frame " << f << " ball " << k;
+            EXPECT_EQ(s.waves.bpos[k], step + 1) << "frame " << f << " ball " << k;
+            EXPECT_EQ(s.balls.x[k], s.paths.wav[0][step][0]);
+            EXPECT_EQ(s.balls.y[k], s.paths.wav[0][step][1]);
+            EXPECT_TRUE(BallShows(rig, s.balls.x[k], s.balls.y[k], Look::Colours, 16)) << "frame " << f << " ball " << k;
             if (k > 0) {
-                EXPECT_EQ(s.bpos[k - 1] - s.bpos[k], 37);
+                EXPECT_EQ(s.waves.bpos[k - 1] - s.waves.bpos[k], 37);
             }
         }
     }
-    EXPECT_EQ(s.wdela, 400 - 370); // it keeps counting after the tenth launch
-    EXPECT_EQ(s.wcnt, 0);
-    EXPECT_EQ(s.wcnt2, 0);
+    EXPECT_EQ(s.waves.wdela, 400 - 370); // it keeps counting after the tenth launch
+    EXPECT_EQ(s.waves.wcnt, 0);
+    EXPECT_EQ(s.waves.wcnt2, 0);
 }
 
 // The shot box: shotx - 10 <= x < shotx + 19 and shoty <= y < shoty + 14.
@@ -139,16 +139,16 @@ TEST(Formation, ShotBoxAroundTheBall)
         kvtest::Rig rig;
         GameState& s = rig.g->s;
         EnterWaveLevel(s, 6, 0);
-        s.x[4] = bx;
-        s.y[4] = by;
-        s.bpos[4] = 50;
+        s.balls.x[4] = bx;
+        s.balls.y[4] = by;
+        s.waves.bpos[4] = 50;
         AimShot(s, 1, bx + c.dx, by + c.dy);
         kv::FormationShotTest(*rig.g, 1);
-        EXPECT_EQ(s.hits, c.hit ? 1 : 0) << c.dx << "," << c.dy;
-        EXPECT_EQ(s.ball_hit[4], c.hit ? 8 : 16) << c.dx << "," << c.dy;
-        EXPECT_EQ(s.ant_shots, c.hit ? 0 : 1) << c.dx << "," << c.dy;
-        EXPECT_EQ(s.shotx[1], c.hit ? 0 : bx + c.dx) << c.dx << "," << c.dy;
-        EXPECT_EQ(s.shoty[1], c.hit ? 0 : by + c.dy) << c.dx << "," << c.dy;
+        EXPECT_EQ(s.shots.hits, c.hit ? 1 : 0) << c.dx << "," << c.dy;
+        EXPECT_EQ(s.balls.ball_hit[4], c.hit ? 8 : 16) << c.dx << "," << c.dy;
+        EXPECT_EQ(s.shots.ant_shots, c.hit ? 0 : 1) << c.dx << "," << c.dy;
+        EXPECT_EQ(s.shots.shotx[1], c.hit ? 0 : bx + c.dx) << c.dx << "," << c.dy;
+        EXPECT_EQ(s.shots.shoty[1], c.hit ? 0 : by + c.dy) << c.dx << "," << c.dy;
     }
 }
 
@@ -160,17 +160,17 @@ TEST(Formation, FirstQualifyingBallTakesTheShot)
     GameState& s = rig.g->s;
     EnterWaveLevel(s, 6, 0);
     for (std::size_t a : {2u, 5u, 7u}) {
-        s.x[a] = 100;
-        s.y[a] = 40;
-        s.bpos[a] = 10;
+        s.balls.x[a] = 100;
+        s.balls.y[a] = 40;
+        s.waves.bpos[a] = 10;
     }
-    s.x[2] = -100;
+    s.balls.x[2] = -100;
     AimShot(s, 0, 100, 40);
     kv::FormationShotTest(*rig.g, 0);
-    EXPECT_EQ(s.ball_hit[2], 16);
-    EXPECT_EQ(s.ball_hit[5], 8);
-    EXPECT_EQ(s.ball_hit[7], 16);
-    EXPECT_EQ(s.hits, 1);
+    EXPECT_EQ(s.balls.ball_hit[2], 16);
+    EXPECT_EQ(s.balls.ball_hit[5], 8);
+    EXPECT_EQ(s.balls.ball_hit[7], 16);
+    EXPECT_EQ(s.shots.hits, 1);
 }
 
 // A hit ball flashes white, gives no points, and flies on in the band of its
@@ -182,46 +182,46 @@ TEST(Formation, HitBallFlashesAndFliesOnThenDies)
     EnterWaveLevel(s, 6, 0);
     for (int f = 0; f < 80; ++f)
         kv::FormationStep(*rig.g);
-    const int bx = s.x[0], by = s.y[0];
-    const i16 pos = s.bpos[0];
+    const int bx = s.balls.x[0], by = s.balls.y[0];
+    const i16 pos = s.waves.bpos[0];
     const auto scoreCells = ScoreCells(rig);
 
     AimShot(s, 2, bx + 3, by - 13);
     kv::FormationShotTest(*rig.g, 2);
-    EXPECT_EQ(s.ball_hit[0], 8);
-    EXPECT_EQ(s.hits, 1);
-    EXPECT_EQ(s.score, 0);
+    EXPECT_EQ(s.balls.ball_hit[0], 8);
+    EXPECT_EQ(s.shots.hits, 1);
+    EXPECT_EQ(s.progress.score, 0);
     EXPECT_EQ(ScoreCells(rig), scoreCells); // nothing printed
     EXPECT_TRUE(BallShows(rig, bx, by, Look::White));
-    EXPECT_EQ(s.bpos[0], pos);
-    EXPECT_EQ(s.wcnt2, 0);
-    EXPECT_EQ(s.bonus_hits, 0);
+    EXPECT_EQ(s.waves.bpos[0], pos);
+    EXPECT_EQ(s.waves.wcnt2, 0);
+    EXPECT_EQ(s.waves.bonus_hits, 0);
     // The spent shot: slot freed and its 21 x 3 picture erased.
-    EXPECT_EQ(s.ant_shots, 0);
-    EXPECT_EQ(s.shotx[2], 0);
-    EXPECT_EQ(s.shoty[2], 0);
+    EXPECT_EQ(s.shots.ant_shots, 0);
+    EXPECT_EQ(s.shots.shotx[2], 0);
+    EXPECT_EQ(s.shots.shoty[2], 0);
     for (int y = by - 12; y <= by - 10; ++y)
         for (int x = bx + 3; x <= bx + 23; ++x)
             EXPECT_EQ(rig.m.get(x, y), 0) << x << "," << y;
 
-    s.hits = 0;
+    s.shots.hits = 0;
     kv::FormationStep(*rig.g);
-    EXPECT_EQ(s.bpos[0], pos + 1);
-    EXPECT_EQ(s.x[0], s.wav[0][static_cast<std::size_t>(pos)][0]);
-    EXPECT_EQ(s.y[0], s.wav[0][static_cast<std::size_t>(pos)][1]);
-    EXPECT_TRUE(BallShows(rig, s.x[0], s.y[0], Look::Colours, 8));
+    EXPECT_EQ(s.waves.bpos[0], pos + 1);
+    EXPECT_EQ(s.balls.x[0], s.paths.wav[0][static_cast<std::size_t>(pos)][0]);
+    EXPECT_EQ(s.balls.y[0], s.paths.wav[0][static_cast<std::size_t>(pos)][1]);
+    EXPECT_TRUE(BallShows(rig, s.balls.x[0], s.balls.y[0], Look::Colours, 8));
 
-    const int dx = s.x[0], dy = s.y[0];
+    const int dx = s.balls.x[0], dy = s.balls.y[0];
     AimShot(s, 0, dx, dy - 13);
     kv::FormationShotTest(*rig.g, 0);
-    EXPECT_EQ(s.ball_hit[0], 0);
-    EXPECT_EQ(s.hits, 1);
-    EXPECT_EQ(s.wcnt2, 1);
-    EXPECT_EQ(s.bonus_hits, 1);
-    EXPECT_EQ(s.bpos[0], -1);
-    EXPECT_EQ(s.x[0], -100);
-    EXPECT_EQ(s.score, 25);
-    EXPECT_EQ(s.ant_shots, 0);
+    EXPECT_EQ(s.balls.ball_hit[0], 0);
+    EXPECT_EQ(s.shots.hits, 1);
+    EXPECT_EQ(s.waves.wcnt2, 1);
+    EXPECT_EQ(s.waves.bonus_hits, 1);
+    EXPECT_EQ(s.waves.bpos[0], -1);
+    EXPECT_EQ(s.balls.x[0], -100);
+    EXPECT_EQ(s.progress.score, 25);
+    EXPECT_EQ(s.shots.ant_shots, 0);
     // The score is printed at once at column 12 of row 25.
     const auto printed = ScoreCells(rig);
     EXPECT_NE(printed, scoreCells);
@@ -229,14 +229,14 @@ TEST(Formation, HitBallFlashesAndFliesOnThenDies)
     rig.m.cprint(25);
     EXPECT_EQ(ScoreCells(rig), printed);
     // The explosion takes the ball's place; the dead ball is not erased.
-    EXPECT_EQ(s.ant_expl, 1);
-    EXPECT_EQ(s.explx[0], dx);
-    EXPECT_EQ(s.exply[0], dy);
+    EXPECT_EQ(s.expl.ant_expl, 1);
+    EXPECT_EQ(s.expl.explx[0], dx);
+    EXPECT_EQ(s.expl.exply[0], dy);
     EXPECT_TRUE(BallShows(rig, dx, dy, Look::Colours, 8));
 
     kv::FormationStep(*rig.g);
-    EXPECT_EQ(s.bpos[0], -1);
-    EXPECT_EQ(s.wcnt2, 1);
+    EXPECT_EQ(s.waves.bpos[0], -1);
+    EXPECT_EQ(s.waves.wcnt2, 1);
     EXPECT_TRUE(BallShows(rig, dx, dy, Look::Colours, 8));
 }
 
@@ -249,31 +249,31 @@ TEST(Formation, FlownBallIsErasedAndCountsAsDone)
             kvtest::Rig rig;
             GameState& s = rig.g->s;
             EnterWaveLevel(s, 13, k);
-            const i16 end = s.end[static_cast<std::size_t>(k)];
-            const auto& last = s.wav[static_cast<std::size_t>(k)][static_cast<std::size_t>(end - 1)];
+            const i16 end = s.paths.end[static_cast<std::size_t>(k)];
+            const auto& last = s.paths.wav[static_cast<std::size_t>(k)][static_cast<std::size_t>(end - 1)];
             int shown = 0;
-            while (shown == 0 || s.bpos[0] >= 0) {
+            while (shown == 0 || s.waves.bpos[0] >= 0) {
                 if (hitOnce && shown == 20) {
-                    AimShot(s, 0, s.x[0], s.y[0] - 13);
+                    AimShot(s, 0, s.balls.x[0], s.balls.y[0] - 13);
                     kv::FormationShotTest(*rig.g, 0);
-                    ASSERT_EQ(s.ball_hit[0], 8);
+                    ASSERT_EQ(s.balls.ball_hit[0], 8);
                 }
                 kv::FormationStep(*rig.g);
-                if (s.bpos[0] != -1 || shown > 0)
+                if (s.waves.bpos[0] != -1 || shown > 0)
                     ++shown;
                 ASSERT_LT(shown, 700);
             }
             const std::string what = "path " + std::to_string(k) + (hitOnce ? " hit once" : "");
             EXPECT_EQ(shown, end - 1) << what;
-            EXPECT_EQ(s.wcnt2, 1) << what;
-            EXPECT_EQ(s.bonus_hits, 0) << what;
-            EXPECT_EQ(s.x[0], last[0]) << what;
-            EXPECT_EQ(s.y[0], last[1]) << what;
+            EXPECT_EQ(s.waves.wcnt2, 1) << what;
+            EXPECT_EQ(s.waves.bonus_hits, 0) << what;
+            EXPECT_EQ(s.balls.x[0], last[0]) << what;
+            EXPECT_EQ(s.balls.y[0], last[1]) << what;
             EXPECT_TRUE(BallShows(rig, last[0], last[1], Look::Erased)) << what;
             for (int f = 0; f < 30; ++f)
                 kv::FormationStep(*rig.g);
-            EXPECT_EQ(s.x[0], last[0]) << what;
-            EXPECT_EQ(s.y[0], last[1]) << what;
+            EXPECT_EQ(s.balls.x[0], last[0]) << what;
+            EXPECT_EQ(s.balls.y[0], last[1]) << what;
         }
 }
 
@@ -285,19 +285,19 @@ TEST(Formation, LastShownPointIsOutOfReach)
     GameState& s = rig.g->s;
     for (std::size_t k = 0; k < 8; ++k) {
         EnterWaveLevel(s, 13, static_cast<i16>(k));
-        s.x[0] = s.wav[k][static_cast<std::size_t>(s.end[k] - 1)][0];
-        s.y[0] = s.wav[k][static_cast<std::size_t>(s.end[k] - 1)][1];
+        s.balls.x[0] = s.paths.wav[k][static_cast<std::size_t>(s.paths.end[k] - 1)][0];
+        s.balls.y[0] = s.paths.wav[k][static_cast<std::size_t>(s.paths.end[k] - 1)][1];
         int hit = 0;
         for (int sx = 20; sx <= 279; ++sx)
             for (int sy = 5; sy < 200; ++sy) {
-                s.shotx[0] = static_cast<i16>(sx);
-                s.shoty[0] = static_cast<i16>(sy);
-                s.hits = 0;
+                s.shots.shotx[0] = static_cast<i16>(sx);
+                s.shots.shoty[0] = static_cast<i16>(sy);
+                s.shots.hits = 0;
                 kv::FormationShotTest(*rig.g, 0);
-                hit += s.hits;
+                hit += s.shots.hits;
             }
         EXPECT_EQ(hit, 0) << "path " << k;
-        EXPECT_EQ(s.ball_hit[0], 16) << "path " << k;
+        EXPECT_EQ(s.balls.ball_hit[0], 16) << "path " << k;
     }
 }
 
@@ -305,7 +305,7 @@ TEST(Formation, LastShownPointIsOutOfReach)
 int PathOfFirstBall(const GameState& s)
 {
     for (std::size_t k = 0; k < 8; ++k)
-        if (s.wav[k][1][0] == s.x[0] && s.wav[k][1][1] == s.y[0])
+        if (s.paths.wav[k][1][0] == s.balls.x[0] && s.paths.wav[k][1][1] == s.balls.y[0])
             return static_cast<int>(k);
     return -1;
 }
@@ -330,35 +330,35 @@ WaveLog FlyWaves(kvtest::Rig& rig, bool shoot, const std::function<bool(int, int
     for (int f = 1; f < 20000 && log.endOfLevel == 0; ++f) {
         if (shoot)
             ShootLowestBall(s, spare);
-        if (s.ant_shots != 0 && s.shotx[0] != 0) {
+        if (s.shots.ant_shots != 0 && s.shots.shotx[0] != 0) {
             kv::FormationShotTest(*rig.g, 0);
-            s.hits = 0;
+            s.shots.hits = 0;
         }
-        const i16 wcnt = s.wcnt, wbcnt = s.wbcnt;
+        const i16 wcnt = s.waves.wcnt, wbcnt = s.waves.wbcnt;
         kv::FormationStep(*rig.g);
-        if (s.ant_expl != 0)
+        if (s.expl.ant_expl != 0)
             kv::ExplosionStep(*rig.g);
-        if (s.wcnt == wcnt && s.wbcnt == wbcnt + 1) {
+        if (s.waves.wcnt == wcnt && s.waves.wbcnt == wbcnt + 1) {
             if (wbcnt == 0) {
                 log.paths.push_back(-1);
                 log.launches.emplace_back();
-                log.explodingAtFirstLaunch.push_back(s.ant_expl);
+                log.explodingAtFirstLaunch.push_back(s.expl.ant_expl);
                 log.paths.back() = PathOfFirstBall(s);
             }
             log.launches.back().push_back(f);
         }
-        if (s.wcnt != wcnt) {
-            EXPECT_EQ(s.wcnt, wcnt + 1);
-            EXPECT_EQ(s.wbcnt, 0);
-            EXPECT_EQ(s.wcnt2, 0);
+        if (s.waves.wcnt != wcnt) {
+            EXPECT_EQ(s.waves.wcnt, wcnt + 1);
+            EXPECT_EQ(s.waves.wbcnt, 0);
+            EXPECT_EQ(s.waves.wcnt2, 0);
             for (std::size_t a = 0; a < 10; ++a) {
-                EXPECT_EQ(s.x[a], -100);
-                EXPECT_EQ(s.ball_hit[a], 16);
+                EXPECT_EQ(s.balls.x[a], -100);
+                EXPECT_EQ(s.balls.ball_hit[a], 16);
             }
             log.ends.push_back(f);
-            log.explodingAtWaveEnd.push_back(s.ant_expl);
+            log.explodingAtWaveEnd.push_back(s.expl.ant_expl);
         }
-        if (s.end_of_level)
+        if (s.progress.end_of_level)
             log.endOfLevel = f;
     }
     // Once the level is over the step does nothing at all.
@@ -367,10 +367,10 @@ WaveLog FlyWaves(kvtest::Rig& rig, bool shoot, const std::function<bool(int, int
     for (int f = 0; f < 5; ++f)
         kv::FormationStep(*rig.g);
     EXPECT_EQ(rig.m.vram, screen);
-    EXPECT_EQ(s.wdela, before.wdela);
-    EXPECT_EQ(s.wcnt, before.wcnt);
-    EXPECT_EQ(s.bpos, before.bpos);
-    EXPECT_EQ(s.end_of_level, 1);
+    EXPECT_EQ(s.waves.wdela, before.waves.wdela);
+    EXPECT_EQ(s.waves.wcnt, before.waves.wcnt);
+    EXPECT_EQ(s.waves.bpos, before.waves.bpos);
+    EXPECT_EQ(s.progress.end_of_level, 1);
     return log;
 }
 
@@ -405,9 +405,9 @@ TEST(Formation, WavesFlyTheirPathsInOrder)
                                  (c.shoot ? " shooting" : " letting pass");
         EXPECT_EQ(log.paths, c.paths) << what;
         ExpectLaunchRhythm(log);
-        EXPECT_EQ(s.wcnt, c.paths.back() + 1) << what;
-        EXPECT_EQ(s.bonus_hits, c.shoot ? 40 : 0) << what;
-        EXPECT_EQ(s.score, c.shoot ? 1000 : 0) << what;
+        EXPECT_EQ(s.waves.wcnt, c.paths.back() + 1) << what;
+        EXPECT_EQ(s.waves.bonus_hits, c.shoot ? 40 : 0) << what;
+        EXPECT_EQ(s.progress.score, c.shoot ? 1000 : 0) << what;
         // Level 6 ends in the frame its fourth wave is over; level 13 in the
         // frame after its eighth.
         ASSERT_FALSE(log.ends.empty());
@@ -442,14 +442,14 @@ struct BonusLog {
 BonusLog PlayBonusLevel(kvtest::Rig& rig, bool shoot, const std::function<bool(int, int)>& spare = {})
 {
     GameState& s = rig.g->s;
-    const i16 level = s.level;
+    const i16 level = s.progress.level;
     BonusLog log;
-    for (int f = 1; f < 20000 && s.level == level; ++f) {
+    for (int f = 1; f < 20000 && s.progress.level == level; ++f) {
         if (shoot)
             ShootLowestBall(s, spare);
-        const i16 wbcnt = s.wbcnt;
+        const i16 wbcnt = s.waves.wbcnt;
         kv::RunFrame(*rig.g);
-        if (s.stage == 4 && wbcnt == 0 && s.wbcnt == 1) {
+        if (s.progress.stage == kv::Stage::Waves && wbcnt == 0 && s.waves.wbcnt == 1) {
             log.paths.push_back(PathOfFirstBall(s));
             if (log.firstLaunch == 0)
                 log.firstLaunch = f;
@@ -462,11 +462,11 @@ BonusLog PlayBonusLevel(kvtest::Rig& rig, bool shoot, const std::function<bool(i
 void SkipToLevel(kvtest::Rig& rig, i16 level)
 {
     GameState& s = rig.g->s;
-    for (int n = 0; n < 16 && s.level < level; ++n) {
-        s.end_of_level = 1;
+    for (int n = 0; n < 16 && s.progress.level < level; ++n) {
+        s.progress.end_of_level = 1;
         kv::LevelChange(*rig.g);
     }
-    EXPECT_EQ(s.level, level);
+    EXPECT_EQ(s.progress.level, level);
 }
 
 TEST(BonusLevel, Level6PaysForTheBallsShotDown)
@@ -476,24 +476,24 @@ TEST(BonusLevel, Level6PaysForTheBallsShotDown)
     for (const Case& c : {Case{true, false, 40, 5000}, Case{true, true, 39, 3900}, Case{false, false, 0, 0}}) {
         kvtest::Rig rig;
         GameState& s = rig.g->s;
-        s.level = 5;
+        s.progress.level = 5;
         SkipToLevel(rig, 6);
-        ASSERT_EQ(s.stage, 4);
+        ASSERT_EQ(s.progress.stage, kv::Stage::Waves);
         for (std::size_t a = 0; a < 10; ++a) {
-            EXPECT_EQ(s.x[a], -100);
-            EXPECT_EQ(s.ball_hit[a], 16);
+            EXPECT_EQ(s.balls.x[a], -100);
+            EXPECT_EQ(s.balls.ball_hit[a], 16);
         }
-        const i16 ships = s.SHIPS;
-        const i32 before = s.score;
+        const i16 ships = s.ship.SHIPS;
+        const i32 before = s.progress.score;
         const auto spare = [&](int wave, int slot) { return c.spareFirst && wave == 0 && slot == 0; };
         const BonusLog log = PlayBonusLevel(rig, c.shoot, spare);
         EXPECT_EQ(log.paths, (std::vector<int>{0, 1, 2, 3})) << c.hits;
         EXPECT_EQ(log.firstLaunch, 37) << c.hits;
-        EXPECT_EQ(s.level, 7);
-        EXPECT_EQ(s.stage, 1);
-        EXPECT_EQ(s.bonus_hits, c.hits);
-        EXPECT_EQ(s.score - before, c.hits * 25 + c.bonus) << c.hits;
-        EXPECT_EQ(s.SHIPS, ships);
+        EXPECT_EQ(s.progress.level, 7);
+        EXPECT_EQ(s.progress.stage, kv::Stage::Balls);
+        EXPECT_EQ(s.waves.bonus_hits, c.hits);
+        EXPECT_EQ(s.progress.score - before, c.hits * 25 + c.bonus) << c.hits;
+        EXPECT_EQ(s.ship.SHIPS, ships);
     }
 }
 
@@ -501,20 +501,20 @@ TEST(BonusLevel, Level13AfterLevel6FliesPaths4To7AndCountsAfresh)
 {
     kvtest::Rig rig;
     GameState& s = rig.g->s;
-    s.level = 5;
+    s.progress.level = 5;
     SkipToLevel(rig, 6);
     PlayBonusLevel(rig, true);
-    ASSERT_EQ(s.level, 7);
-    EXPECT_EQ(s.wcnt, 4);
+    ASSERT_EQ(s.progress.level, 7);
+    EXPECT_EQ(s.waves.wcnt, 4);
     SkipToLevel(rig, 13);
-    EXPECT_EQ(s.stage, 4);
-    EXPECT_EQ(s.bonus_hits, 0);
-    EXPECT_EQ(s.wcnt, 4);
-    const i32 before = s.score;
+    EXPECT_EQ(s.progress.stage, kv::Stage::Waves);
+    EXPECT_EQ(s.waves.bonus_hits, 0);
+    EXPECT_EQ(s.waves.wcnt, 4);
+    const i32 before = s.progress.score;
     EXPECT_EQ(PlayBonusLevel(rig, true).paths, (std::vector<int>{4, 5, 6, 7}));
-    EXPECT_EQ(s.level, 14);
-    EXPECT_EQ(s.bonus_hits, 40);
-    EXPECT_EQ(s.score - before, 40 * 25 + 5000);
+    EXPECT_EQ(s.progress.level, 14);
+    EXPECT_EQ(s.waves.bonus_hits, 40);
+    EXPECT_EQ(s.progress.score - before, 40 * 25 + 5000);
 }
 
 // A game started at level 7 to 12 has not flown a wave when it reaches level
@@ -528,15 +528,15 @@ TEST(BonusLevel, GameFromLevel7To12FliesAllEightPathsOn13)
         kv::NewGameReset(*rig.g);
         GameState& s = rig.g->s;
         SkipToLevel(rig, 13);
-        ASSERT_EQ(s.stage, 4);
-        EXPECT_EQ(s.wcnt, 0);
-        const i32 before = s.score;
+        ASSERT_EQ(s.progress.stage, kv::Stage::Waves);
+        EXPECT_EQ(s.waves.wcnt, 0);
+        const i32 before = s.progress.score;
         const auto spare = [&](int wave, int) { return wave >= c.shotWaves; };
         EXPECT_EQ(PlayBonusLevel(rig, c.shotWaves > 0, spare).paths, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}))
             << "start " << c.start;
-        EXPECT_EQ(s.level, 14);
-        EXPECT_EQ(s.bonus_hits, c.hits);
-        EXPECT_EQ(s.score - before, c.hits * 25 + c.bonus) << "start " << c.start;
+        EXPECT_EQ(s.progress.level, 14);
+        EXPECT_EQ(s.waves.bonus_hits, c.hits);
+        EXPECT_EQ(s.progress.score - before, c.hits * 25 + c.bonus) << "start " << c.start;
     }
 }
 
@@ -568,14 +568,14 @@ TEST(BonusLevel, StartedAt6Or13IsABouncingBallLevel)
         rig.g->STARTLEVEL = start;
         kv::NewGameReset(*rig.g);
         GameState& s = rig.g->s;
-        s.score = 500;
-        s.end_of_level = 1;
+        s.progress.score = 500;
+        s.progress.end_of_level = 1;
         const std::int64_t t0 = rig.m.nowUs();
         kv::LevelChange(*rig.g);
-        EXPECT_EQ(s.level, start + 1);
-        EXPECT_EQ(s.stage, 1);
-        EXPECT_EQ(s.score, 500);
-        EXPECT_EQ(s.bonus_hits, 0);
+        EXPECT_EQ(s.progress.level, start + 1);
+        EXPECT_EQ(s.progress.stage, kv::Stage::Balls);
+        EXPECT_EQ(s.progress.score, 500);
+        EXPECT_EQ(s.waves.bonus_hits, 0);
         // The bonus screen ran for 0 hits: 500 + 1,000 + 2,800 ms of waits.
         EXPECT_GE(rig.m.nowUs() - t0, 4'300'000) << "start " << start;
     }

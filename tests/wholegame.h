@@ -21,7 +21,7 @@ public:
     void Frame()
     {
         Dangers();
-        switch (s.stage) {
+        switch (kvtest::StageNo(s.progress.stage)) {
         case 1:
             PlayBalls();
             break;
@@ -57,14 +57,14 @@ private:
     {
         danger.clear();
         for (std::size_t i = 0; i < kv::NUM_BOMBS; ++i)
-            if (s.bombs[i] == 1 && s.bomby[i] >= 110 && s.bomby[i] < 172)
-                danger.push_back({s.bombx[i] - 23, s.bombx[i] + 3});
-        if (s.stage != 2)
+            if (s.bombs.bombs[i] == 1 && s.bombs.bomby[i] >= 110 && s.bombs.bomby[i] < 172)
+                danger.push_back({s.bombs.bombx[i] - 23, s.bombs.bombx[i] + 3});
+        if (s.progress.stage != kv::Stage::Fortress)
             return;
-        std::size_t next = static_cast<std::size_t>((s.cannonp + 1) % 14);
+        std::size_t next = static_cast<std::size_t>((s.fortress.cannonp + 1) % 14);
         for (std::size_t n = 0; n < 3; ++n) {
-            bool soon = s.cannon_count >= 160 && s.lfire[next][n];
-            if (s.lazer[n] && (s.lfire[static_cast<std::size_t>(s.cannonp)][n] || soon))
+            bool soon = s.fortress.cannon_count >= 160 && s.fortress.lfire[next][n];
+            if (s.fortress.lazer[n] && (s.fortress.lfire[static_cast<std::size_t>(s.fortress.cannonp)][n] || soon))
                 danger.push_back({kv::CANNONS[n].shiplo - 1, kv::CANNONS[n].shiphi + 1});
         }
     }
@@ -79,9 +79,9 @@ private:
     // The nearest safe place where `good` holds; -1 if there is none.
     int Seek(const std::function<bool(int)>& good) const
     {
-        for (int d = 0; d <= s.MAXX - s.MINX; ++d)
-            for (int x : {s.shipx - d, s.shipx + d})
-                if (x >= s.MINX && x <= s.MAXX && !Dangerous(x) && good(x))
+        for (int d = 0; d <= s.ship.MAXX - s.ship.MINX; ++d)
+            for (int x : {s.ship.shipx - d, s.ship.shipx + d})
+                if (x >= s.ship.MINX && x <= s.ship.MAXX && !Dangerous(x) && good(x))
                     return x;
         return -1;
     }
@@ -91,13 +91,13 @@ private:
     void Go(int target, bool fire)
     {
         int dir = 0;
-        if (Dangerous(s.shipx)) {
+        if (Dangerous(s.ship.shipx)) {
             int safe = Seek([](int) { return true; });
-            dir = safe < 0 ? 0 : (safe > s.shipx) - (safe < s.shipx);
+            dir = safe < 0 ? 0 : (safe > s.ship.shipx) - (safe < s.ship.shipx);
             fire = false;
         } else if (target >= 0) {
-            dir = (target > s.shipx) - (target < s.shipx);
-            if (Dangerous(s.shipx + dir))
+            dir = (target > s.ship.shipx) - (target < s.ship.shipx);
+            if (Dangerous(s.ship.shipx + dir))
                 dir = 0;
         }
         Act(dir, fire);
@@ -106,20 +106,20 @@ private:
     // One key event a frame: steering first, then the fire key.
     void Act(int dir, bool fire)
     {
-        bool canFire = fire && s.shot_key_enable && s.ant_shots < s.MAX_SHOTS;
+        bool canFire = fire && s.shots.shot_key_enable && s.shots.ant_shots < s.shots.MAX_SHOTS;
         if (canFire && dir == 0) {
             Key(kv::scan::SPACE, true);
-        } else if (dir > 0 && !s.RIGHT) {
+        } else if (dir > 0 && !s.ship.RIGHT) {
             Key(kv::scan::PERIOD, true);
-        } else if (dir < 0 && !s.LEFT) {
+        } else if (dir < 0 && !s.ship.LEFT) {
             Key(kv::scan::COMMA, true);
-        } else if (dir == 0 && s.RIGHT) {
+        } else if (dir == 0 && s.ship.RIGHT) {
             Key(kv::scan::PERIOD, false);
-        } else if (dir == 0 && s.LEFT) {
+        } else if (dir == 0 && s.ship.LEFT) {
             Key(kv::scan::COMMA, false);
         } else if (canFire) {
             Key(kv::scan::SPACE, true);
-        } else if (!s.shot_key_enable) {
+        } else if (!s.shots.shot_key_enable) {
             Key(kv::scan::SPACE, false);
         }
     }
@@ -153,13 +153,13 @@ private:
             for (std::size_t t = 0; t < at.size(); ++t) {
                 const Ball& b = at[t];
                 int latest = b.y - 155 + static_cast<int>(t); // the last frame to fire in
-                int lo = std::max<int>(s.MINX, b.x - 14), hi = std::min<int>(s.MAXX, b.x + 6);
+                int lo = std::max<int>(s.ship.MINX, b.x - 14), hi = std::min<int>(s.ship.MAXX, b.x + 6);
                 if (latest < 0 || lo > hi)
                     continue;
-                int x = std::clamp<int>(s.shipx, lo, hi);
+                int x = std::clamp<int>(s.ship.shipx, lo, hi);
                 // A shot is tested no higher than row 5.
                 int earliest = std::max(latest - 13, static_cast<int>(t) - 150);
-                int when = std::max(std::abs(x - s.shipx), earliest);
+                int when = std::max(std::abs(x - s.ship.shipx), earliest);
                 if (when > latest)
                     continue;
                 int rank = urgent ? static_cast<int>(at.size()) : when;
@@ -169,7 +169,7 @@ private:
                 }
                 break;
             }
-        Go(best, hits(s.shipx));
+        Go(best, hits(s.ship.shipx));
     }
 
     // --- bouncing balls: the ball step's rules, run ahead on copies.
@@ -206,13 +206,13 @@ private:
         constexpr int AHEAD = 300;
         Paths path;
         for (std::size_t i = 0; i < kv::NUM_BALLS; ++i) {
-            if (s.x[i] <= -50)
+            if (s.balls.x[i] <= -50)
                 continue;
-            Ball b{s.x[i], s.y[i], s.xp[i], s.yp[i], s.cntx[i], s.cnty[i]};
+            Ball b{s.balls.x[i], s.balls.y[i], s.balls.xp[i], s.balls.yp[i], s.balls.cntx[i], s.balls.cnty[i]};
             std::vector<Ball> at;
             for (int t = 0; t < AHEAD; ++t) {
                 at.push_back(b);
-                StepBall(b, s.bottom);
+                StepBall(b, s.progress.bottom);
             }
             path.push_back(at);
         }
@@ -223,17 +223,17 @@ private:
     // path and moves on a point a frame until the last point, end - 1.
     void PlayWaves()
     {
-        if (s.wcnt >= kv::NUM_WAVES) {
+        if (s.waves.wcnt >= kv::NUM_WAVES) {
             Act(0, false);
             return;
         }
-        const auto& wave = s.wav[static_cast<std::size_t>(s.wcnt)];
-        const int last = s.end[static_cast<std::size_t>(s.wcnt)] - 1;
+        const auto& wave = s.paths.wav[static_cast<std::size_t>(s.waves.wcnt)];
+        const int last = s.paths.end[static_cast<std::size_t>(s.waves.wcnt)] - 1;
         std::array<std::vector<Ball>, kv::NUM_BALLS> flying;
         for (std::size_t i = 0; i < kv::NUM_BALLS; ++i) {
-            if (s.bpos[i] < 1 || s.x[i] <= -50)
+            if (s.waves.bpos[i] < 1 || s.balls.x[i] <= -50)
                 continue;
-            for (int p = s.bpos[i] - 1; p <= last; ++p) {
+            for (int p = s.waves.bpos[i] - 1; p <= last; ++p) {
                 const auto& point = wave[static_cast<std::size_t>(p)];
                 flying[i].push_back({point[0], point[1], 0, 0, 0, 0});
             }
@@ -242,16 +242,16 @@ private:
         // order in a shot's box takes it.
         std::array<int, kv::NUM_BALLS> coming{};
         for (std::size_t n = 0; n < kv::NUM_SHOTS; ++n) {
-            if (s.shotx[n] == 0)
+            if (s.shots.shotx[n] == 0)
                 continue;
             bool taken = false;
-            for (int t = 0; t <= s.shoty[n] - 5 && !taken; ++t)
+            for (int t = 0; t <= s.shots.shoty[n] - 5 && !taken; ++t)
                 for (std::size_t i = 0; i < kv::NUM_BALLS && !taken; ++i) {
                     if (t >= static_cast<int>(flying[i].size()))
                         continue;
                     const Ball& b = flying[i][static_cast<std::size_t>(t)];
-                    int y = s.shoty[n] - t;
-                    if (s.shotx[n] - 10 <= b.x && b.x < s.shotx[n] + 19 && y <= b.y && b.y < y + 14) {
+                    int y = s.shots.shoty[n] - t;
+                    if (s.shots.shotx[n] - 10 <= b.x && b.x < s.shots.shotx[n] + 19 && y <= b.y && b.y < y + 14) {
                         ++coming[i];
                         taken = true;
                     }
@@ -260,7 +260,7 @@ private:
         // Only the balls that still need a shot are hunted.
         Paths path;
         for (std::size_t i = 0; i < kv::NUM_BALLS; ++i)
-            if (!flying[i].empty() && coming[i] < s.ball_hit[i] / 8)
+            if (!flying[i].empty() && coming[i] < s.balls.ball_hit[i] / 8)
                 path.push_back(flying[i]);
         Hunt(path, true);
     }
@@ -269,26 +269,26 @@ private:
     bool Pillar(int x) const
     {
         for (std::size_t n = 0; n < 3; ++n)
-            if (s.lazer[n] == 0 && x > kv::CANNONS[n].pillarlo && x < kv::CANNONS[n].pillarhi)
+            if (s.fortress.lazer[n] == 0 && x > kv::CANNONS[n].pillarlo && x < kv::CANNONS[n].pillarhi)
                 return true;
         return false;
     }
     bool UnderSkull(int x, int reach) const
     {
         for (std::size_t k = 0; k < kv::NUM_SKULLS; ++k)
-            if (s.skull_life[k] && x >= s.skullposx[k] - reach && x <= s.skullposx[k] + reach + 1)
+            if (s.fortress.skull_life[k] && x >= s.fortress.skullposx[k] - reach && x <= s.fortress.skullposx[k] + reach + 1)
                 return true;
         return false;
     }
 
     void PlayFortress()
     {
-        if (s.stage2cnt) {
+        if (s.fortress.stage2cnt) {
             // A cannon's hit range beside its beam, left of it.
             for (std::size_t n = 0; n < 3; ++n)
-                if (s.lazer[n]) {
+                if (s.fortress.lazer[n]) {
                     int spot = kv::CANNONS[n].shotlo + 3;
-                    Go(Seek([spot](int x) { return x == spot; }), s.shipx == spot);
+                    Go(Seek([spot](int x) { return x == spot; }), s.ship.shipx == spot);
                     return;
                 }
             Go(-1, false);
@@ -298,30 +298,30 @@ private:
         // the ship waits where none can fall.
         auto canShoot = [this](int x) {
             for (std::size_t k = 0; k < kv::NUM_SKULLS; ++k)
-                if (s.skull_life[k] && x + 19 >= s.skullposx[k] && x <= s.skullposx[k] + 20)
+                if (s.fortress.skull_life[k] && x + 19 >= s.fortress.skullposx[k] && x <= s.fortress.skullposx[k] + 20)
                     return !Pillar(x);
             return false;
         };
-        if (s.skullposy > 75)
+        if (s.fortress.skullposy > 75)
             Go(Seek([this](int x) { return !UnderSkull(x, 21); }), false);
         else
-            Go(Seek(canShoot), canShoot(s.shipx));
+            Go(Seek(canShoot), canShoot(s.ship.shipx));
     }
 
     // --- the door walls: into the gap of the wall that comes down next, on
     // the side nearest the gap of the wall after it.
     void PlayDoorWalls()
     {
-        bool first = s.hyp1 >= s.hyp2 || s.del;
-        kv::i16 now = first ? s.cntx1 : s.cntx2, after = first ? s.cntx2 : s.cntx1;
+        bool first = s.walls.hyp1 >= s.walls.hyp2 || s.walls.del;
+        kv::i16 now = first ? s.walls.cntx1 : s.walls.cntx2, after = first ? s.walls.cntx2 : s.walls.cntx1;
         if (now > 26) {
             Act(0, false);
             return;
         }
         // Where the ship is safe under a table row, a pixel inside each edge.
         auto safe = [this](kv::i16 c) {
-            const auto& gap = s.hxdoor[static_cast<std::size_t>(c)];
-            return Span{std::max<int>(gap[0] + 1, s.MINX), std::min<int>(gap[1] - 24, s.MAXX)};
+            const auto& gap = s.walls.hxdoor[static_cast<std::size_t>(c)];
+            return Span{std::max<int>(gap[0] + 1, s.ship.MINX), std::min<int>(gap[1] - 24, s.ship.MAXX)};
         };
         Span here = safe(now);
         int aim = (here.lo + here.hi) / 2;
@@ -419,18 +419,18 @@ private:
     void AfterWait()
     {
         std::int64_t now = g.m.nowUs();
-        if (playing && s.slutt) {
+        if (playing && s.run.slutt) {
             playing = false;
-            won = s.CLEARED == 1;
-            finalScore = s.score;
-            finalShips = s.SHIPS;
+            won = s.run.CLEARED == 1;
+            finalScore = s.progress.score;
+            finalShips = s.ship.SHIPS;
             wonInFrame = frames;
             if (gameEnds)
                 gameEnds();
         }
         // The ending: the closing message stands during the 9 s wait, then
         // the initials entry under the main palette.
-        if (won && !messageSeen && s.CLEARED == 0) {
+        if (won && !messageSeen && s.run.CLEARED == 0) {
             messageSeen = true;
             message = g.m.vram;
         }
@@ -445,7 +445,7 @@ private:
             }
         }
         // A title sequence: Space starts the game, Esc ends the run after it.
-        if (!playing && s.score == 0 && TitleShown(g)) {
+        if (!playing && s.progress.score == 0 && TitleShown(g)) {
             if (titleSince < 0) {
                 titleSince = now;
                 ++titles;

@@ -12,13 +12,19 @@
 namespace kv {
 
 HeadlessHost::HeadlessHost(std::vector<ScriptEvent> script, RunLimits limits_)
-    : eventsLeft(script.size()), limits(limits_)
+    : events(std::move(script)), eventsLeft(events.size()), limits(limits_)
 {
-    for (ScriptEvent& event : script)
-        (event.when == ScriptEvent::When::Frame ? frameEvents : timeEvents).push_back(event);
-    auto byMoment = [](const ScriptEvent& a, const ScriptEvent& b) { return a.at < b.at; };
-    std::stable_sort(frameEvents.begin(), frameEvents.end(), byMoment);
-    std::stable_sort(timeEvents.begin(), timeEvents.end(), byMoment);
+    // Sorted where they lie (a script in order, as most are, is not moved
+    // at all): the frame events first, then the timed ones.
+    auto byMoment = [](const ScriptEvent& a, const ScriptEvent& b) {
+        return a.when != b.when ? a.when < b.when : a.at < b.at;
+    };
+    if (!std::is_sorted(events.begin(), events.end(), byMoment))
+        std::stable_sort(events.begin(), events.end(), byMoment);
+    firstTimeEvent = static_cast<std::size_t>(
+        std::find_if(events.begin(), events.end(), [](const ScriptEvent& e) { return e.when == ScriptEvent::When::Time; }) -
+        events.begin());
+    nextTimeEvent = firstTimeEvent;
     // Without a limit the run ends with its script; an empty script ends it at once.
     if (eventsLeft == 0 && !limits.maxFrames && !limits.maxMs)
         quit = true;
@@ -50,15 +56,15 @@ void HeadlessHost::sleepUntil(std::int64_t us)
     // The game has read the port since it last waited, maybe: the feed's
     // next event goes on it now.
     showKeys();
-    while (nextTimeEvent < timeEvents.size() && timeEvents[nextTimeEvent].at * 1000 <= us) {
-        const ScriptEvent& event = timeEvents[nextTimeEvent++];
+    while (nextTimeEvent < events.size() && events[nextTimeEvent].at * 1000 <= us) {
+        const ScriptEvent& event = events[nextTimeEvent++];
         clockUs = std::max(clockUs, event.at * 1000);
         lastProgressUs = clockUs;
         apply(event);
         eventDone();
         showKeys();
     }
-    if (stallStop && !limits.maxMs && !quit && nextTimeEvent == timeEvents.size() &&
+    if (stallStop && !limits.maxMs && !quit && nextTimeEvent == events.size() &&
         us - lastProgressUs >= STALL_US) {
         us = std::max(clockUs, lastProgressUs + STALL_US);
         quit = stalled = true;
@@ -75,8 +81,8 @@ void HeadlessHost::frameBegins(std::uint32_t frame)
         return;
     }
     feed.frameBegins(frame, clockUs);
-    while (nextFrameEvent < frameEvents.size() && frameEvents[nextFrameEvent].at == frame) {
-        apply(frameEvents[nextFrameEvent++]);
+    while (nextFrameEvent < firstTimeEvent && events[nextFrameEvent].at == frame) {
+        apply(events[nextFrameEvent++]);
         eventDone();
     }
     showKeys();
@@ -95,10 +101,12 @@ bool HeadlessHost::unfinished(std::ostream& err) const
     if (eventsLeft == 0 || limitReached || QuitSignalled())
         return stalled;
     int firstLine = 0;
-    for (std::size_t i = nextFrameEvent; i < frameEvents.size(); ++i)
-        firstLine = firstLine == 0 ? frameEvents[i].line : std::min(firstLine, frameEvents[i].line);
-    for (std::size_t i = nextTimeEvent; i < timeEvents.size(); ++i)
-        firstLine = firstLine == 0 ? timeEvents[i].line : std::min(firstLine, timeEvents[i].line);
+    auto earliest = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i)
+            firstLine = firstLine == 0 ? events[i].line : std::min(firstLine, events[i].line);
+    };
+    earliest(nextFrameEvent, firstTimeEvent);
+    earliest(nextTimeEvent, events.size());
     err << "kveltrim: the run ended with " << eventsLeft << " script event" << (eventsLeft == 1 ? "" : "s")
         << " that never came due (the first on line " << firstLine << ")\n";
     return true;
@@ -128,7 +136,7 @@ void HeadlessHost::apply(const ScriptEvent& event)
         break;
     case ScriptEvent::Action::State: {
         std::string json = m->stateSource ? m->stateSource() : std::string("{}\n");
-        if (auto error = ReplaceFile(Utf8Path(event.text), std::vector<std::uint8_t>(json.begin(), json.end()))) {
+        if (auto error = ReplaceFile(Utf8Path(event.text.str()), std::vector<std::uint8_t>(json.begin(), json.end()))) {
             std::cerr << "kveltrim: cannot write state dump: " << *error << "\n";
             dumpFailed = true;
         }
@@ -136,7 +144,7 @@ void HeadlessHost::apply(const ScriptEvent& event)
     }
     case ScriptEvent::Action::Shot: {
         std::string error;
-        if (!WriteIndexedPng(Utf8Path(event.text), m->vram.data(), SCREEN_W, SCREEN_H, m->dac, error)) {
+        if (!WriteIndexedPng(Utf8Path(event.text.str()), m->vram.data(), SCREEN_W, SCREEN_H, m->dac, error)) {
             std::cerr << "kveltrim: cannot write screen dump: " << error << "\n";
             dumpFailed = true;
         }

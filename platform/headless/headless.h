@@ -54,8 +54,10 @@ private:
     Machine* m = nullptr;
     KeyFeed feed;
     std::int64_t clockUs = 0;
-    std::vector<ScriptEvent> frameEvents; // in frame order, file order within a frame
-    std::vector<ScriptEvent> timeEvents;  // in time order, file order within a moment
+    // The frame events in frame order, then from firstTimeEvent on the timed
+    // ones in time order; file order within a moment.
+    std::vector<ScriptEvent> events;
+    std::size_t firstTimeEvent = 0;
     std::size_t nextFrameEvent = 0;
     std::size_t nextTimeEvent = 0;
     std::size_t eventsLeft = 0;

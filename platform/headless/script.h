@@ -7,22 +7,56 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kv {
 
-struct ScriptEvent {
-    enum class When { Frame, Time };
-    enum class Action { Down, Up, Press, Type, State, Shot, Quit };
+// The text an event carries (typed characters, a dump's file name), kept
+// off the event itself: most events carry none, and a script of millions of
+// short events stays in proportion to its file.
+class EventText {
+public:
+    EventText() = default;
+    EventText(std::string text)
+        : held(text.empty() ? nullptr : std::make_unique<const std::string>(std::move(text))) {}
+    EventText(const char* text) : EventText(std::string(text)) {}
+    EventText(const EventText& other) : held(other.held ? std::make_unique<const std::string>(*other.held) : nullptr) {}
+    EventText(EventText&&) noexcept = default;
+    EventText& operator=(EventText other) noexcept
+    {
+        held = std::move(other.held);
+        return *this;
+    }
+    const std::string& str() const { return held ? *held : None(); }
+    operator const std::string&() const { return str(); }
+    bool empty() const { return !held; }
+    std::string::const_iterator begin() const { return str().begin(); }
+    std::string::const_iterator end() const { return str().end(); }
+    friend bool operator==(const EventText& a, std::string_view b) { return a.str() == b; }
 
-    When when = When::Frame;
+private:
+    static const std::string& None()
+    {
+        static const std::string none;
+        return none;
+    }
+    std::unique_ptr<const std::string> held;
+};
+
+struct ScriptEvent {
+    enum class When : std::uint8_t { Frame, Time };
+    enum class Action : std::uint8_t { Down, Up, Press, Type, State, Shot, Quit };
+
     std::int64_t at = 0;    // frame number or milliseconds
+    EventText text;         // Type: the characters; State, Shot: the file
+    int line = 0;
+    When when = When::Frame;
     Action action = Action::Quit;
     std::uint8_t make = 0;  // Down, Up, Press
-    std::string text;       // Type: the characters; State, Shot: the file
-    int line = 0;
 };
 
 // The longest script file taken.

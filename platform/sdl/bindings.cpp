@@ -45,8 +45,17 @@ KeyPress PressOf(const Bindings& keys, SDL_Scancode sdl)
 {
     std::uint8_t own = MakeCode(sdl);
     std::optional<Action> action = BoundAction(keys, sdl);
-    if (!action)
+    if (!action) {
+        // The game's own key for an action does it only while bound to it
+        // (an action bound elsewhere, or to nothing, is not done by it); a
+        // letter still types itself (P at the initials).
+        for (std::size_t a = 0; a < ACTIONS; ++a)
+            if (own != 0 && own == ActionCode(static_cast<Action>(a))) {
+                std::uint8_t ch = TypedChar(sdl, own);
+                return {0, ch >= 'a' && ch <= 'z' ? ch : std::uint8_t{0}};
+            }
         return {own, own ? TypedChar(sdl, own) : std::uint8_t{0}};
+    }
     // The key types its own character (a letter bound to fire still types
     // that letter at the initials); a key that types none types the
     // action's (an arrow steering types what comma does).

@@ -2,8 +2,9 @@
 // What the keys and the pad's buttons do in the game. The binding is the
 // host's: a bound key gives the game the make code of the key the game
 // knows the action by (comma, full stop, Space, P, Esc, Backspace), so the
-// game reads the same port bytes whatever key the player chose. A key bound
-// to nothing gives its own code.
+// game reads the same port bytes whatever key the player chose. Those keys
+// of the game's own do their action only while bound to it; any other key
+// bound to nothing gives its own code.
 
 #include <SDL.h>
 
@@ -36,7 +37,8 @@ std::uint8_t ActionCode(Action action);
 std::optional<Action> BoundAction(const Bindings& bindings, int code);
 
 // What a key gives the game: its make code (0 for keys the PC keyboard
-// lacks) and the character it types.
+// lacks, and for the game's own key of an action it is not bound to) and the
+// character it types.
 struct KeyPress {
     std::uint8_t make = 0;
     std::uint8_t ch = 0;

@@ -166,6 +166,24 @@ void SdlHost::sleepUntil(std::int64_t us)
     scheduleUs = std::max(scheduleUs, us);
 }
 
+void SdlHost::awaitKey(std::int64_t us)
+{
+    // Events already taken and not yet shown to the game, or no window yet:
+    // the poll's own short wait.
+    if (!m || !feed.empty() || !graphics || !view.isOpen()) {
+        sleepUntil(us);
+        return;
+    }
+    // The picture out (it is still), then asleep until the system has an
+    // event for the window, instead of waking at every poll and refresh.
+    present();
+    if (!quitRequested())
+        SDL_WaitEventTimeout(nullptr, KEY_WAIT_MS);
+    pumpEvents();
+    lastPumpUs = realUs();
+    scheduleUs = std::max(scheduleUs, us);
+}
+
 void SdlHost::present()
 {
     std::int64_t now = realUs();
@@ -262,8 +280,15 @@ void SdlHost::handleKey(const SDL_KeyboardEvent& key, bool down)
         return;
     }
     KeyPress press = PressOf(keys, sdl);
-    if (press.make == 0 || !m)
+    if (!m)
         return;
+    if (press.make == 0) {
+        // Only a character: a letter that is the game's own key of an
+        // action bound elsewhere still types itself.
+        if (down && press.ch)
+            m->typeChar(0, press.ch);
+        return;
+    }
     if (down)
         feed.down(*m, press.make, press.ch);
     else

@@ -50,6 +50,7 @@ public:
     void attach(Machine& machine) override { m = &machine; }
     std::int64_t nowUs() override;
     void sleepUntil(std::int64_t us) override;
+    void awaitKey(std::int64_t us) override;
     void frameBegins(std::uint32_t frame) override;
     void graphicsMode(bool on) override;
     bool quitRequested() override;
@@ -58,8 +59,7 @@ public:
     // of the run (its size and place), to keep it in the settings file.
     std::function<void(const WindowOptions&)> remember;
 
-    // How the picture is sent, and how many pictures were sent.
-    std::string presentPath() const { return view.path(); }
+    // How many pictures were sent.
     std::uint64_t presents() const { return presentCount; }
 
     // Falling behind the schedule by more than this starts it afresh.
@@ -68,6 +68,9 @@ public:
     // How long before the display's next refresh a present in step with it
     // is asked for.
     static constexpr std::int64_t VSYNC_MARGIN_US = 2'000;
+    // How long a wait for a key sleeps at most without an event, so that a
+    // quit signal or a time limit is seen.
+    static constexpr int KEY_WAIT_MS = 250;
 
 private:
     std::int64_t realUs() const;

@@ -73,14 +73,32 @@ SdlView::~SdlView()
 
 bool SdlView::open()
 {
-    // No larger than the usable part of the display, so the window is never
-    // partly off the screen.
+    // The display it opens on: the one its remembered place is on, else the
+    // first. A remembered size smaller than the game's screen is none.
     int aspectH = options.aspect ? 240 : 200;
-    int w = options.width > 0 && options.height > 0 ? options.width : 320 * options.scale;
-    int h = options.width > 0 && options.height > 0 ? options.height : aspectH * options.scale;
+    bool sized = options.width >= MIN_WINDOW_W && options.height >= MIN_WINDOW_H;
+    int w = sized ? options.width : 320 * options.scale;
+    int h = sized ? options.height : aspectH * options.scale;
+    int display = 0;
+    bool placed = false;
+    if (options.x && options.y) {
+        SDL_Point corner{*options.x, *options.y};
+        for (int d = 0; d < SDL_GetNumVideoDisplays() && !placed; ++d) {
+            SDL_Rect bounds{};
+            if (SDL_GetDisplayBounds(d, &bounds) == 0 && SDL_PointInRect(&corner, &bounds)) {
+                display = d;
+                placed = true;
+            }
+        }
+    }
+    // No larger than the usable part of that display, and inside it, so the
+    // window is never partly off the screen (a place remembered from a
+    // larger display included).
+    int x = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+    int y = x;
     SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
-        if (options.width > 0 && options.height > 0) {
+    if (SDL_GetDisplayUsableBounds(display, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        if (sized) {
             w = std::min(w, usable.w);
             h = std::min(h, usable.h);
         } else {
@@ -91,18 +109,13 @@ bool SdlView::open()
             w = 320 * fits;
             h = aspectH * fits;
         }
-    }
-    // A remembered place, if it is still on a display; otherwise centred.
-    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
-    if (options.x && options.y) {
-        SDL_Point corner{*options.x, *options.y};
-        for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
-            SDL_Rect bounds{};
-            if (SDL_GetDisplayBounds(d, &bounds) == 0 && SDL_PointInRect(&corner, &bounds)) {
-                x = *options.x;
-                y = *options.y;
-            }
+        if (placed) {
+            x = std::clamp(*options.x, usable.x, std::max(usable.x, usable.x + usable.w - w));
+            y = std::clamp(*options.y, usable.y, std::max(usable.y, usable.y + usable.h - h));
         }
+    } else if (placed) {
+        x = *options.x;
+        y = *options.y;
     }
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     window = SDL_CreateWindow("KVELTRIM", x, y, w, h, flags);
@@ -181,6 +194,37 @@ bool SdlView::show(const Machine& m, char letter)
         shown = true;
     }
     return true;
+}
+
+void SdlView::keepFrameOnDisplay()
+{
+    // A window manager's frame (the title bar, the borders) is known once
+    // it has framed the window: then, once, the frame too goes inside the
+    // usable part of the display, the window made smaller if it must.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (frameKept || SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0)
+        return;
+    frameKept = true;
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(std::max(SDL_GetWindowDisplayIndex(window), 0), &usable) != 0 || usable.w <= 0 ||
+        usable.h <= 0)
+        return;
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    SDL_GetWindowSize(window, &w, &h);
+    int fitW = std::min(w, usable.w - left - right), fitH = std::min(h, usable.h - top - bottom);
+    int fitX = std::clamp(x, usable.x + left, std::max(usable.x + left, usable.x + usable.w - right - fitW));
+    int fitY = std::clamp(y, usable.y + top, std::max(usable.y + top, usable.y + usable.h - bottom - fitH));
+    if (fitW < MIN_WINDOW_W || fitH < MIN_WINDOW_H)
+        return; // a display too small for the frame: left as the window manager put it
+    if (fitW != w || fitH != h) {
+        // Made smaller by the game, not by the player: the size remembered stays.
+        if (w == openedSize.x && h == openedSize.y)
+            openedSize = {fitW, fitH};
+        SDL_SetWindowSize(window, fitW, fitH);
+    }
+    if (fitX != x || fitY != y)
+        SDL_SetWindowPosition(window, fitX, fitY);
 }
 
 void SdlView::drawThroughRenderer(char letter)
@@ -290,6 +334,7 @@ void SdlView::windowChanged()
     stale = true;
     if (!window || options.fullscreen || !shown)
         return;
+    keepFrameOnDisplay();
     // The size it was opened at (a window manager tells it as the window
     // first shows) is the scale's or the one remembered, not one the player
     // gave it: a scale from the command line stays its run's own.
@@ -298,13 +343,17 @@ void SdlView::windowChanged()
     bool opened = size.x == openedSize.x && size.y == openedSize.y;
     options.width = opened ? openedAs.x : size.x;
     options.height = opened ? openedAs.y : size.y;
-    // The place of the window's frame, which is where a window manager
-    // puts a new window asked for there: the window itself lies inside
-    // the frame's borders.
+    // The place a window asked for there opens at. On X11 that is its
+    // frame's, as a window manager puts a new window's frame where it is
+    // asked for, the window itself inside the frame's borders; on Windows it
+    // is the window's own, as SDL puts the frame around it: taking the
+    // borders off there moved the window up and left by them on every run.
     int x = 0, y = 0, top = 0, left = 0;
     SDL_GetWindowPosition(window, &x, &y);
+#ifndef _WIN32
     if (SDL_GetWindowBordersSize(window, &top, &left, nullptr, nullptr) != 0)
         top = left = 0;
+#endif
     options.x = x - left;
     options.y = y - top;
 }

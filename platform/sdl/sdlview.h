@@ -46,14 +46,13 @@ public:
     const WindowOptions& state() const { return options; }
     void setTitle(const std::string& title) { SDL_SetWindowTitle(window, title.c_str()); }
 
-    SDL_Window* handle() const { return window; }
-
     // How the picture is sent: the renderer's name, or "surface".
     std::string path() const;
 
 private:
     void chooseRenderer();
     void setFullscreen(bool on);
+    void keepFrameOnDisplay();
     void drawThroughRenderer(char letter);
     bool drawIntoSurface(char letter);
 
@@ -69,6 +68,7 @@ private:
     SDL_Point openedAs{};             // the width and height options it was opened with (0: from the scale)
     SDL_Point openedSize{};           // the size it was opened at
     bool shown = false;
+    bool frameKept = false;           // the window manager's frame was brought inside the display
     bool stale = true;
     bool paletteChanged = true;
     bool fullPicture = true;                   // the whole picture to be drawn, not its changed rows

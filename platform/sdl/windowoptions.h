@@ -21,6 +21,11 @@ const char* ScalingName(Scaling scaling);
 // The largest window scale: 5,120 x 3,840.
 constexpr int MAX_SCALE = 16;
 
+// The smallest window size remembered or opened from a remembered size: the
+// game's own screen.
+constexpr int MIN_WINDOW_W = 320;
+constexpr int MIN_WINDOW_H = 200;
+
 struct WindowOptions {
     int scale = 3;          // window size: 320 x 240 (4:3) times this
     int width = 0;          // a remembered window size; 0: from the scale

@@ -28,6 +28,7 @@
 #include "platform/web/webhost.h"
 #include "platform/web/webpage.h"
 #include "platform/world/board.h"
+#include "text/text.h"
 
 namespace {
 
@@ -166,13 +167,6 @@ EMSCRIPTEN_KEEPALIVE const char* kv_state()
 
 namespace {
 
-std::string Hex(std::uint64_t value)
-{
-    std::array<char, 20> text{};
-    std::snprintf(text.data(), text.size(), "%016llx", static_cast<unsigned long long>(value));
-    return text.data();
-}
-
 // The seed of the run's session on the page's world table, waiting for it
 // at most a moment; none without a table, or when none came in time.
 std::optional<std::uint64_t> WorldSeed(const kv::WorldBoard& board)
@@ -218,9 +212,9 @@ std::string PlayLive(kv::WebHost& host, kv::RunSettings settings)
     if (worldSeed)
         settings.gameEnded = [&](const kv::Game& g) {
             kv::TableEntries now = kv::EntriesOf(g.HSLIST);
-            std::string initials = kv::InitialsEntered(table, now, g.s.score).value_or("");
+            std::string initials = kv::InitialsEntered(table, now, g.s.progress.score).value_or("");
             table = std::move(now);
-            kv::i32 score = g.s.score;
+            kv::i32 score = g.s.progress.score;
             recorder.takeSoFar([score, initials](kv::Demo soFar) {
                 kv_page_world_game(kv::DemoText(soFar).c_str(), score, initials.c_str());
             });
@@ -256,7 +250,7 @@ std::string Replay(kv::WebHost& host, kv::RunSettings settings, const std::strin
     if (!player.drift().empty())
         said += player.drift();
     else if (player.matched())
-        said += std::to_string(machine.frame()) + " frames, in sync to the end, checksum " + Hex(player.checksum());
+        said += std::to_string(machine.frame()) + " frames, in sync to the end, checksum " + kv::Hex(player.checksum(), 16);
     else
         said += "the game did not start";
     return said + ". Press a key to play.";

@@ -5,6 +5,7 @@
 
 #include "driver/run.h"
 #include "hiscore/highscore.h"
+#include "text/text.h"
 
 namespace kv {
 

@@ -29,6 +29,7 @@
 #include <thread>
 
 #include "demo/demo.h"
+#include "server/database.h"
 
 extern char** environ;
 
@@ -196,12 +197,12 @@ Session Open(const Server& server, const std::string& request = R"({"mhz":33,"le
 
 // The scripts the games are played with on the headless host: Space at the
 // title starts a game, the ship fires every 20 frames and never steers, so
-// the bombs end most games within a minute, and Esc at frame 6000 ends one
-// still going.
+// the bombs end most games within a minute, and Esc at frames 6000 and
+// 12000 ends one still going.
 std::string FiringScript(const std::vector<int>& startsMs, int quitMs, bool fire = true)
 {
     std::ostringstream s;
-    s << "f6000 press ESC\n";
+    s << "f6000 press ESC\nf12000 press ESC\n";
     for (int t : startsMs)
         s << "t" << t << " press SPACE\n";
     for (int f = 10; fire && f < 40000; f += 20)
@@ -339,13 +340,15 @@ TEST_P(Api, AGameIsListedWithTheReplaysScoreAndItsDemoKeptByteForByte)
 {
     auto server = StartBackdated();
     Session s = Open(*server);
-    // State dumps every second of the run: the game's own score as it ends.
+    // State dumps every second of the run: the game's own score as it ends
+    // (Esc at frame 6000 has ended it by then).
+    constexpr int DUMPS_UNTIL = 150000;
     std::string dumps;
-    for (int t = 1000; t < 400000; t += 1000)
+    for (int t = 1000; t < DUMPS_UNTIL; t += 1000)
         dumps += "t" + std::to_string(t) + " state " + (dir.path / ("s" + std::to_string(t) + ".json")).string() + "\n";
     std::string demo = Record(dir.path, s.seed, ONE_GAME, {"33"}, dumps);
     std::int64_t played = 0;
-    for (int t = 1000; t < 400000; t += 1000)
+    for (int t = 1000; t < DUMPS_UNTIL; t += 1000)
         played = std::max<std::int64_t>(played, json::parse(ReadText(dir.path / ("s" + std::to_string(t) + ".json")))["score"]);
     ASSERT_GT(played, 0);
 
@@ -510,8 +513,16 @@ TEST_P(Api, EachGameOfARunIsListedOnceAndEachDemoExtendsTheLast)
     ASSERT_EQ(entries.size(), 4u);
     for (std::size_t i = 1; i < entries.size(); ++i)
         EXPECT_GE(entries[i - 1]["score"], entries[i]["score"]);
-    EXPECT_EQ(entries[2]["initials"], "AAA");
-    EXPECT_EQ(entries[3]["initials"], "BBB");
+    // The newest entry of the lowest score is last; the one it ties with
+    // (and any other game of no score) above it.
+    auto at = [&entries](const char* initials) {
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (entries[i]["initials"] == initials)
+                return i;
+        return entries.size();
+    };
+    EXPECT_EQ(at("BBB"), 3u);
+    EXPECT_LT(at("AAA"), 3u);
     EXPECT_EQ(entries[3]["rank"], 4);
 }
 
@@ -685,6 +696,31 @@ TEST(Sqlite, EveryAcceptedGameSurvivesTheServerKilledInABurst)
     std::set<std::string> listed = ListedIds(again);
     for (const std::string& id : accepted)
         EXPECT_TRUE(listed.count(id)) << id << " was accepted and is lost";
+}
+
+TEST(Sqlite, TheSchemaIsMadeOnceAndANewerOneIsRefused)
+{
+    TempDir dir;
+    std::string db = (dir.path / "world.db").string();
+    { Server first(db, {}, dir.path / "server.log"); }
+    { Server again(db, {}, dir.path / "server.log"); } // finds it made
+    EXPECT_EQ(kvserver::Connect(db)->query("SELECT version FROM schema_version").at(0).at(0), "1");
+    kvserver::Connect(db)->query("UPDATE schema_version SET version = 2");
+    int status = RunProgram({KV_SERVER, "--db=" + db, "--listen=127.0.0.1:0"}, dir.path / "newer.log");
+    EXPECT_EQ(status, 2);
+    EXPECT_NE(ReadText(dir.path / "newer.log").find("newer than this server's"), std::string::npos);
+}
+
+TEST(Sqlite, ThePageIsServedBesideTheApi)
+{
+    TempDir dir, site;
+    WriteText(site.path / "index.html", "<title>KVELTRIM</title>\n");
+    Server server((dir.path / "world.db").string(), {"--site=" + site.path.string()}, dir.path / "server.log");
+    Answer page = Get(server, "/");
+    EXPECT_EQ(page.status, 200);
+    EXPECT_EQ(page.text, "<title>KVELTRIM</title>\n");
+    EXPECT_EQ(Get(server, "/../world.db").status, 404);
+    EXPECT_EQ(Get(server, "/api/v1/scores?mhz=33").status, 200);
 }
 
 } // namespace

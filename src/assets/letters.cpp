@@ -34,12 +34,6 @@ void drawcaption(Game& g, std::initializer_list<PlacedLetter> line, i16 y, i16 c
         drawletter(g, p.x, y, p.letter, col);
 }
 
-void drawdelayedletter(Game& g, i16 x, i16 y, const Letter& letter, i16 col)
-{
-    drawletter(g, x, y, letter, col);
-    g.m.delay(50);
-}
-
 namespace {
 
 // The letter in `first`, then again one pixel right and down in `second`:
@@ -63,7 +57,7 @@ void drawdelayeddoubleletter(Game& g, i16 x, i16 y, const Letter& letter)
     g.m.delay(100);
 }
 
-void _drawdelayeddoubleletter(Game& g, i16 x, i16 y, const Letter& letter)
+void drawemphasisletter(Game& g, i16 x, i16 y, const Letter& letter)
 {
     DrawTwoPass(g, x, y, letter, 201, 202);
     g.m.delay(200);

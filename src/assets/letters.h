@@ -30,13 +30,12 @@ struct PlacedLetter {
 };
 // A one-colour caption line at height y, letter by letter with drawletter.
 void drawcaption(Game& g, std::initializer_list<PlacedLetter> line, i16 y, i16 col);
-// As drawletter, then 50 ms.
-void drawdelayedletter(Game& g, i16 x, i16 y, const Letter& letter, i16 col);
 // Colour 77 at (x, y), then colour 80 at (x + 1, y + 1): READY and PAUSE.
 void drawdoubleletter(Game& g, i16 x, i16 y, const Letter& letter);
 // Colours 200 and 201, then 100 ms: the closing message.
 void drawdelayeddoubleletter(Game& g, i16 x, i16 y, const Letter& letter);
-// Colours 201 and 202, then 200 ms: the closing message's emphasised words.
-void _drawdelayeddoubleletter(Game& g, i16 x, i16 y, const Letter& letter);
+// As drawdelayeddoubleletter in the brighter colours 201 and 202 and with
+// 200 ms: the closing message's emphasised words.
+void drawemphasisletter(Game& g, i16 x, i16 y, const Letter& letter);
 
 } // namespace kv

@@ -28,6 +28,32 @@ constexpr int SHIP_START_X = 149;        // its left edge at a level's start and
 constexpr int SMSHIP_Y = 192;            // the row of the reserve-ship icons
 constexpr int SMSHIP_STEP = 12;          // from one icon to the next
 
+// Hit boxes: the offsets, from one corner to the other's, at which two
+// pictures meet. A hit counts when the offset lies in [from, to).
+struct Reach {
+    int from, to;
+    constexpr bool has(int offset) const { return from <= offset && offset < to; }
+};
+// A bomb's middle column over one of the ship's (bomb x - ship x), in the
+// ship's rows (bomb y - SHIP_Y).
+constexpr Reach BOMB_ON_SHIP_X = {-(BOMB_W / 2), SHIP_W - BOMB_W / 2};
+constexpr Reach BOMB_ON_SHIP_Y = {0, SHIP_H};
+// A falling pickup's left edge over the ship but for its last column
+// (pickup x - ship x).
+constexpr Reach PICKUP_ON_SHIP_X = {0, SHIP_W - 1};
+// A shot takes a ball or a pickup whose left edge lies from 10 left of the
+// shot's to 18 right of it (target x - shot x); a ball in its picture's rows
+// below the shot's top (ball y - shot y); a pickup whose top is less than 10
+// above the shot's (shot y - pickup y).
+constexpr Reach SHOT_ON_TARGET_X = {-10, SHOT_W - 2};
+constexpr Reach SHOT_ON_BALL_Y = {0, BALL_SIZE};
+constexpr Reach SHOT_ON_PICKUP_Y = {0, 10};
+// A shot takes a skull whose left edge lies from 20 left of the shot's to
+// 19 right of it (skull x - shot x).
+constexpr Reach SHOT_ON_SKULL_X = {-(SKULL_W - 5), SHOT_W - 1};
+// A shot or the ship passes a door wall's gap when it fits between its edges.
+constexpr int SHOT_IN_GAP_W = SHOT_W - 2; // from its left edge to its right prong's column but one
+
 // Byte offsets in sprites.dat.
 constexpr std::size_t EXPL_AT = 0;
 constexpr std::size_t SHIP_AT = EXPL_AT + EXPL_FRAMES_IN_FILE * EXPL_W * EXPL_H;

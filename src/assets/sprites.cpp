@@ -8,16 +8,16 @@ constexpr int EXPL_PIXELS = EXPL_W * EXPL_H;
 
 // The banks hold what the file gives them (the ship's bank has room for 529
 // entries a frame, of which the file fills 22 x 23).
-static_assert(sizeof(GameState::shot) == SHOT_W * SHOT_H);
-static_assert(sizeof(GameState::bomb_bmp) == BOMB_W * BOMB_H);
-static_assert(sizeof(GameState::extr_ship) == XSHIP_SIZE * XSHIP_SIZE);
-static_assert(sizeof(GameState::extr_shot) == XSHOT_SIZE * XSHOT_SIZE);
-static_assert(sizeof(GameState::sm_ship) == SMSHIP_W * SMSHIP_H);
-static_assert(std::tuple_size_v<decltype(GameState::explmaps)> == EXPL_PIXELS);
-static_assert(std::tuple_size_v<decltype(GameState::ship)> >= SHIP_W * SHIP_H);
+static_assert(sizeof(SpriteBanks::shot) == SHOT_W * SHOT_H);
+static_assert(sizeof(SpriteBanks::bomb_bmp) == BOMB_W * BOMB_H);
+static_assert(sizeof(SpriteBanks::extr_ship) == XSHIP_SIZE * XSHIP_SIZE);
+static_assert(sizeof(SpriteBanks::extr_shot) == XSHOT_SIZE * XSHOT_SIZE);
+static_assert(sizeof(SpriteBanks::sm_ship) == SMSHIP_W * SMSHIP_H);
+static_assert(std::tuple_size_v<decltype(SpriteBanks::explmaps)> == EXPL_PIXELS);
+static_assert(std::tuple_size_v<decltype(SpriteBanks::ship)> >= SHIP_W * SHIP_H);
 static_assert(std::tuple_size_v<decltype(Game::skull)> == SKULL_W * SKULL_H);
 static_assert(std::tuple_size_v<decltype(Game::ball)> == BALL_SIZE * BALL_SIZE);
-static_assert(GameState{}.shipx == SHIP_START_X, "a new game's ship starts where a level puts it");
+static_assert(ShipState{}.shipx == SHIP_START_X, "a new game's ship starts where a level puts it");
 
 // Fills a bank of bytes, or of little-endian 16-bit codes, from `at` on.
 template <std::size_t N>
@@ -45,25 +45,25 @@ void LoadSprites(Game& g)
     in.at = EXPL_AT;
     for (int frame = 0; frame < EXPL_FRAMES_IN_FILE; ++frame)
         for (int p = 0; p < EXPL_PIXELS; ++p)
-            s.explmaps[static_cast<std::size_t>(p)][static_cast<std::size_t>(frame)] = in.byte();
-    for (auto& pixel : s.explmaps)
+            s.sprites.explmaps[static_cast<std::size_t>(p)][static_cast<std::size_t>(frame)] = in.byte();
+    for (auto& pixel : s.sprites.explmaps)
         pixel[11] = 0;
     // Ship: frame, then rows of columns.
     in.at = SHIP_AT;
     for (int frame = 0; frame < SHIP_FRAMES; ++frame)
         for (int p = 0; p < SHIP_W * SHIP_H; ++p)
-            s.ship[static_cast<std::size_t>(p)][static_cast<std::size_t>(frame)] = in.byte();
-    ReadBank(in, SHOT_AT, s.shot);
+            s.sprites.ship[static_cast<std::size_t>(p)][static_cast<std::size_t>(frame)] = in.byte();
+    ReadBank(in, SHOT_AT, s.sprites.shot);
     // Bomb: every nonzero byte two higher, modulo 256; 0 stays 0.
-    ReadBank(in, BOMB_AT, s.bomb_bmp);
-    for (u8& p : s.bomb_bmp)
+    ReadBank(in, BOMB_AT, s.sprites.bomb_bmp);
+    for (u8& p : s.sprites.bomb_bmp)
         if (p != 0)
             p = static_cast<u8>(p + 2);
-    ReadBank(in, XSHIP_AT, s.extr_ship);
-    ReadBank(in, XSHOT_AT, s.extr_shot);
+    ReadBank(in, XSHIP_AT, s.sprites.extr_ship);
+    ReadBank(in, XSHOT_AT, s.sprites.extr_shot);
     ReadBank(in, SKULL_AT, g.skull);
     ReadBank(in, BALL_AT, g.ball);
-    ReadBank(in, SMSHIP_AT, s.sm_ship);
+    ReadBank(in, SMSHIP_AT, s.sprites.sm_ship);
 }
 
 void drawship(Game& g, int frame, i16 x, i16 y)
@@ -71,7 +71,7 @@ void drawship(Game& g, int frame, i16 x, i16 y)
     for (int r = 0; r < SHIP_H; ++r)
         for (int c = 0; c < SHIP_W; ++c)
             g.m.put((y + r) * SCREEN_W + x + c,
-                    g.s.ship[static_cast<std::size_t>(r * SHIP_W + c)][static_cast<std::size_t>(frame)]);
+                    g.s.sprites.ship[static_cast<std::size_t>(r * SHIP_W + c)][static_cast<std::size_t>(frame)]);
 }
 
 void drawexplframe(Game& g, int frame, i16 x, i16 y)
@@ -79,7 +79,7 @@ void drawexplframe(Game& g, int frame, i16 x, i16 y)
     for (int r = 0; r < EXPL_H; ++r)
         for (int c = 0; c < EXPL_W; ++c)
             g.m.put((y + r) * SCREEN_W + x + c,
-                    g.s.explmaps[static_cast<std::size_t>(r * EXPL_W + c)][static_cast<std::size_t>(frame)]);
+                    g.s.sprites.explmaps[static_cast<std::size_t>(r * EXPL_W + c)][static_cast<std::size_t>(frame)]);
 }
 
 void drawbitmap(Game& g, const u8* pixels, int w, int h, i16 x, i16 y)

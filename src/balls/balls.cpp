@@ -12,16 +12,16 @@ namespace kv {
 
 void PlaceBalls(Game& g, i16 spacing, i16 maxperiod)
 {
-    GameState& s = g.s;
+    BallState& balls = g.s.balls;
     for (int i = 0; i < NUM_BALLS; ++i) {
-        s.x[i] = g.m.random(305);
-        s.y[i] = 10 + i * spacing;
+        balls.x[i] = g.m.random(305);
+        balls.y[i] = 10 + i * spacing;
         i16 a = g.m.random(maxperiod) + 1;
-        s.xp[i] = (i % 2) ? a : -a;
+        balls.xp[i] = (i % 2) ? a : -a;
         a = g.m.random(maxperiod) + 1;
-        s.yp[i] = (i % 2) ? -a : a;
-        s.cntx[i] = 0;
-        s.cnty[i] = 0;
+        balls.yp[i] = (i % 2) ? -a : a;
+        balls.cntx[i] = 0;
+        balls.cnty[i] = 0;
     }
 }
 
@@ -59,30 +59,31 @@ void drawhitball(Game& g, i16 x, i16 y)
     DrawBallMask(g, x, y, BallPaint::White, 0);
 }
 
-void _drawball(Game& g, i16 x, i16 y)
+void eraseball(Game& g, i16 x, i16 y)
 {
     DrawBallMask(g, x, y, BallPaint::Black, 0);
 }
 
 std::size_t ShootBall(Game& g, int i)
 {
-    GameState& s = g.s;
+    BallState& balls = g.s.balls;
+    const GameState& s = g.s;
     const auto slot = static_cast<std::size_t>(i);
-    const int sx = s.shotx[slot];
-    const int sy = s.shoty[slot];
+    const int sx = s.shots.shotx[slot];
+    const int sy = s.shots.shoty[slot];
     std::size_t a = 0;
-    while (a < NUM_BALLS && !(s.x[a] > -50 && sx - 10 <= s.x[a] && s.x[a] < sx + 19 && sy <= s.y[a] &&
-                              s.y[a] < sy + BALL_SIZE))
+    while (a < NUM_BALLS &&
+           !(balls.x[a] > -50 && SHOT_ON_TARGET_X.has(balls.x[a] - sx) && SHOT_ON_BALL_Y.has(balls.y[a] - sy)))
         ++a;
     if (a == NUM_BALLS)
         return a;
-    s.ball_hit[a] -= 8;
-    if (s.ball_hit[a] == 0) {
+    balls.ball_hit[a] -= 8;
+    if (balls.ball_hit[a] == 0) {
         // The dead ball stays on screen until the explosion covers it.
-        StartExplosion(g, s.x[a], s.y[a]);
-        s.x[a] = -100;
+        StartExplosion(g, balls.x[a], balls.y[a]);
+        balls.x[a] = -100;
     } else {
-        drawhitball(g, s.x[a], s.y[a]);
+        drawhitball(g, balls.x[a], balls.y[a]);
     }
     RetireShot(g, i, ShotErase::Block);
     return a;
@@ -90,56 +91,59 @@ std::size_t ShootBall(Game& g, int i)
 
 void BallShotTest(Game& g, int i)
 {
-    GameState& s = g.s;
+    BallState& balls = g.s.balls;
+    BombState& bombs = g.s.bombs;
+    const GameState& s = g.s;
     const std::size_t a = ShootBall(g, i);
     if (a == NUM_BALLS)
         return;
-    if (s.ball_hit[a] == 0) {
-        ++s.ant_balls_hit;
+    if (balls.ball_hit[a] == 0) {
+        ++balls.ant_balls_hit;
         // Every kill after the third thins out the bombing.
-        if (s.ant_balls_hit > 3)
-            --s.MAX_BOMBS;
-        AddScore(g, s.kill_score);
+        if (balls.ant_balls_hit > 3)
+            --bombs.MAX_BOMBS;
+        AddScore(g, s.progress.kill_score);
     } else {
-        AddScore(g, s.hurt_score);
+        AddScore(g, s.progress.hurt_score);
     }
 }
 
 void BallStep(Game& g)
 {
-    GameState& s = g.s;
+    BallState& balls = g.s.balls;
+    const GameState& s = g.s;
     for (std::size_t i = 0; i < NUM_BALLS; ++i) {
-        if (s.x[i] <= -50) {
+        if (balls.x[i] <= -50) {
             // A dead slot draws as much as a live one.
-            _drawball(g, 300, 180);
+            eraseball(g, 300, 180);
             continue;
         }
         // Drawn where it stood; the move shows in the next frame.
-        drawball(g, s.x[i], s.y[i], s.ball_hit[i]);
-        ++s.cnty[i];
-        ++s.cntx[i];
-        if (s.cntx[i] == std::abs(s.xp[i])) {
-            s.cntx[i] = 0;
-            s.x[i] += s.xp[i] > 0 ? 1 : -1;
+        drawball(g, balls.x[i], balls.y[i], balls.ball_hit[i]);
+        ++balls.cnty[i];
+        ++balls.cntx[i];
+        if (balls.cntx[i] == std::abs(balls.xp[i])) {
+            balls.cntx[i] = 0;
+            balls.x[i] += balls.xp[i] > 0 ? 1 : -1;
         }
-        if (s.cnty[i] == std::abs(s.yp[i])) {
-            s.cnty[i] = 0;
-            s.y[i] += s.yp[i] > 0 ? 1 : -1;
+        if (balls.cnty[i] == std::abs(balls.yp[i])) {
+            balls.cnty[i] = 0;
+            balls.y[i] += balls.yp[i] > 0 ? 1 : -1;
         }
         // The edges are tested every frame, not only after a move.
-        if (s.x[i] > 306) {
-            s.xp[i] = -s.xp[i];
-            --s.x[i];
-        } else if (s.x[i] < 3) {
-            s.xp[i] = -s.xp[i];
-            ++s.x[i];
+        if (balls.x[i] > 306) {
+            balls.xp[i] = -balls.xp[i];
+            --balls.x[i];
+        } else if (balls.x[i] < 3) {
+            balls.xp[i] = -balls.xp[i];
+            ++balls.x[i];
         }
-        if (s.y[i] > s.bottom) {
-            s.yp[i] = -s.yp[i];
-            --s.y[i];
-        } else if (s.y[i] < 3) {
-            s.yp[i] = -s.yp[i];
-            ++s.y[i];
+        if (balls.y[i] > s.progress.bottom) {
+            balls.yp[i] = -balls.yp[i];
+            --balls.y[i];
+        } else if (balls.y[i] < 3) {
+            balls.yp[i] = -balls.yp[i];
+            ++balls.y[i];
         }
     }
 }

@@ -18,7 +18,7 @@ void drawball(Game& g, i16 x, i16 y, i16 col);
 // The ball flashing white after a hit.
 void drawhitball(Game& g, i16 x, i16 y);
 // Erases the ball drawn at (x, y).
-void _drawball(Game& g, i16 x, i16 y);
+void eraseball(Game& g, i16 x, i16 y);
 
 // Shot i against the balls: the first live one in slot order inside the
 // shot's box, no other, loses 8 of its strength; killed, it bursts and is

@@ -9,7 +9,7 @@ namespace {
 // Sets point i of path k to (a, b) and moves on to the next point.
 void AddPoint(GameState& s, std::size_t k, int& i, i16 a, i16 b)
 {
-    s.wav[k][static_cast<std::size_t>(i)] = {a, b};
+    s.paths.wav[k][static_cast<std::size_t>(i)] = {a, b};
     ++i;
 }
 
@@ -18,19 +18,19 @@ void AddPoint(GameState& s, std::size_t k, int& i, i16 a, i16 b)
 // pixels every time (the first circle point must truncate to 129, not 130).
 void StepDes(GameState& s, double step)
 {
-    s.des = static_cast<float>(static_cast<double>(s.des) + step);
+    s.paths.des = static_cast<float>(static_cast<double>(s.paths.des) + step);
 }
 
 // A curve coordinate: computed in double precision from the float angle and
 // truncated toward zero.
 int CosPoint(const GameState& s, double factor, double offset)
 {
-    return static_cast<int>(std::cos(static_cast<double>(s.des)) * factor + offset);
+    return static_cast<int>(std::cos(static_cast<double>(s.paths.des)) * factor + offset);
 }
 
 int SinPoint(const GameState& s, double factor, double offset)
 {
-    return static_cast<int>(std::sin(static_cast<double>(s.des)) * factor + offset);
+    return static_cast<int>(std::sin(static_cast<double>(s.paths.des)) * factor + offset);
 }
 
 // Path 0: in from the right along row 129, once round the circle about
@@ -41,8 +41,8 @@ void BuildLoop(GameState& s)
     for (int a = 309; a >= 161; --a)
         AddPoint(s, 0, i, a, 129);
     int b = 0;
-    s.des = 1.570796f;
-    while (static_cast<double>(s.des) < 7.853981307179586) {
+    s.paths.des = 1.570796f;
+    while (static_cast<double>(s.paths.des) < 7.853981307179586) {
         int a = CosPoint(s, 50, 160);
         b = SinPoint(s, 50, 80);
         AddPoint(s, 0, i, a, b);
@@ -74,7 +74,7 @@ void BuildClimb(GameState& s, std::size_t k, int column, int dir)
 void BuildWeave(GameState& s)
 {
     int i = 0;
-    s.des = 3.1415927f;
+    s.paths.des = 3.1415927f;
     for (int a = 0; a <= 129; ++a) {
         AddPoint(s, 4, i, CosPoint(s, 25, 260), a);
         StepDes(s, 0.04);
@@ -91,16 +91,16 @@ void BuildZigzag(GameState& s)
     int i = 0;
     for (int a = 10; a <= 198; a += 2)
         AddPoint(s, 5, i, a, 10);
-    s.des = 0.0f;
+    s.paths.des = 0.0f;
     for (int a = 0; a <= 79; ++a) {
         AddPoint(s, 5, i, SinPoint(s, 28, 199), a / 2 + 10);
         StepDes(s, 0.039269);
     }
     for (int a = 200; a >= 42; a -= 2)
         AddPoint(s, 5, i, a, 50);
-    s.des = 0.0f;
+    s.paths.des = 0.0f;
     for (int a = 0; a <= 79; ++a) {
-        AddPoint(s, 5, i, static_cast<int>(41 - std::sin(static_cast<double>(s.des)) * 28), a / 2 + 50);
+        AddPoint(s, 5, i, static_cast<int>(41 - std::sin(static_cast<double>(s.paths.des)) * 28), a / 2 + 50);
         StepDes(s, 0.039269);
     }
     for (int a = 40; a <= 308; a += 2)
@@ -110,8 +110,8 @@ void BuildZigzag(GameState& s)
 // Path `to` is path `from` mirrored about x = mirror / 2, point for point.
 void BuildMirror(GameState& s, std::size_t to, std::size_t from, std::size_t points, int mirror)
 {
-    auto& dst = s.wav[to];
-    const auto& src = s.wav[from];
+    auto& dst = s.paths.wav[to];
+    const auto& src = s.paths.wav[from];
     for (std::size_t n = 0; n < points; ++n) {
         dst[n][0] = mirror - src[n][0];
         dst[n][1] = src[n][1];
@@ -126,7 +126,7 @@ void BuildWavePaths(GameState& s)
     BuildClimb(s, 1, 40, 1);
     // Path 2 is path 0 flown backwards; it has no point 0.
     for (int a = 1; a <= 623; ++a)
-        s.wav[2][static_cast<std::size_t>(a)] = s.wav[0][static_cast<std::size_t>(623 - a)];
+        s.paths.wav[2][static_cast<std::size_t>(a)] = s.paths.wav[0][static_cast<std::size_t>(623 - a)];
     BuildClimb(s, 3, 280, -1);
     BuildWeave(s);
     BuildZigzag(s);

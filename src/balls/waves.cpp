@@ -2,6 +2,7 @@
 
 #include "balls/balls.h"
 #include "shared/levelend.h"
+#include "shared/leveltable.h"
 #include "shared/score.h"
 
 namespace kv {
@@ -10,81 +11,85 @@ namespace {
 
 // Frames between two launches are more than this.
 constexpr i16 LAUNCH_DELAY = 36;
-// Two hits bring a wave ball down.
-constexpr i16 WAVE_BALL_HIT = 16;
 constexpr i16 WAVE_KILL_SCORE = 25;
 
-// The wave ends the level once level 6 has flown its four paths, or once all
-// eight have been flown (level 13).
+// The bonus level ends once its waves have reached the level's last path
+// (the first bonus level flies four, the second the other four).
 bool LastWaveFlown(const GameState& s)
 {
-    return (s.wcnt == 4 && s.level == 6) || s.wcnt == 8;
+    return s.waves.wcnt == LevelRowOf(s.progress.level).lastWave || s.waves.wcnt == NUM_WAVES;
 }
 
 } // namespace
 
 void FormationShotTest(Game& g, int i)
 {
-    GameState& s = g.s;
+    WaveState& waves = g.s.waves;
+    const GameState& s = g.s;
     // A ball only hurt is redrawn in its colours by the formation step at its next point.
     const std::size_t a = ShootBall(g, i);
-    if (a == NUM_BALLS || s.ball_hit[a] != 0)
+    if (a == NUM_BALLS || s.balls.ball_hit[a] != 0)
         return;
     // Shot down: it counts as done for the wave and for the bonus.
-    ++s.wcnt2;
-    ++s.bonus_hits;
-    s.bpos[a] = -1;
+    ++waves.wcnt2;
+    ++waves.bonus_hits;
+    waves.bpos[a] = -1;
     AddScore(g, WAVE_KILL_SCORE);
 }
 
 void FormationStep(Game& g)
 {
-    GameState& s = g.s;
+    BallState& balls = g.s.balls;
+    WaveState& waves = g.s.waves;
+    const GameState& s = g.s;
     if (LastWaveFlown(s)) {
         FinishLevel(g);
         return;
     }
 
     // One ball of the wave is launched every 37 frames, into the next slot.
-    ++s.wdela;
-    if (s.wdela > LAUNCH_DELAY && s.wbcnt < NUM_BALLS) {
-        s.wdela = 0;
-        s.bpos[static_cast<std::size_t>(s.wbcnt)] = 1;
-        ++s.wbcnt;
+    ++waves.wdela;
+    if (waves.wdela > LAUNCH_DELAY && waves.wbcnt < NUM_BALLS) {
+        waves.wdela = 0;
+        waves.bpos[static_cast<std::size_t>(waves.wbcnt)] = 1;
+        ++waves.wbcnt;
     }
 
-    const auto& path = s.wav[static_cast<std::size_t>(s.wcnt)];
-    const i16 end = s.end[static_cast<std::size_t>(s.wcnt)];
+    const auto& path = s.paths.wav[static_cast<std::size_t>(waves.wcnt)];
+    const i16 end = s.paths.end[static_cast<std::size_t>(waves.wcnt)];
     for (std::size_t i = 0; i < NUM_BALLS; ++i) {
-        if (s.bpos[i] < 0) {
+        if (waves.bpos[i] < 0) {
             // Same amount of drawing every frame, however many balls fly.
-            _drawball(g, 1, 1);
+            eraseball(g, 1, 1);
             continue;
         }
-        const auto& point = path[static_cast<std::size_t>(s.bpos[i])];
-        s.x[i] = point[0];
-        s.y[i] = point[1];
-        drawball(g, s.x[i], s.y[i], s.ball_hit[i]);
-        ++s.bpos[i];
-        if (s.bpos[i] == end) {
+        const auto& point = path[static_cast<std::size_t>(waves.bpos[i])];
+        balls.x[i] = point[0];
+        balls.y[i] = point[1];
+        drawball(g, balls.x[i], balls.y[i], balls.ball_hit[i]);
+        ++waves.bpos[i];
+        if (waves.bpos[i] == end) {
             // Flown its path: gone, and done for the wave. It keeps its
             // last x and y, out of the shots' reach, until the wave is over.
-            _drawball(g, s.x[i], s.y[i]);
-            s.bpos[i] = -1;
-            ++s.wcnt2;
+            eraseball(g, balls.x[i], balls.y[i]);
+            waves.bpos[i] = -1;
+            ++waves.wcnt2;
         }
     }
 
     // All ten done: the next wave flies the next path. It does not wait for
     // the explosions of the last kills.
-    if (s.wcnt2 == NUM_BALLS) {
-        s.wcnt2 = 0;
-        ++s.wcnt;
-        s.wbcnt = 0;
-        if (s.level == 6 && s.wcnt == 4)
+    if (waves.wcnt2 == NUM_BALLS) {
+        waves.wcnt2 = 0;
+        ++waves.wcnt;
+        waves.wbcnt = 0;
+        // A level that ends before the last path ends at once; after the
+        // last path the next frame's check ends it.
+        if (waves.wcnt == LevelRowOf(s.progress.level).lastWave && waves.wcnt < NUM_WAVES)
             FinishLevel(g);
-        s.x.fill(-100);
-        s.ball_hit.fill(WAVE_BALL_HIT);
+        balls.x.fill(-100);
+        // Each new wave's balls as strong as the level's row sets them.
+        balls.ball_hit.fill(LevelRowOf(s.progress.level).ballHits[0]);
     }
 }
 

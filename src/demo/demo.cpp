@@ -10,8 +10,39 @@
 #include "files/regularfile.h"
 #include "files/replacefile.h"
 #include "hiscore/highscore.h"
+#include "text/text.h"
 
 namespace kv {
+
+DemoReads::DemoReads(std::initializer_list<DemoRead> reads)
+{
+    for (const DemoRead& read : reads)
+        push_back(read);
+}
+
+void DemoReads::push_back(const DemoRead& read)
+{
+    if (frames.empty() || frames.back().frame != read.frame)
+        frames.push_back({packed.size(), read.frame});
+    packed.push_back(read.index << 10 | static_cast<std::uint64_t>(read.kind) << 8 | read.value);
+}
+
+DemoRead DemoReads::operator[](std::size_t i) const
+{
+    // A replay asks in order: the frame of the read asked last, or the
+    // next, is found at once; any other by a search.
+    auto holds = [&](std::size_t f) {
+        return f < frames.size() && frames[f].first <= i && (f + 1 == frames.size() || i < frames[f + 1].first);
+    };
+    if (!holds(lastFrame) && !holds(++lastFrame)) {
+        auto after = std::upper_bound(frames.begin(), frames.end(), i,
+                                      [](std::size_t at, const FrameStart& start) { return at < start.first; });
+        lastFrame = static_cast<std::size_t>(after - frames.begin()) - 1;
+    }
+    const std::uint64_t bits = packed[i];
+    return {bits >> 10, frames[lastFrame].frame, static_cast<InputTap::Read>(bits >> 8 & 3),
+            static_cast<std::uint8_t>(bits & 0xFF)};
+}
 
 namespace {
 
@@ -79,7 +110,7 @@ std::optional<std::string> DecodeArg(const std::string& word)
 // The words of a line, split at blanks as a stream's >> splits them.
 class Words {
 public:
-    void start(const std::string& text)
+    void start(std::string_view text)
     {
         line = text;
         at = 0;
@@ -102,20 +133,6 @@ private:
     std::string_view line;
     std::size_t at = 0;
 };
-
-template <typename Number>
-bool Parse(const std::string& word, Number& value, int base = 10)
-{
-    auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value, base);
-    return ec == std::errc() && end == word.data() + word.size() && !word.empty();
-}
-
-std::string Hex(std::uint64_t value, int digits)
-{
-    char text[20];
-    std::snprintf(text, sizeof text, "%0*llx", digits, static_cast<unsigned long long>(value));
-    return text;
-}
 
 // A check: its frame, reads and whole-state hash, then `field:hash` for each
 // field it gives.
@@ -144,7 +161,7 @@ Fault ReadArgs(Reading& in)
     while (in.words.next(word)) {
         auto arg = DecodeArg(word);
         if (!arg)
-            return "bad argument " + word.substr(0, 40);
+            return "bad argument " + Printable(word, 40);
         if (in.demo.args.size() == MAX_DEMO_ARGS || arg->size() > MAX_DEMO_ARG_BYTES)
             return "too many or too long arguments: a demo carries at most " + std::to_string(MAX_DEMO_ARGS) +
                    " of at most " + std::to_string(MAX_DEMO_ARG_BYTES) + " bytes";
@@ -156,7 +173,7 @@ Fault ReadArgs(Reading& in)
 Fault ReadSeed(Reading& in)
 {
     std::string word;
-    if (!in.words.next(word) || !Parse(word, in.demo.seed))
+    if (!in.words.next(word) || !ParseNumber(word, in.demo.seed))
         return "bad seed";
     return std::nullopt;
 }
@@ -175,7 +192,7 @@ Fault ReadTable(Reading& in)
         return "bad table";
     for (std::size_t i = 0; i < word.size(); i += 2) {
         std::uint8_t b = 0;
-        if (!Parse(word.substr(i, 2), b, 16))
+        if (!ParseNumber(word.substr(i, 2), b, 16))
             return "bad table";
         in.demo.table->push_back(b);
     }
@@ -185,7 +202,7 @@ Fault ReadTable(Reading& in)
 Fault ReadEvery(Reading& in)
 {
     std::string word;
-    if (!in.words.next(word) || !Parse(word, in.demo.every) || in.demo.every == 0)
+    if (!in.words.next(word) || !ParseNumber(word, in.demo.every) || in.demo.every == 0)
         return "bad check interval";
     return std::nullopt;
 }
@@ -205,16 +222,17 @@ Fault ReadReads(Reading& in)
 {
     std::string frame, word;
     DemoRead r;
-    if (!in.words.next(frame) || !Parse(frame, r.frame) || !in.words.next(word))
+    if (!in.words.next(frame) || !ParseNumber(frame, r.frame) || !in.words.next(word))
         return "bad read";
     do {
         // <reads since the one before><kind><value>, as 3p57
         std::size_t letter = word.find_first_not_of("0123456789");
         std::uint64_t step = 0;
         unsigned value = 0;
-        if (letter == std::string::npos || !Parse(word.substr(0, letter), step) || step == 0 ||
-            !KindOf(word.substr(letter, 1)) || !Parse(word.substr(letter + 1), value) || value > 255)
-            return "bad read " + word.substr(0, 40);
+        if (letter == std::string::npos || !ParseNumber(word.substr(0, letter), step) || step == 0 ||
+            step > MAX_DEMO_READ_INDEX - in.lastRead || !KindOf(word.substr(letter, 1)) ||
+            !ParseNumber(word.substr(letter + 1), value) || value > 255)
+            return "bad read " + Printable(word, 40);
         r.index = in.lastRead += step;
         r.kind = *KindOf(word.substr(letter, 1));
         r.value = static_cast<std::uint8_t>(value);
@@ -229,13 +247,13 @@ Fault ReadCheckLine(Reading& in, DemoCheck& check)
     std::string frame, reads, state, word;
     const std::size_t fields = in.demo.fields.size();
     if (fields == 0 || !in.words.next(frame) || !in.words.next(reads) || !in.words.next(state) ||
-        !Parse(frame, check.frame) || !Parse(reads, check.reads) || !Parse(state, check.state, 16))
+        !ParseNumber(frame, check.frame) || !ParseNumber(reads, check.reads) || !ParseNumber(state, check.state, 16))
         return "bad check";
     while (in.words.next(word)) {
         std::size_t colon = word.find(':');
         FieldHash given;
-        if (colon == std::string::npos || !Parse(word.substr(0, colon), given.field) || given.field >= fields ||
-            !Parse(word.substr(colon + 1), given.hash, 16))
+        if (colon == std::string::npos || !ParseNumber(word.substr(0, colon), given.field) || given.field >= fields ||
+            !ParseNumber(word.substr(colon + 1), given.hash, 16))
             return "bad check";
         check.changed.push_back(given);
     }
@@ -277,7 +295,7 @@ Fault ReadQuit(Reading& in)
 {
     std::string word;
     std::uint64_t wait = 0;
-    if (!in.words.next(word) || !Parse(word, wait))
+    if (!in.words.next(word) || !ParseNumber(word, wait))
         return "bad quit";
     in.demo.quitAtWait = wait;
     return std::nullopt;
@@ -295,6 +313,24 @@ constexpr LineKind LINE_KINDS[] = {
     {"every", ReadEvery, true, false},  {"fields", ReadFields, true, true}, {"r", ReadReads, false, false},
     {"c", ReadCheck, false, false},     {"end", ReadEnd, false, false},   {"quit", ReadQuit, false, false},
 };
+
+// How many reads the `r` lines of a demo's text give: the words after
+// each line's tag and frame.
+std::size_t ReadsIn(std::string_view text)
+{
+    std::size_t reads = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = std::min(text.find('\n', at), text.size());
+        Words words;
+        words.start(text.substr(at, end - at));
+        std::string word;
+        if (words.next(word) && word == "r" && words.next(word))
+            while (words.next(word))
+                ++reads;
+        at = end + 1;
+    }
+    return reads;
+}
 
 } // namespace
 
@@ -345,26 +381,37 @@ std::string DemoText(const Demo& demo)
 
 std::optional<Demo> ParseDemo(const std::string& source, std::string& error, bool needEnd)
 {
-    std::istringstream text(source);
-    std::string line;
+    // The lines of the text, each without its newline.
+    std::size_t at = 0;
+    auto nextLine = [&](std::string_view& line) {
+        if (at >= source.size())
+            return false;
+        std::size_t end = std::min(source.find('\n', at), source.size());
+        line = std::string_view(source).substr(at, end - at);
+        at = end + 1;
+        return true;
+    };
+    std::string_view line;
     int number = 0;
     auto fault = [&](const std::string& what) {
         error = "line " + std::to_string(number) + ": " + what;
         return std::nullopt;
     };
 
-    std::getline(text, line);
+    nextLine(line);
     ++number;
-    std::istringstream first(line);
+    Words first;
+    first.start(line);
     std::string magic, version;
-    first >> magic >> version;
+    if (first.next(magic))
+        first.next(version);
     if (magic != MAGIC)
         return fault("not a KVELTRIM demo");
     int v = 0;
-    if (!Parse(version, v))
+    if (!ParseNumber(version, v))
         return fault("no format version");
     if (v != DEMO_VERSION) {
-        error = "this demo is of format version " + version + "; this build plays version " +
+        error = "this demo is of format version " + Printable(version, 20) + "; this build plays version " +
                 std::to_string(DEMO_VERSION) + " only";
         return std::nullopt;
     }
@@ -372,7 +419,8 @@ std::optional<Demo> ParseDemo(const std::string& source, std::string& error, boo
     Reading in;
     std::set<std::string> headerLines;
     bool inBody = false; // a read, check or quit line came
-    while (std::getline(text, line)) {
+    in.demo.reads.reserve(ReadsIn(source));
+    while (nextLine(line)) {
         ++number;
         in.words.start(line);
         std::string tag;
@@ -383,7 +431,7 @@ std::optional<Demo> ParseDemo(const std::string& source, std::string& error, boo
         const LineKind* kind = std::find_if(std::begin(LINE_KINDS), std::end(LINE_KINDS),
                                             [&tag](const LineKind& k) { return tag == k.tag; });
         if (kind == std::end(LINE_KINDS))
-            return fault("unknown line " + tag.substr(0, 40));
+            return fault("unknown line " + Printable(tag, 40));
         // The header comes once, before the reads and checks: the checks
         // hash as many fields as the fields line named when they were read.
         if (kind->header && (inBody || !headerLines.insert(tag).second))

@@ -30,6 +30,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,6 +47,36 @@ struct DemoRead {
     std::uint32_t frame = 0; // the frame it was read in (0 before the first)
     InputTap::Read kind = InputTap::Read::Port;
     std::uint8_t value = 0;
+};
+
+// The most reads a run counts (far beyond any run's): a read's index, kind
+// and value fit in 64 bits.
+constexpr std::uint64_t MAX_DEMO_READ_INDEX = (std::uint64_t{1} << 54) - 1;
+
+// A demo's reads, each kept in eight bytes (its frame once for the reads of
+// that frame in a row), so a demo of millions of reads takes memory in
+// proportion to its file.
+class DemoReads {
+public:
+    DemoReads() = default;
+    DemoReads(std::initializer_list<DemoRead> reads);
+    // In order of index; the index at most MAX_DEMO_READ_INDEX.
+    void push_back(const DemoRead& read);
+    void reserve(std::size_t reads) { packed.reserve(reads); }
+    std::size_t size() const { return packed.size(); }
+    bool empty() const { return packed.empty(); }
+    DemoRead operator[](std::size_t i) const;
+    bool operator==(const DemoReads& other) const { return packed == other.packed && frames == other.frames; }
+
+private:
+    struct FrameStart {
+        std::size_t first = 0; // the first read of this frame in a row
+        std::uint32_t frame = 0;
+        bool operator==(const FrameStart&) const = default;
+    };
+    std::vector<std::uint64_t> packed; // index << 10 | kind << 8 | value
+    std::vector<FrameStart> frames;
+    mutable std::size_t lastFrame = 0; // where operator[] found the read it was asked for last
 };
 
 // One field's hash in a check: the field by its number in `fields`.
@@ -70,7 +101,7 @@ struct Demo {
     std::optional<std::vector<std::uint8_t>> table; // HI.TBL's bytes, if there was one
     std::uint32_t every = DEMO_CHECK_EVERY;
     std::vector<std::string> fields;
-    std::vector<DemoRead> reads;
+    DemoReads reads;
     std::vector<DemoCheck> checks;  // in frame order
     std::optional<std::uint64_t> quitAtWait;
     std::optional<DemoCheck> end;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/game.h"
+#include "text/text.h"
 
 namespace kv {
 
@@ -84,6 +85,11 @@ void DemoPlayer::Compare(const DemoCheck& want, const char* where)
     // with the same fields the whole state must match as well.
     bool sameFields = now.fields == demo.fields;
     bool whole = !sameFields || now.state == want.state;
+    wholeChecked = sameFields;
+    fieldsKnown = now.fields.size();
+    fieldsChecked = static_cast<std::size_t>(std::count_if(now.fields.begin(), now.fields.end(), [&](const std::string& f) {
+        return std::find(demo.fields.begin(), demo.fields.end(), f) != demo.fields.end();
+    }));
     if (differ.empty() && whole && want.frame == frame && want.reads == reads) {
         inSyncAt = frame;
         state = now.state;
@@ -97,7 +103,7 @@ void DemoPlayer::Compare(const DemoCheck& want, const char* where)
     if (!differ.empty()) {
         what += (what.empty() ? "" : ", ") + std::string("fields differ:");
         for (std::size_t i = 0; i < differ.size() && i < 16; ++i)
-            what += " " + differ[i];
+            what += " " + Printable(differ[i], 40);
         if (differ.size() > 16)
             what += " and " + std::to_string(differ.size() - 16) + " more";
     }
@@ -136,6 +142,13 @@ void DemoPlayer::runEnds(bool quit)
     finished = true;
     if (demo.end)
         Compare(*demo.end, "the end of the run");
+    // A demo that names other fields than this build's (some of them, say)
+    // checked only those, and never the whole state: that is no proof of
+    // a replay in sync, however far its fields matched.
+    if (fault.empty() && !wholeChecked)
+        fault = "the demo checked " + std::to_string(fieldsChecked) + " of this build's " +
+                std::to_string(fieldsKnown) + " fields to its end (frame " + std::to_string(frame) +
+                "), and not the whole state: it is not known to be in sync";
 }
 
 } // namespace kv

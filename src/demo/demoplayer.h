@@ -29,9 +29,12 @@ public:
     // The game whose state the checks hash (RunSettings::gameReady gives it).
     void watch(const Game& g) { game = &g; }
 
-    // The replay reached the demo's end and matched every check.
+    // The replay reached the demo's end and matched every check, the whole
+    // state at its end too.
     bool matched() const { return finished && fault.empty(); }
-    // Why the replay went out of sync; empty if it did not.
+    // Why the replay went out of sync, or, for a demo that names other
+    // fields than this build's, that it checked only N of them and not the
+    // whole state; empty if it did neither.
     const std::string& drift() const { return fault; }
     // The hash of the whole state at the last check that matched (at the
     // end, once matched()).
@@ -57,6 +60,9 @@ private:
     std::array<std::uint8_t, 4> last{}; // what each kind of read gives now
     std::vector<std::uint16_t> expected; // every field's hash as of the check compared last
     std::string fault;
+    bool wholeChecked = false;     // the last check compared the whole state: the demo has this build's fields
+    std::size_t fieldsChecked = 0; // and of this build's fields, how many the demo names
+    std::size_t fieldsKnown = 0;
     bool finished = false;
     bool stopped = false;
 };

@@ -43,6 +43,10 @@ void Add(Fnv& f, const T& value)
         f.add(FloatBits(value), 4);
     else if constexpr (std::is_integral_v<T>)
         f.add(static_cast<std::uint64_t>(value), sizeof(T));
+    else if constexpr (std::is_same_v<T, Flag>)
+        Add(f, value.raw());
+    else if constexpr (std::is_enum_v<T>)
+        Add(f, static_cast<std::underlying_type_t<T>>(value));
     else
         for (const auto& element : value)
             Add(f, element);

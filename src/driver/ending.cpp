@@ -27,14 +27,14 @@ void Ending(Game& g)
     setpalcol(g.m, 202, 30, 30, 60);
     g.m.delay(1000);
     EndMessage(g);
-    s.CLEARED = 0;
+    s.run.CLEARED = 0;
     g.m.delay(9000);
 
     // Back to the main palette on a black screen for the initials.
     blackout(g.m);
     g.m.clear(0, VRAM_SIZE);
     setpal(g);
-    Update_HighScores(g, s.score);
+    Update_HighScores(g, s.progress.score);
     blackout(g.m);
 }
 

@@ -32,18 +32,18 @@ void DrainOneKey(Machine& m)
 // The shot collision test of the current stage; it sets hits when it took the shot.
 void ShotCollision(Game& g, int i)
 {
-    switch (g.s.stage) {
-    case STAGE_BALLS:
+    switch (g.s.progress.stage) {
+    case Stage::Balls:
         BallShotTest(g, i);
         PickupShotTest(g, i);
         break;
-    case STAGE_FORTRESS:
+    case Stage::Fortress:
         FortressShotTest(g, i);
         break;
-    case STAGE_WALLS:
+    case Stage::Walls:
         DoorWallShotTest(g, i);
         break;
-    case STAGE_WAVES:
+    case Stage::Waves:
         FormationShotTest(g, i);
         break;
     default:
@@ -54,17 +54,17 @@ void ShotCollision(Game& g, int i)
 // The play field step of the current stage.
 void PlayField(Game& g)
 {
-    switch (g.s.stage) {
-    case STAGE_BALLS:
+    switch (g.s.progress.stage) {
+    case Stage::Balls:
         BallStep(g);
         break;
-    case STAGE_FORTRESS:
+    case Stage::Fortress:
         FortressStep(g);
         break;
-    case STAGE_WALLS:
+    case Stage::Walls:
         DoorWallStep(g);
         break;
-    case STAGE_WAVES:
+    case Stage::Waves:
         FormationStep(g);
         break;
     default:
@@ -83,15 +83,15 @@ void ShipLossStep(Game& g)
         break;
     case ShipLoss::Respawned:
         ScheduleReset(g);
-        if (s.stage == STAGE_WALLS)
+        if (s.progress.stage == Stage::Walls)
             WallReset(g);
         drawship(g, 0, SHIP_START_X, SHIP_Y);
         GetReady(g);
         break;
     case ShipLoss::Lost:
         GameOver(g);
-        Update_HighScores(g, s.score);
-        s.slutt = 1;
+        Update_HighScores(g, s.progress.score);
+        s.run.slutt = 1;
         break;
     }
 }
@@ -108,7 +108,7 @@ void ReadKeyboard(Game& g)
         break;
     case KeyCommand::Quit:
         GameOver(g);
-        g.s.slutt = 1;
+        g.s.run.slutt = 1;
         break;
     }
 }
@@ -120,44 +120,44 @@ void RunFrame(Game& g)
 
     ReadKeyboard(g);
     DrainOneKey(g.m);
-    if (s.slutt)
+    if (s.run.slutt)
         return;
 
-    if (s.SHIP_HIT == 0)
+    if (s.ship.SHIP_HIT == 0)
         ShipStep(g);
 
-    if (s.ant_shots != 0)
-        for (int i = 0; i < s.MAX_SHOTS; ++i) {
-            if (s.shotx[static_cast<std::size_t>(i)] == 0)
+    if (s.shots.ant_shots != 0)
+        for (int i = 0; i < s.shots.MAX_SHOTS; ++i) {
+            if (s.shots.shotx[static_cast<std::size_t>(i)] == 0)
                 continue;
             ShotCollision(g, i);
-            if (s.hits == 0)
+            if (s.shots.hits == 0)
                 ShotStep(g, i);
-            s.hits = 0;
+            s.shots.hits = 0;
         }
 
     PlayField(g);
 
-    if (s.ant_expl != 0)
+    if (s.expl.ant_expl != 0)
         ExplosionStep(g);
 
     StarStep(g);
 
-    if (s.stage == STAGE_BALLS || s.stage == STAGE_FORTRESS)
+    if (s.progress.stage == Stage::Balls || s.progress.stage == Stage::Fortress)
         BombDrop(g);
-    if (s.stage < STAGE_WALLS)
+    if (s.progress.stage < Stage::Walls)
         BombStep(g);
 
     PickupStep(g);
 
-    if (s.SHIP_HIT) {
+    if (s.ship.SHIP_HIT) {
         ShipLossStep(g);
     } else {
-        if (s.stage == STAGE_BALLS || s.stage == STAGE_FORTRESS)
+        if (s.progress.stage == Stage::Balls || s.progress.stage == Stage::Fortress)
             BombHitTest(g);
-        else if (s.stage == STAGE_WALLS || s.stage == STAGE_WAVES)
+        else if (s.progress.stage == Stage::Walls || s.progress.stage == Stage::Waves)
             WallHitTest(g);
-        if (s.stage == STAGE_BALLS)
+        if (s.progress.stage == Stage::Balls)
             PickupCatchTest(g);
     }
 
@@ -165,12 +165,12 @@ void RunFrame(Game& g)
         LevelChange(g);
 
     DrainOneKey(g.m);
-    FrameWait(g.m, s.WAIT);
+    FrameWait(g.m, s.run.WAIT);
 }
 
 void FrameLoop(Game& g)
 {
-    while (g.s.slutt == 0)
+    while (g.s.run.slutt == 0)
         RunFrame(g);
 }
 

@@ -2,10 +2,12 @@
 
 #include "assets/scenes.h"
 #include "assets/sprites.h"
+#include "balls/pickupkinds.h"
 #include "balls/balls.h"
 #include "fortress/skulls.h"
 #include "screens/messages.h"
 #include "shared/bombs.h"
+#include "shared/leveltable.h"
 #include "shared/score.h"
 #include "shared/shots.h"
 
@@ -13,45 +15,31 @@ namespace kv {
 
 namespace {
 
-// Hit points of balls 0..4 and of balls 5..9.
-void SetBallHits(GameState& s, i16 first, i16 second)
-{
-    for (std::size_t i = 0; i < NUM_BALLS; ++i)
-        s.ball_hit[i] = i < 5 ? first : second;
-}
-
-// The extra-shot pickup starts falling from the top.
-void ExtraShot(Game& g)
-{
-    g.s.extr_shotx = 50 + g.m.random(220);
-    g.s.extr_shoty = 10;
-}
-
 // A wave level: the balls wait off screen until the waves launch them.
-void EnterBonusLevel(Game& g)
+void EnterBonusLevel(Game& g, const LevelRow& row)
 {
     GameState& s = g.s;
-    s.stage = STAGE_WAVES;
-    s.ball_hit.fill(16);
-    s.x.fill(-100);
-}
-
-// The bonus of the wave level just played is counted up and paid.
-void PayBonus(Game& g)
-{
-    AddScore(g, CalcBonus(g, g.s.bonus_hits));
+    BonusLevel(g);
+    if (row.restartsWaves) {
+        s.waves.bonus_hits = 0;
+        s.waves.wcnt2 = 0;
+        s.waves.wbcnt = 0;
+        s.waves.wdela = 0;
+    }
+    s.progress.stage = Stage::Waves;
+    s.balls.ball_hit.fill(row.ballHits[0]);
+    s.balls.x.fill(-100);
 }
 
 void FortressSetUp(Game& g)
 {
     GameState& s = g.s;
-    s.WAIT = s.s3;
-    s.stage = STAGE_FORTRESS;
-    s.MAXX = 264;
-    s.MINX = 34;
+    s.progress.stage = Stage::Fortress;
+    s.ship.MAXX = 264;
+    s.ship.MINX = 34;
     // The ship stands until a steering key goes down again.
-    s.RIGHT = 0;
-    s.LEFT = 0;
+    s.ship.RIGHT = 0;
+    s.ship.LEFT = 0;
     g.m.clear(0, 56000);
 
     // The announcement fades in and out with input held off, so keys pressed
@@ -65,98 +53,88 @@ void FortressSetUp(Game& g)
     SkullMessage(g, 0);
     g.m.holdInput(false);
 
-    drawbox(g, s.shipx, SHIP_Y, SHIP_W, SHIP_H, 0);
+    drawbox(g, s.ship.shipx, SHIP_Y, SHIP_W, SHIP_H, 0);
     DrawFortressPicture(g);
     for (std::size_t i = 0; i < NUM_SKULLS; ++i)
-        drawskull(g, s.skullposx[i], s.skullposy);
-    s.shipx = SHIP_START_X;
+        drawskull(g, s.fortress.skullposx[i], s.fortress.skullposy);
+    s.ship.shipx = SHIP_START_X;
     drawship(g, 0, SHIP_START_X, SHIP_Y);
 }
 
 void DoorWallSetUp(Game& g)
 {
     GameState& s = g.s;
-    s.WAIT = s.s4;
     // Rows 0..177 and 40 pixels of row 178: the fortress and its laser beams go.
     g.m.clear(0, 57000);
-    s.stage = STAGE_WALLS;
+    s.progress.stage = Stage::Walls;
     // The ship keeps the fortress's x and limits.
-    drawship(g, 0, s.shipx, SHIP_Y);
+    drawship(g, 0, s.ship.shipx, SHIP_Y);
 }
 
-// What entering each level sets up; levels 1 and above 16 have none.
+// A ball level: strength of balls 0..4 and 5..9, and its pickups.
+void BallLevelSetUp(Game& g, const LevelRow& row)
+{
+    GameState& s = g.s;
+    s.progress.stage = Stage::Balls;
+    if (row.bombPaceRestarts)
+        s.bombs.bomb_delay = 0;
+    for (std::size_t i = 0; i < NUM_BALLS; ++i)
+        s.balls.ball_hit[i] = row.ballHits[i < NUM_BALLS / 2 ? 0 : 1];
+
+    i16& shotx = s.pickups.*PickupOf(PickupGift::Shot).x;
+    i16& shoty = s.pickups.*PickupOf(PickupGift::Shot).y;
+    switch (row.pickups) {
+    case LevelPickups::None:
+        break;
+    case LevelPickups::ExtraShot:
+        shotx = 50 + g.m.random(220);
+        shoty = 10;
+        break;
+    case LevelPickups::Both:
+        // Side by side, 100 pixels apart.
+        shotx = 50 + g.m.random(100);
+        shoty = 10;
+        s.pickups.*PickupOf(PickupGift::Ship).x = shotx + 100;
+        s.pickups.*PickupOf(PickupGift::Ship).y = 10;
+        break;
+    }
+}
+
+// What entering the level sets up, by its row; level 1 is set up by the
+// start of play.
 void LevelSetUp(Game& g)
 {
     GameState& s = g.s;
-    switch (s.level) {
-    case 2:
-        SetBallHits(s, 8, 16);
-        ExtraShot(g);
+    if (s.progress.level < 2 || s.progress.level > LAST_LEVEL)
+        return;
+    const LevelRow& row = LevelRowOf(s.progress.level);
+    if (row.paysBonus)
+        AddScore(g, CalcBonus(g, s.waves.bonus_hits));
+    switch (row.wait) {
+    case LevelWait::Keep:
         break;
-    case 3:
-        SetBallHits(s, 16, 16);
+    case LevelWait::S2:
+        s.run.WAIT = s.run.s2;
         break;
-    case 4:
-        SetBallHits(s, 16, 24);
-        ExtraShot(g);
+    case LevelWait::S3:
+        s.run.WAIT = s.run.s3;
         break;
-    case 5:
-        SetBallHits(s, 24, 24);
+    case LevelWait::S4:
+        s.run.WAIT = s.run.s4;
         break;
-    case 6:
-        BonusLevel(g);
-        EnterBonusLevel(g);
+    }
+    switch (row.stage) {
+    case Stage::Balls:
+        BallLevelSetUp(g, row);
         break;
-    case 7:
-        PayBonus(g);
-        s.stage = STAGE_BALLS;
-        s.WAIT = s.s2;
-        SetBallHits(s, 24, 32);
-        ExtraShot(g);
+    case Stage::Waves:
+        EnterBonusLevel(g, row);
         break;
-    case 8:
-        SetBallHits(s, 32, 32);
-        break;
-    case 9:
-        SetBallHits(s, 32, 40);
-        // Both pickups fall side by side, 100 pixels apart.
-        s.extr_shotx = 50 + g.m.random(100);
-        s.extr_shoty = 10;
-        s.extr_shipx = s.extr_shotx + 100;
-        s.extr_shipy = 10;
-        break;
-    case 10:
-        SetBallHits(s, 40, 40);
-        break;
-    case 11:
-        SetBallHits(s, 40, 48);
-        ExtraShot(g);
-        break;
-    case 12:
-        SetBallHits(s, 48, 48);
-        break;
-    case 13:
-        BonusLevel(g);
-        s.bonus_hits = 0;
-        s.wcnt2 = 0;
-        s.wbcnt = 0;
-        s.wdela = 0;
-        EnterBonusLevel(g);
-        break;
-    case 14:
-        s.stage = STAGE_BALLS;
-        PayBonus(g);
-        ExtraShot(g);
-        s.bomb_delay = 0;
-        SetBallHits(s, 56, 56);
-        break;
-    case 15:
+    case Stage::Fortress:
         FortressSetUp(g);
         break;
-    case 16:
+    case Stage::Walls:
         DoorWallSetUp(g);
-        break;
-    default:
         break;
     }
 }
@@ -166,33 +144,34 @@ void LevelSetUp(Game& g)
 void LevelChange(Game& g)
 {
     GameState& s = g.s;
-    ++s.level;
+    ++s.progress.level;
     g.m.gotoxy(30, 25);
-    g.m.cprint(s.level);
+    g.m.cprint(s.progress.level);
 
-    s.explx.fill(0);
-    s.explcnt.fill(0);
+    s.expl.explx.fill(0);
+    s.expl.explcnt.fill(0);
 
     ClearShots(g);
 
     // Spaced by the bottom row of the level just finished.
-    PlaceBalls(g, s.bottom / 10, s.level > 8 ? i16{2} : i16{3});
+    const LevelRow& row = LevelRowOf(s.progress.level);
+    PlaceBalls(g, s.progress.bottom / 10, row.maxPeriod);
     ClearBombs(g);
 
     LevelSetUp(g);
 
-    if (s.level < 12) {
-        s.kill_score += 10;
-        s.hurt_score += 5;
-        s.bottom += 3;
+    if (row.pointsRise) {
+        s.progress.kill_score += 10;
+        s.progress.hurt_score += 5;
+        s.progress.bottom += 3;
     }
 
-    s.end_of_level = 0;
-    s.ant_shots = 0;
-    s.ant_bombs = 0;
-    s.shot_key_enable = 1;
-    s.ant_balls_hit = 0;
-    s.MAX_BOMBS = 10;
+    s.progress.end_of_level = 0;
+    s.shots.ant_shots = 0;
+    s.bombs.ant_bombs = 0;
+    s.shots.shot_key_enable = 1;
+    s.balls.ant_balls_hit = 0;
+    s.bombs.MAX_BOMBS = 10;
 }
 
 } // namespace kv

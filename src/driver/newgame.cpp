@@ -12,32 +12,26 @@ void NewGameReset(Game& g)
     GameState fresh;
 
     // Set once at start-up: the speed values and the sprite banks.
-    fresh.MHz = s.MHz;
-    fresh.s1 = s.s1;
-    fresh.s2 = s.s2;
-    fresh.s3 = s.s3;
-    fresh.s4 = s.s4;
-    fresh.explmaps = s.explmaps;
-    fresh.ship = s.ship;
-    fresh.shot = s.shot;
-    fresh.bomb_bmp = s.bomb_bmp;
-    fresh.extr_ship = s.extr_ship;
-    fresh.extr_shot = s.extr_shot;
-    fresh.sm_ship = s.sm_ship;
+    fresh.run.MHz = s.run.MHz;
+    fresh.run.s1 = s.run.s1;
+    fresh.run.s2 = s.run.s2;
+    fresh.run.s3 = s.run.s3;
+    fresh.run.s4 = s.run.s4;
+    fresh.sprites = s.sprites;
     // Left as the last game left them: each is set before it is next used
     // (the balls' strength at the start of play, a bomb's or an explosion's
     // place when it starts, the lit cannons when the schedule moves on).
-    fresh.ball_hit = s.ball_hit;
-    fresh.bombx = s.bombx;
-    fresh.bomby = s.bomby;
-    fresh.exply = s.exply;
-    fresh.explbmp = s.explbmp;
-    fresh.old_cannons = s.old_cannons;
+    fresh.balls.ball_hit = s.balls.ball_hit;
+    fresh.bombs.bombx = s.bombs.bombx;
+    fresh.bombs.bomby = s.bombs.bomby;
+    fresh.expl.exply = s.expl.exply;
+    fresh.expl.explbmp = s.expl.explbmp;
+    fresh.fortress.old_cannons = s.fortress.old_cannons;
 
     s = fresh;
-    s.level = g.STARTLEVEL;
-    s.MAX_SHOTS = g.STARTSHOTS;
-    s.WAIT = s.s1;
+    s.progress.level = g.STARTLEVEL;
+    s.shots.MAX_SHOTS = g.STARTSHOTS;
+    s.run.WAIT = s.run.s1;
 
     PlaceStars(g);
     PlaceBalls(g, 7, 3);

@@ -1,6 +1,5 @@
 #include "driver/run.h"
 
-#include <cctype>
 #include <iostream>
 #include <memory>
 
@@ -16,24 +15,9 @@
 #include "screens/messages.h"
 #include "screens/title.h"
 #include "shared/score.h"
+#include "text/text.h"
 
 namespace kv {
-
-std::int16_t AtoI16(const std::string& text)
-{
-    std::size_t at = 0;
-    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
-        ++at;
-    bool negative = false;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-'))
-        negative = text[at++] == '-';
-    std::uint32_t value = 0;
-    for (; at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])); ++at)
-        value = value * 10 + static_cast<std::uint32_t>(text[at] - '0');
-    if (negative)
-        value = 0u - value;
-    return static_cast<std::int16_t>(value & 0xFFFF);
-}
 
 void StartArguments(const std::vector<std::string>& args, i16& startLevel, i16& startShots)
 {
@@ -56,15 +40,15 @@ void StartOfPlay(Game& g)
     GameState& s = g.s;
     g.m.clear(0, VRAM_SIZE);
     drawship(g, 0, SHIP_START_X, SHIP_Y);
-    s.ball_hit.fill(8);
+    s.balls.ball_hit.fill(8);
     Score(g);
     g.m.gotoxy(12, 25);
-    g.m.cprint(s.score);
+    g.m.cprint(s.progress.score);
     g.m.gotoxy(30, 25);
-    g.m.cprint(s.level);
-    drawbitmap(g, s.sm_ship.data(), SMSHIP_W, SMSHIP_H, s.smshipx, SMSHIP_Y);
-    s.smshipx -= SMSHIP_STEP;
-    drawbitmap(g, s.sm_ship.data(), SMSHIP_W, SMSHIP_H, s.smshipx, SMSHIP_Y);
+    g.m.cprint(s.progress.level);
+    drawbitmap(g, s.sprites.sm_ship.data(), SMSHIP_W, SMSHIP_H, s.ship.smshipx, SMSHIP_Y);
+    s.ship.smshipx -= SMSHIP_STEP;
+    drawbitmap(g, s.sprites.sm_ship.data(), SMSHIP_W, SMSHIP_H, s.ship.smshipx, SMSHIP_Y);
 }
 
 void Quit(Machine& m)
@@ -85,7 +69,7 @@ void GameCycle(Game& g, const std::function<void(const Game&)>& gameEnded)
         StartOfPlay(g);
         FrameLoop(g);
         setpalcol(g.m, 0, 0, 0, 0);
-        if (g.s.CLEARED)
+        if (g.s.run.CLEARED)
             Ending(g);
         if (gameEnded)
             gameEnded(g);
@@ -98,20 +82,20 @@ int StartRun(Game& g, const std::vector<std::string>& args)
     ReadGM(g);
     initgr256(g.m);
 
-    g.s.MHz = args.empty() ? i16{0} : AtoI16(args[0]);
-    if (g.s.MHz == 0) {
+    g.s.run.MHz = args.empty() ? i16{0} : AtoI16(args[0]);
+    if (g.s.run.MHz == 0) {
         deinit(g.m);
         g.m.consoleWrite("Must specify PC-speed measured in MHz as argument.\n"
                          "EX: If you have a 33-MHz 486, type: KVELTRIM 33 <Enter>.\n");
         return EXIT_USAGE;
     }
-    if (g.s.MHz < 20) {
+    if (g.s.run.MHz < 20) {
         deinit(g.m);
         g.m.consoleWrite("Sorry. This game requires a 20MHz machine or faster...\n");
         return EXIT_USAGE;
     }
     StartArguments(args, g.STARTLEVEL, g.STARTSHOTS);
-    setspeed(g.s.MHz, g.s.s1, g.s.s2, g.s.s3, g.s.s4);
+    setspeed(g.s.run.MHz, g.s.run.s1, g.s.run.s2, g.s.run.s3, g.s.run.s4);
     return 0;
 }
 

@@ -67,8 +67,4 @@ void GameCycle(Game& g, const std::function<void(const Game&)>& gameEnded = {});
 void StartArguments(const std::vector<std::string>& args, std::int16_t& startLevel,
                     std::int16_t& startShots);
 
-// The argument parsing of the C library's atoi, at the 16-bit width of the
-// game's variables: leading blanks, a sign, digits; no digits gives 0.
-std::int16_t AtoI16(const std::string& text);
-
 } // namespace kv

@@ -7,6 +7,13 @@
 
 namespace kv {
 
+// A flag of the record is dumped as the number it holds.
+template <class Json>
+void to_json(Json& j, Flag flag)
+{
+    j = flag.raw();
+}
+
 std::string StateJson(Game& g)
 {
     using json = nlohmann::ordered_json;

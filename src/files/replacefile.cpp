@@ -11,6 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 #endif
+#include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <system_error>
 
 namespace kv {
@@ -26,6 +29,62 @@ fs::path LinkTarget(const fs::path& file)
             return resolved;
     }
     return file;
+}
+
+namespace {
+
+// The unique part NewFileBeside::Make puts after the file's name.
+bool NewFileSuffix(const std::string& suffix)
+{
+#ifdef _WIN32
+    auto digits = [](const std::string& text) {
+        return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    std::size_t dash = suffix.find('-');
+    return suffix.size() > 1 && suffix[0] == '.' && dash != std::string::npos && digits(suffix.substr(1, dash - 1)) &&
+           digits(suffix.substr(dash + 1));
+#else
+    auto alnum = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+    return suffix.size() == 7 && suffix[0] == '.' && std::all_of(suffix.begin() + 1, suffix.end(), alnum);
+#endif
+}
+
+bool OwnedByThisPlayer(const fs::path& file)
+{
+#ifdef _WIN32
+    (void)file;
+    return true; // %APPDATA% is the player's own
+#else
+    struct stat st {};
+    return ::lstat(file.c_str(), &st) == 0 && st.st_uid == ::geteuid();
+#endif
+}
+
+} // namespace
+
+int RemoveStaleNewFiles(const fs::path& file, int staleSeconds)
+{
+    const fs::path target = LinkTarget(file);
+    const fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    const std::string name = target.filename().string();
+    const auto now = fs::file_time_type::clock::now();
+    int removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string entry = it->path().filename().string();
+        if (entry.size() <= name.size() || entry.compare(0, name.size(), name) != 0 ||
+            !NewFileSuffix(entry.substr(name.size())))
+            continue;
+        std::error_code statError;
+        if (!it->is_regular_file(statError) || it->is_symlink(statError) || !OwnedByThisPlayer(it->path()))
+            continue;
+        fs::file_time_type written = it->last_write_time(statError);
+        if (statError || now - written < std::chrono::seconds(staleSeconds))
+            continue;
+        if (fs::remove(it->path(), statError))
+            ++removed;
+    }
+    return removed;
 }
 
 std::optional<std::string> ReplaceFile(const fs::path& file, const std::vector<std::uint8_t>& bytes)
@@ -66,9 +125,19 @@ std::optional<NewFileBeside> NewFileBeside::Make(const fs::path& file, std::stri
     NewFileBeside made;
     made.target = LinkTarget(file);
     const std::string name = made.target.string();
+    if (std::optional<std::string> device = ReservedDeviceName(made.target)) {
+        error = ReservedNameMessage(*device);
+        return std::nullopt;
+    }
     DWORD attributes = GetFileAttributesW(made.target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         error = name + " is not a regular file";
+        return std::nullopt;
+    }
+    // A file the player marked read-only (attrib +r, or Explorer's
+    // Properties) keeps its bytes: the move would replace it all the same.
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+        error = name + " is read-only, so it is left as it is";
         return std::nullopt;
     }
     // CREATE_NEW never opens what is already there: a name taken (by another
@@ -118,8 +187,13 @@ std::optional<std::string> NewFileBeside::replace()
     handle = nullptr;
     if (!FlushFileBuffers(closing.get()) || !closing.close())
         return "cannot write " + temp.string() + ": " + WinError(GetLastError());
-    if (!MoveOver(temp, target))
-        return "cannot rename " + temp.string() + " to " + target.string() + ": " + WinError(GetLastError());
+    if (!MoveOver(temp, target)) {
+        DWORD err = GetLastError();
+        return "cannot replace " + target.string() + ": " +
+               (err == ERROR_ACCESS_DENIED || err == ERROR_SHARING_VIOLATION
+                    ? "another program holds it open (" + WinError(err) + ")"
+                    : WinError(err));
+    }
     temp.clear();
     return std::nullopt;
 }

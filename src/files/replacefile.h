@@ -56,6 +56,16 @@ std::filesystem::path LinkTarget(const std::filesystem::path& file);
 bool WriteWhole(int fd, const std::vector<std::uint8_t>& bytes);
 #endif
 
+// Removes the new files that runs killed while writing `file` left beside
+// it (or beside the file a link at `file` points to), and returns how many.
+// A leftover is one of ours by its name alone: the file's name and the
+// unique part NewFileBeside gives it (on POSIX a dot and six letters or
+// digits, on Windows a dot, a process number, a dash and a count); it is a
+// regular file this player owns, and it was last written more than
+// `staleSeconds` ago, longer than any write takes. Run it under the file's
+// lock, so that no run beside this one is writing its own new file then.
+int RemoveStaleNewFiles(const std::filesystem::path& file, int staleSeconds);
+
 // Replaces `file` with `bytes` through a NewFileBeside. Refuses a name that
 // holds something other than a regular file. On failure the old file is left
 // as it was, no new file is left behind, and the message (naming the file) is

@@ -15,6 +15,8 @@
 
 #include "files/replacefile.h"
 
+#include <algorithm>
+
 namespace kv {
 
 namespace fs = std::filesystem;
@@ -28,6 +30,45 @@ fs::path Folder(const fs::path& target)
 
 } // namespace
 
+namespace {
+
+// The player owns `link` and the directory it lies in (never on Windows,
+// where a link to nothing is not written through).
+bool OwnLinkInOwnDirectory(const fs::path& link)
+{
+#ifdef _WIN32
+    (void)link;
+    return false;
+#else
+    struct stat own {}, dir {};
+    return ::lstat(link.c_str(), &own) == 0 && ::stat(Folder(link).c_str(), &dir) == 0 &&
+           own.st_uid == ::geteuid() && dir.st_uid == ::geteuid();
+#endif
+}
+
+} // namespace
+
+std::optional<std::string> LinkNotFollowed(const fs::path& file, std::initializer_list<std::uintmax_t> sizes)
+{
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(file, ec)))
+        return std::nullopt;
+    const std::string to = fs::read_symlink(file, ec).string();
+    fs::file_status target = fs::status(file, ec);
+    if (!fs::exists(target)) {
+        if (OwnLinkInOwnDirectory(file))
+            return std::nullopt;
+        return file.string() + " is a symbolic link to " + to + ", which is missing, and not one of yours in a directory of yours";
+    }
+    if (fs::is_regular_file(target)) {
+        std::uintmax_t size = fs::file_size(file, ec);
+        if (!ec && std::find(sizes.begin(), sizes.end(), size) != sizes.end())
+            return std::nullopt;
+        return file.string() + " is a symbolic link to " + to + ", a file of " + std::to_string(size) + " bytes";
+    }
+    return file.string() + " is a symbolic link to " + to + ", which is not a regular file";
+}
+
 #ifdef _WIN32
 
 std::optional<SharedFileLock> SharedFileLock::Take(const fs::path& file, int waitMs, std::string& error)
@@ -39,12 +80,23 @@ std::optional<SharedFileLock> SharedFileLock::Take(const fs::path& file, int wai
     // the folder (its case, a relative path, a link) finds the same mutex;
     // the system lets go of it when a run dies holding it.
     const fs::path target = LinkTarget(file);
+    // A file that other hard links share, each perhaps in a folder of its
+    // own, is named by its own identity, which every link has; it is written
+    // in place, so that identity stays.
+    BY_HANDLE_FILE_INFORMATION id{};
+    {
+        WinHandle own(CreateFileW(target.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, 0, nullptr));
+        if (!own.ok() || !GetFileInformationByHandle(own.get(), &id) || id.nNumberOfLinks < 2)
+            id = {};
+    }
+    const bool byFile = id.nNumberOfLinks > 1;
     WinHandle dir(CreateFileW(Folder(target).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    BY_HANDLE_FILE_INFORMATION id{};
-    if (!dir.ok() || !GetFileInformationByHandle(dir.get(), &id))
+    if (!byFile && (!dir.ok() || !GetFileInformationByHandle(dir.get(), &id)))
         return SharedFileLock(nullptr); // nothing there to lock by: nothing can be written either
-    std::wstring name = L"Local\\kveltrim-table-" + std::to_wstring(id.dwVolumeSerialNumber) + L"-" +
+    std::wstring name = std::wstring(byFile ? L"Local\\kveltrim-file-" : L"Local\\kveltrim-table-") +
+                        std::to_wstring(id.dwVolumeSerialNumber) + L"-" +
                         std::to_wstring((std::uint64_t{id.nFileIndexHigh} << 32) | id.nFileIndexLow);
     HANDLE mutex = CreateMutexW(nullptr, FALSE, name.c_str());
     if (!mutex) {
@@ -137,50 +189,87 @@ int OpenFolder(const fs::path& target)
 
 } // namespace
 
+namespace {
+
+enum class Locked { Yes, Busy, Cannot };
+
+// An exclusive lock on `fd`, tried for at most `waitMs` milliseconds.
+Locked LockWithin(int fd, int waitMs)
+{
+    for (int waited = 0;; waited += 10) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return Locked::Yes;
+        // A file system that cannot lock at all: NFS refuses an exclusive
+        // lock on a descriptor opened for reading (EBADF); ENOLCK, ENOTSUP.
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return Locked::Cannot;
+        if (waited >= waitMs)
+            return Locked::Busy;
+        const timespec tenMs{0, 10'000'000};
+        ::nanosleep(&tenMs, nullptr);
+    }
+}
+
+} // namespace
+
 std::optional<SharedFileLock> SharedFileLock::Take(const fs::path& file, int waitMs, std::string& error)
 {
     // The lock is on the file's directory: the file itself is replaced by a
     // new one on every save, and a lock on the old one would go with it; a
     // lock file beside it would stay in the player's directory. A directory
     // that cannot be opened (no read permission) leaves the file itself,
-    // which is then written in place and so keeps its lock.
+    // which is then written in place and so keeps its lock. A file that
+    // other hard links share is written in place too, and locked as well:
+    // its links may lie in other directories, each with a lock of its own.
     const fs::path target = LinkTarget(file);
-    int fd = OpenFolder(target);
-    if (fd < 0)
-        fd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return SharedFileLock(-1); // nothing there to lock by: nothing can be written either
-    for (int waited = 0;; waited += 10) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            return SharedFileLock(fd);
-        if (errno != EWOULDBLOCK && errno != EINTR) {
-            // A file system that cannot lock at all (NFS refuses an exclusive
-            // lock on a descriptor opened for reading: EBADF; ENOLCK, ENOTSUP)
-            // still takes the table, written whole as before locks: two games
-            // saving at the same moment there may lose the merge, but never
-            // every save.
-            ::close(fd);
-            return SharedFileLock(-1);
-        }
-        if (waited >= waitMs) {
-            error = "another game kept " + target.string() + " locked for " + std::to_string(waitMs / 1000) + " s";
-            ::close(fd);
-            return std::nullopt;
-        }
-        const timespec tenMs{0, 10'000'000};
-        ::nanosleep(&tenMs, nullptr);
+    auto busy = [&] {
+        error = "another game kept " + target.string() + " locked for " + std::to_string(waitMs / 1000) + " s";
+        return std::nullopt;
+    };
+    int folder = OpenFolder(target);
+    int own = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat st {};
+    bool linked = own >= 0 && ::fstat(own, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1;
+    if (folder >= 0 && !linked && own >= 0) {
+        ::close(own);
+        own = -1;
     }
+    if (folder < 0 && own < 0)
+        return SharedFileLock(-1, -1); // nothing there to lock by: nothing can be written either
+    // The directory first, then the file: every run takes them in that
+    // order, so two runs never wait on each other.
+    for (int* fd : {&folder, &own}) {
+        if (*fd < 0)
+            continue;
+        Locked locked = LockWithin(*fd, waitMs);
+        if (locked == Locked::Yes)
+            continue;
+        // A file system that cannot lock still takes the table, written
+        // whole as before locks: two games saving at the same moment there
+        // may lose the merge, but never every save.
+        ::close(*fd);
+        *fd = -1;
+        if (locked == Locked::Busy) {
+            for (int other : {folder, own})
+                if (other >= 0)
+                    ::close(other);
+            return busy();
+        }
+    }
+    return SharedFileLock(folder, own);
 }
 
-SharedFileLock::SharedFileLock(SharedFileLock&& other) noexcept : fd(other.fd)
+SharedFileLock::SharedFileLock(SharedFileLock&& other) noexcept : folder(other.folder), file(other.file)
 {
-    other.fd = -1;
+    other.folder = other.file = -1;
 }
 
 SharedFileLock::~SharedFileLock()
 {
-    if (fd >= 0)
-        ::close(fd); // closing the last descriptor releases the lock
+    // Closing the last descriptor releases the lock; the file's first.
+    for (int fd : {file, folder})
+        if (fd >= 0)
+            ::close(fd);
 }
 
 bool ReadOnlyFile(const fs::path& file)

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,7 +16,9 @@
 namespace kv {
 
 // Held while a shared file is read and written back; released with the
-// object, and by the system if the run dies holding it.
+// object, and by the system if the run dies holding it. A file that other
+// hard links share (HI.TBL linked into several directories) is locked by
+// the file itself too, which every link reaches.
 class SharedFileLock {
 public:
     // Takes the lock for `file`, trying for at most `waitMs` milliseconds;
@@ -32,8 +35,9 @@ private:
     explicit SharedFileLock(void* mutex_) : mutex(mutex_) {}
     void* mutex = nullptr; // the folder's mutex HANDLE, held; none: nothing to lock by
 #else
-    explicit SharedFileLock(int fd_) : fd(fd_) {}
-    int fd = -1; // -1: nothing to lock by, or a file system that cannot lock (see Take)
+    SharedFileLock(int folder_, int file_) : folder(folder_), file(file_) {}
+    int folder = -1; // -1: nothing to lock by, or a file system that cannot lock (see Take)
+    int file = -1;   // the file itself, locked as well when other hard links share it
 #endif
 };
 
@@ -41,6 +45,14 @@ private:
 // say so, whoever runs the game, or the system refuses): it is never
 // replaced.
 bool ReadOnlyFile(const std::filesystem::path& file);
+
+// A shared file that is a symbolic link is written through it only to what
+// it is meant to hold, never over another file it was pointed at: when
+// `file` is a link to anything but a regular file of one of `sizes` bytes,
+// or to nothing where the player did not make it in a directory of their
+// own (such a link is replaced by the file in its place), what is wrong,
+// naming the link and what it points to; none for any other name.
+std::optional<std::string> LinkNotFollowed(const std::filesystem::path& file, std::initializer_list<std::uintmax_t> sizes);
 
 // Writes the whole of `file`. Through a new file renamed over the old one
 // where it can (see ReplaceFile), which a kill never leaves in part; in place

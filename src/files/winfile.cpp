@@ -3,6 +3,7 @@
 #ifdef _WIN32
 
 #include <algorithm>
+#include <cwctype>
 #include <filesystem>
 
 namespace kv {
@@ -21,6 +22,32 @@ std::string WinError(DWORD code)
         return "system error " + std::to_string(code);
     // A path's text is UTF-8 on the way out.
     return std::filesystem::path(message).string();
+}
+
+std::optional<std::string> ReservedDeviceName(const std::filesystem::path& path)
+{
+    for (const std::filesystem::path& part : path.relative_path()) {
+        std::wstring name = part.native();
+        // The system reads a name up to its first dot, and ignores spaces and
+        // dots at its end.
+        name = name.substr(0, name.find(L'.'));
+        while (!name.empty() && name.back() == L' ')
+            name.pop_back();
+        for (wchar_t& c : name)
+            c = static_cast<wchar_t>(std::towupper(c));
+        bool numbered = name.size() == 4 && (name.compare(0, 3, L"COM") == 0 || name.compare(0, 3, L"LPT") == 0) &&
+                        name[3] >= L'1' && name[3] <= L'9';
+        if (numbered || name == L"CON" || name == L"PRN" || name == L"AUX" || name == L"NUL" || name == L"CONIN$" ||
+            name == L"CONOUT$")
+            return part.string();
+    }
+    return std::nullopt;
+}
+
+std::string ReservedNameMessage(const std::string& part)
+{
+    return part + " is a name Windows keeps for a device, never a file or a folder (so are CON, PRN, AUX, NUL, "
+                  "COM1 to COM9 and LPT1 to LPT9, with any extension)";
 }
 
 bool WriteWhole(HANDLE h, const std::vector<std::uint8_t>& bytes)

@@ -10,6 +10,8 @@
 #undef ReplaceFile
 
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,15 @@ private:
 
 // The message of a system error code, in UTF-8, without its final full stop.
 std::string WinError(DWORD code);
+
+// The part of `path` that Windows keeps for a device (CON, PRN, AUX, NUL,
+// COM1 to COM9, LPT1 to LPT9, in any case, with or without an extension:
+// "nul.txt" is NUL too), which no file or folder can be named; none when
+// every part is a name a file can have.
+std::optional<std::string> ReservedDeviceName(const std::filesystem::path& path);
+
+// The message for a name that `ReservedDeviceName` finds in `path`.
+std::string ReservedNameMessage(const std::string& part);
 
 // Makes `bytes` the whole of the open file `h`: written from its start, the
 // file cut after them. False with the system's error code set on failure.

@@ -1,5 +1,6 @@
 #include "fortress/doorwalls.h"
 
+#include "assets/spritelayout.h"
 #include "shared/levelend.h"
 #include "shared/score.h"
 #include "shared/shiphit.h"
@@ -39,7 +40,7 @@ struct Wall {
 void WallStep(Game& g, Wall w)
 {
     GameState& s = g.s;
-    const auto& gap = s.hxdoor[static_cast<std::size_t>(w.cntx)];
+    const auto& gap = s.walls.hxdoor[static_cast<std::size_t>(w.cntx)];
     if (gap[0] > w.start)
         w.start += 3;
     if (gap[1] < w.slutt)
@@ -61,8 +62,8 @@ void WallStep(Game& g, Wall w)
 bool WallStops(const GameState& s, i16 hyp, i16 cntx, int i)
 {
     std::size_t n = static_cast<std::size_t>(i);
-    const auto& gap = s.hxdoor[static_cast<std::size_t>(cntx)];
-    return hyp < s.shoty[n] && s.shoty[n] < hyp + 6 && (s.shotx[n] < gap[0] || s.shotx[n] > gap[1] - 19);
+    const auto& gap = s.walls.hxdoor[static_cast<std::size_t>(cntx)];
+    return hyp < s.shots.shoty[n] && s.shots.shoty[n] < hyp + 6 && (s.shots.shotx[n] < gap[0] || s.shots.shotx[n] > gap[1] - SHOT_IN_GAP_W);
 }
 
 } // namespace
@@ -108,21 +109,21 @@ void DoorWallShotTest(Game& g, int i)
 {
     const GameState& s = g.s;
     // The table's gap counts, also while the drawn gap is still closing in.
-    if (WallStops(s, s.hyp1, s.cntx1, i) || WallStops(s, s.hyp2, s.cntx2, i))
+    if (WallStops(s, s.walls.hyp1, s.walls.cntx1, i) || WallStops(s, s.walls.hyp2, s.walls.cntx2, i))
         RetireShot(g, i, ShotErase::Streaks);
 }
 
 void DoorWallStep(Game& g)
 {
     GameState& s = g.s;
-    if (s.SHIP_HIT)
+    if (s.ship.SHIP_HIT)
         return; // the walls stand still while the ship explodes
-    WallStep(g, {s.hyp1, s.cntx1, s.x1start, s.x1slutt});
-    if (s.del == 0)
-        WallStep(g, {s.hyp2, s.cntx2, s.x2start, s.x2slutt});
-    if (s.del)
-        --s.del;
-    if (s.cntx2 > 26)
+    WallStep(g, {s.walls.hyp1, s.walls.cntx1, s.walls.x1start, s.walls.x1slutt});
+    if (s.walls.del == 0)
+        WallStep(g, {s.walls.hyp2, s.walls.cntx2, s.walls.x2start, s.walls.x2slutt});
+    if (s.walls.del)
+        --s.walls.del;
+    if (s.walls.cntx2 > 26)
         WinGame(g);
 }
 
@@ -130,15 +131,15 @@ void WallHitTest(Game& g)
 {
     GameState& s = g.s;
     i16 c;
-    if (s.hyp1 > 148)
-        c = s.cntx1;
-    else if (s.hyp2 > 148)
-        c = s.cntx2;
+    if (s.walls.hyp1 > 148)
+        c = s.walls.cntx1;
+    else if (s.walls.hyp2 > 148)
+        c = s.walls.cntx2;
     else
         return;
     // The ship is measured against the table's gap, not the drawn one.
-    const auto& gap = s.hxdoor[static_cast<std::size_t>(c)];
-    if (s.shipx >= gap[0] && s.shipx <= gap[1] - 23)
+    const auto& gap = s.walls.hxdoor[static_cast<std::size_t>(c)];
+    if (s.ship.shipx >= gap[0] && s.ship.shipx <= gap[1] - SHIP_W)
         return;
     HitShip(g, ShipHit::Wall);
 }
@@ -146,14 +147,14 @@ void WallHitTest(Game& g)
 void WallReset(Game& g)
 {
     GameState& s = g.s;
-    s.del = 85;
-    removehinder(g, s.hyp1, s.hxdoor[static_cast<std::size_t>(s.cntx1)][0], s.hxdoor[static_cast<std::size_t>(s.cntx1)][1]);
-    removehinder(g, s.hyp2, s.hxdoor[static_cast<std::size_t>(s.cntx2)][0], s.hxdoor[static_cast<std::size_t>(s.cntx2)][1]);
-    s.cntx1 = 0;
-    s.cntx2 = 1;
-    s.hyp1 = s.hyp2 = 0;
-    s.x1start = s.x2start = 3;
-    s.x1slutt = s.x2slutt = 316;
+    s.walls.del = 85;
+    removehinder(g, s.walls.hyp1, s.walls.hxdoor[static_cast<std::size_t>(s.walls.cntx1)][0], s.walls.hxdoor[static_cast<std::size_t>(s.walls.cntx1)][1]);
+    removehinder(g, s.walls.hyp2, s.walls.hxdoor[static_cast<std::size_t>(s.walls.cntx2)][0], s.walls.hxdoor[static_cast<std::size_t>(s.walls.cntx2)][1]);
+    s.walls.cntx1 = 0;
+    s.walls.cntx2 = 1;
+    s.walls.hyp1 = s.walls.hyp2 = 0;
+    s.walls.x1start = s.walls.x2start = 3;
+    s.walls.x1slutt = s.walls.x2slutt = 316;
 }
 
 } // namespace kv

@@ -34,7 +34,7 @@ void drawskull(Game& g, i16 x, i16 y)
     DrawSkullMask(g, x, y, -1);
 }
 
-void _drawskull(Game& g, i16 x, i16 y, i16 col)
+void drawskullsilhouette(Game& g, i16 x, i16 y, i16 col)
 {
     DrawSkullMask(g, x, y, col & 0xFF);
 }
@@ -46,22 +46,22 @@ namespace {
 bool BarrierStops(const GameState& s, i16 sx)
 {
     for (std::size_t n = 0; n < CANNONS.size(); ++n)
-        if (s.lazer[n] == 0 && sx > CANNONS[n].pillarlo && sx < CANNONS[n].pillarhi)
+        if (s.fortress.lazer[n] == 0 && sx > CANNONS[n].pillarlo && sx < CANNONS[n].pillarhi)
             return true;
-    return s.stage2cnt != 0;
+    return s.fortress.stage2cnt != 0;
 }
 
 // Skull k takes shot i: it flashes, loses 2 of its life and bursts at 0.
 void SkullHit(Game& g, std::size_t k, int i)
 {
     GameState& s = g.s;
-    _drawskull(g, s.skullposx[k], s.skullposy, s.skull_life[k] > 10 ? i16{74} : i16{4});
-    s.skull_life[k] -= 2;
-    if (s.skull_life[k] == 0) {
-        _drawskull(g, s.skullposx[k], s.skullposy, 0);
-        StartExplosion(g, s.skullposx[k] + 3, s.skullposy + 3);
+    drawskullsilhouette(g, s.fortress.skullposx[k], s.fortress.skullposy, s.fortress.skull_life[k] > 10 ? i16{74} : i16{4});
+    s.fortress.skull_life[k] -= 2;
+    if (s.fortress.skull_life[k] == 0) {
+        drawskullsilhouette(g, s.fortress.skullposx[k], s.fortress.skullposy, 0);
+        StartExplosion(g, s.fortress.skullposx[k] + 3, s.fortress.skullposy + 3);
         AddScore(g, 300);
-        --s.ant_skulls;
+        --s.fortress.ant_skulls;
     }
     RetireShot(g, i, ShotErase::Streaks);
 }
@@ -72,14 +72,14 @@ void FortressShotTest(Game& g, int i)
 {
     GameState& s = g.s;
     std::size_t n = static_cast<std::size_t>(i);
-    if (s.shoty[n] == 81)
+    if (s.shots.shoty[n] == 81)
         CannonShotTest(g, i);
-    else if (s.shoty[n] == 65 && BarrierStops(s, s.shotx[n]))
+    else if (s.shots.shoty[n] == 65 && BarrierStops(s, s.shots.shotx[n]))
         RetireShot(g, i, ShotErase::Streaks);
-    if (s.hits || s.shoty[n] >= s.skullposy + SKULL_H)
+    if (s.shots.hits || s.shots.shoty[n] >= s.fortress.skullposy + SKULL_H)
         return;
     for (std::size_t k = 0; k < NUM_SKULLS; ++k)
-        if (s.skull_life[k] && s.shotx[n] + 19 >= s.skullposx[k] && s.shotx[n] <= s.skullposx[k] + 20) {
+        if (s.fortress.skull_life[k] && SHOT_ON_SKULL_X.has(s.fortress.skullposx[k] - s.shots.shotx[n])) {
             SkullHit(g, k, i);
             return;
         }
@@ -90,39 +90,39 @@ void FortressStep(Game& g)
     GameState& s = g.s;
 
     // The door timer runs until the doors are fully open.
-    if (s.stage2cnt) {
-        ++s.stage2cnt;
-        if (s.stage2cnt == 2000)
-            s.open_doors = 1;
+    if (s.fortress.stage2cnt) {
+        ++s.fortress.stage2cnt;
+        if (s.fortress.stage2cnt == 2000)
+            s.fortress.open_doors = 1;
     }
 
     // Once the doors are open the skulls move a pixel every fifth frame,
     // between rows 17 and 121.
-    if (s.stage2cnt == 0) {
-        ++s.skull_cnt;
-        if (s.skull_cnt == 5) {
-            s.skull_cnt = 0;
-            s.skullposy += s.skull_yadd;
-            bool turn = s.skullposy > 120 || s.skullposy < 18;
+    if (s.fortress.stage2cnt == 0) {
+        ++s.fortress.skull_cnt;
+        if (s.fortress.skull_cnt == 5) {
+            s.fortress.skull_cnt = 0;
+            s.fortress.skullposy += s.fortress.skull_yadd;
+            bool turn = s.fortress.skullposy > 120 || s.fortress.skullposy < 18;
             for (std::size_t k = 0; k < NUM_SKULLS; ++k)
-                if (s.skull_life[k])
-                    drawskull(g, s.skullposx[k], s.skullposy);
+                if (s.fortress.skull_life[k])
+                    drawskull(g, s.fortress.skullposx[k], s.fortress.skullposy);
             if (turn)
-                s.skull_yadd = -s.skull_yadd;
+                s.fortress.skull_yadd = -s.fortress.skull_yadd;
         }
     }
 
     // The doors open one row every 25 frames, from row 52 to row 64.
-    if (s.open_doors) {
-        ++s.doors_cnt;
-        if (s.doors_cnt == 25) {
-            s.doors_cnt = 0;
+    if (s.fortress.open_doors) {
+        ++s.fortress.doors_cnt;
+        if (s.fortress.doors_cnt == 25) {
+            s.fortress.doors_cnt = 0;
             for (const auto& door : DOORS)
-                drawbox(g, door[0], s.doors_yp, door[1] - door[0] + 1, 1, 0);
-            ++s.doors_yp;
-            if (s.doors_yp == 65) {
-                s.open_doors = 0;
-                s.stage2cnt = 0;
+                drawbox(g, door[0], s.fortress.doors_yp, door[1] - door[0] + 1, 1, 0);
+            ++s.fortress.doors_yp;
+            if (s.fortress.doors_yp == 65) {
+                s.fortress.open_doors = 0;
+                s.fortress.stage2cnt = 0;
             }
         }
     }

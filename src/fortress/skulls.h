@@ -11,7 +11,7 @@ namespace kv {
 // The skull at (x, y): -1 transparent, 0 black, other codes their low byte.
 void drawskull(Game& g, i16 x, i16 y);
 // The skull's silhouette in `col` (0 black); its 0 cells stay black.
-void _drawskull(Game& g, i16 x, i16 y, i16 col);
+void drawskullsilhouette(Game& g, i16 x, i16 y, i16 col);
 
 // Shot i against the cannons, the doors and the skulls.
 void FortressShotTest(Game& g, int i);

@@ -1,7 +1,6 @@
 #include "hiscore/highscore.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <iostream>
 #include <vector>
 
@@ -34,8 +33,32 @@ std::array<std::uint8_t, HS_FILE_SIZE> DefaultHighScoreFile()
     return bytes;
 }
 
+namespace {
+
+// HI.TBL as a link is written through only to a table: 70 bytes, or an
+// empty file a player made for it.
+std::optional<std::string> NotATableLink(const fs::path& file)
+{
+    return LinkNotFollowed(file, {0, HS_FILE_SIZE});
+}
+
+void SayLinkRefused(const std::string& why)
+{
+    std::cerr << "kveltrim: the high-score table is not saved: " << why
+              << ", not a high-score table; it is left untouched and this run's scores are kept only until it ends\n";
+}
+
+} // namespace
+
 HighScore::HighScore(fs::path file_) : file(std::move(file_))
 {
+    if (std::optional<std::string> why = NotATableLink(file)) {
+        // Another file the link was pointed at is neither read nor written.
+        SayLinkRefused(*why);
+        unreadable = refusalSaid = true;
+        Load({});
+        return;
+    }
     FileRead read = ReadRegularFile(file, HS_FILE_SIZE);
     if (read.status == FileRead::Status::Refused) {
         // A table that is there but cannot be read is not ours to overwrite.
@@ -131,12 +154,6 @@ void HighScore::Place(std::int32_t s, const char* i)
     last->next.reset();
 }
 
-void HighScore::SkrivUt() const
-{
-    for (const HSEntry* e = Lizt.get(); e; e = e->next.get())
-        std::printf("\n%.3s     %d", e->init.data(), static_cast<int>(e->sc));
-}
-
 std::vector<std::uint8_t> HighScore::Bytes() const
 {
     std::vector<std::uint8_t> bytes;
@@ -202,9 +219,21 @@ bool HighScore::Save(SaveTry when)
         refusalSaid = true;
         return false;
     }
+    if (std::optional<std::string> why = NotATableLink(file)) {
+        if (!refusalSaid)
+            SayLinkRefused(*why);
+        refusalSaid = true;
+        return false;
+    }
+    // A write that fails (another program holding the file open) keeps the
+    // entries for the run: each later save tries again, and the player hears
+    // of it once.
     if (auto failed = WriteSharedFile(file, bytes)) {
-        std::cerr << "kveltrim: could not save the high-score table (" << *failed << "); "
-                  << file.string() << " is left as it was\n";
+        if (!writeFailSaid)
+            std::cerr << "kveltrim: could not save the high-score table (" << *failed << "); "
+                      << file.string() << " is left as it was; this run's scores are kept until it ends, and "
+                      << (when == SaveTry::Last ? "are not saved\n" : "saved if the file is free by then\n");
+        writeFailSaid = true;
         return false;
     }
     newEntries.clear();

@@ -56,8 +56,6 @@ public:
     // Puts score `s` with the first three characters of `i` into the table if
     // it beats the lowest score; 1 if it went in, else 0.
     int Insert(std::int32_t s, const char* i);
-    // The table on standard output: newline, initials, five spaces, score.
-    void SkrivUt() const;
     // The table as HI.TBL holds it: ten records, best first.
     std::vector<std::uint8_t> Bytes() const;
     // The scores entered since the table was last saved, in order.
@@ -99,6 +97,7 @@ private:
     bool inMemory = false;   // no file holds this table
     bool unreadable = false; // the file is there but could not be read: never write it
     bool refusalSaid = false; // the file is unreadable or read-only, and was reported so
+    bool writeFailSaid = false; // a write failed (another program holds the file) and was reported so
     bool unsaved = true;     // changed, or never saved, since the last Save
     std::vector<HSNewEntry> newEntries; // entered since the table was last written, in order
 };

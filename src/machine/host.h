@@ -26,6 +26,10 @@ public:
     // just advances its clock.
     virtual void sleepUntil(std::int64_t us) = 0;
 
+    // As sleepUntil, for a poll of a loop that only a key ends (the pause):
+    // a host that can may sleep past `us` until input or an event comes.
+    virtual void awaitKey(std::int64_t us) { sleepUntil(us); }
+
     // A pass of the frame loop is about to run its keyboard step.
     virtual void frameBegins(std::uint32_t frame) = 0;
 

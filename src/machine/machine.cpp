@@ -134,7 +134,10 @@ std::uint8_t Machine::port60()
 
 std::uint8_t Machine::rawPort60()
 {
-    sleepUntil(nowUs() + POLL_COST_US);
+    if (!leaving) {
+        host.awaitKey(nowUs() + POLL_COST_US);
+        checkQuit();
+    }
     ++portReadCount;
     return through(InputTap::Read::RawPort, rawByte);
 }

@@ -86,7 +86,10 @@ public:
     // not reach play once it resumes (not until they are let go); port60()
     // then shows the last event of the other keys. rawPort60() sees every key.
     void holdInput(bool held);
-    std::uint8_t rawPort60();    // costs POLL_COST_US like port60()
+    // Costs POLL_COST_US like port60(). Read by the pause alone, which waits
+    // for a key and does nothing else meanwhile: the host may sleep through
+    // the poll until input or an event comes (Host::awaitKey).
+    std::uint8_t rawPort60();
     std::uint8_t portByte() const { return rawByte; } // for dumps: no poll, no cost
 
     // Fed by the host. keyDown puts the make code on the port and `ch` (0 for

@@ -20,49 +20,51 @@ constexpr i8 KeyUp(std::uint8_t make)
 
 // Fires into the lowest free slot, if the fire key was let go since the
 // last shot, a slot may be used and the ship is flying.
-void Fire(GameState& s)
+void Fire(ShotState& shots, ShipState& ship)
 {
-    if (s.shot_key_enable == 0 || s.ant_shots >= s.MAX_SHOTS || s.SHIP_HIT != 0)
+    if (!shots.shot_key_enable || shots.ant_shots >= shots.MAX_SHOTS || ship.SHIP_HIT)
         return;
     std::size_t i = 0;
-    while (i < NUM_SHOTS && s.shotx[i] != 0)
+    while (i < NUM_SHOTS && shots.shotx[i] != 0)
         ++i;
     if (i == NUM_SHOTS)
         return;
-    ++s.ant_shots;
-    s.shot_key_enable = 0;
-    s.shotx[i] = s.shipx;
-    s.shoty[i] = 155;
-    s.rekyl = 1;
+    ++shots.ant_shots;
+    shots.shot_key_enable = false;
+    shots.shotx[i] = ship.shipx;
+    shots.shoty[i] = 155;
+    ship.rekyl = true;
 }
 
 } // namespace
 
 KeyCommand KeyboardStep(Game& g)
 {
-    GameState& s = g.s;
+    RunState& run = g.s.run;
+    ShipState& ship = g.s.ship;
+    ShotState& shots = g.s.shots;
     // The byte stays until the next key event, so a held key acts every frame.
-    s.key = static_cast<i8>(g.m.port60());
-    switch (s.key) {
+    run.key = static_cast<i8>(g.m.port60());
+    switch (run.key) {
     case KeyDown(scan::PERIOD):
-        s.RIGHT = 1;
-        s.LEFT = 0;
+        ship.RIGHT = 1;
+        ship.LEFT = 0;
         break;
     case KeyDown(scan::COMMA):
-        s.LEFT = 1;
-        s.RIGHT = 0;
+        ship.LEFT = 1;
+        ship.RIGHT = 0;
         break;
     case KeyUp(scan::PERIOD):
-        s.RIGHT = 0;
+        ship.RIGHT = 0;
         break;
     case KeyUp(scan::COMMA):
-        s.LEFT = 0;
+        ship.LEFT = 0;
         break;
     case KeyDown(scan::SPACE):
-        Fire(s);
+        Fire(shots, ship);
         break;
     case KeyUp(scan::SPACE):
-        s.shot_key_enable = 1;
+        shots.shot_key_enable = 1;
         break;
     case KeyDown(scan::P):
         return KeyCommand::Pause;
@@ -76,54 +78,55 @@ KeyCommand KeyboardStep(Game& g)
 
 void ShipStep(Game& g)
 {
-    GameState& s = g.s;
-    if (s.RIGHT && s.shipx < s.MAXX) {
-        ++s.shipx;
-        s.ship_pos_endret = 1;
-    } else if (s.LEFT && s.shipx > s.MINX) {
-        --s.shipx;
-        s.ship_pos_endret = 1;
+    ShipState& ship = g.s.ship;
+    if (ship.RIGHT && ship.shipx < ship.MAXX) {
+        ++ship.shipx;
+        ship.ship_pos_endret = 1;
+    } else if (ship.LEFT && ship.shipx > ship.MINX) {
+        --ship.shipx;
+        ship.ship_pos_endret = 1;
     }
 
-    if (s.rekyl) {
+    if (ship.rekyl) {
         // A ship that also moved keeps ship_pos_endret and is drawn again next frame.
-        drawship(g, 1, s.shipx, SHIP_Y);
-        s.rek_cnt = 12;
-        s.rekyl = 0;
-    } else if (s.ship_pos_endret) {
-        drawship(g, s.rek_cnt != 0 ? 1 : 0, s.shipx, SHIP_Y);
-        s.ship_pos_endret = 0;
+        drawship(g, 1, ship.shipx, SHIP_Y);
+        ship.rek_cnt = 12;
+        ship.rekyl = 0;
+    } else if (ship.ship_pos_endret) {
+        drawship(g, ship.rek_cnt != 0 ? 1 : 0, ship.shipx, SHIP_Y);
+        ship.ship_pos_endret = 0;
     } else {
         // As many frame-buffer writes as drawing the ship, so a standing ship
         // costs a frame as much time as a moving one.
         for (int n = 0; n < SHIP_W * SHIP_H; ++n)
-            g.m.put(s.shipx + 1, 199, 0);
+            g.m.put(ship.shipx + 1, 199, 0);
     }
 
-    if (s.rek_cnt != 0) {
-        --s.rek_cnt;
-        if (s.rek_cnt == 0)
-            drawship(g, 0, s.shipx, SHIP_Y);
+    if (ship.rek_cnt != 0) {
+        --ship.rek_cnt;
+        if (ship.rek_cnt == 0)
+            drawship(g, 0, ship.shipx, SHIP_Y);
     }
 }
 
 void ShotStep(Game& g, int i)
 {
-    GameState& s = g.s;
+    ShotState& shots = g.s.shots;
+    const GameState& s = g.s;
     const auto slot = static_cast<std::size_t>(i);
-    const int sx = s.shotx[slot];
-    const int sy = s.shoty[slot];
+    const int sx = shots.shotx[slot];
+    const int sy = shots.shoty[slot];
     // Only image columns 2 and 19 are drawn; column 19 lands at offset 20.
     for (int a = 0; a < 3; ++a) {
-        g.m.put(sx + 2, sy + a, s.shot[static_cast<std::size_t>(a * SHOT_W + 2)]);
-        g.m.put(sx + 20, sy + a, s.shot[static_cast<std::size_t>(a * SHOT_W + 19)]);
+        g.m.put(sx + 2, sy + a, s.sprites.shot[static_cast<std::size_t>(a * SHOT_W + 2)]);
+        g.m.put(sx + 20, sy + a, s.sprites.shot[static_cast<std::size_t>(a * SHOT_W + 19)]);
     }
     g.m.put(sx + 2, sy + 3, 0);
     g.m.put(sx + 20, sy + 3, 0);
 
-    const i16 top = s.stage == STAGE_FORTRESS ? 15 : 5;
-    --s.shoty[slot];
-    if (s.shoty[slot] < top)
+    const i16 top = s.progress.stage == Stage::Fortress ? 15 : 5;
+    --shots.shoty[slot];
+    if (shots.shoty[slot] < top)
         RetireShot(g, i, ShotErase::Block);
 }
 

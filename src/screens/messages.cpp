@@ -55,7 +55,7 @@ void DrawEndWord(Game& g, std::initializer_list<PlacedLetter> word, i16 y, bool 
 {
     for (const PlacedLetter& p : word)
         if (emphasised)
-            _drawdelayeddoubleletter(g, p.x, y, p.letter);
+            drawemphasisletter(g, p.x, y, p.letter);
         else
             drawdelayeddoubleletter(g, p.x, y, p.letter);
 }

@@ -2,6 +2,7 @@
 
 #include "assets/scenes.h"
 #include "assets/sprites.h"
+#include "balls/pickupkinds.h"
 #include "display/video.h"
 #include "screens/hiscoreentry.h"
 #include "screens/messages.h"
@@ -28,25 +29,27 @@ void ChangePage(Game& g)
 {
     GameState& s = g.s;
     g.m.clear(60 * SCREEN_W, 110 * SCREEN_W);
-    ++s.page;
-    if (s.page == 2) {
+    ++s.run.page;
+    if (s.run.page == 2) {
         SkrivUt_HighScores(g);
     } else {
-        s.page = 1;
+        s.run.page = 1;
         DrawTitleLower(g);
-        titletext(g, s.extr_shot.data(), s.extr_ship.data());
+        titletext(g);
     }
 }
 
 } // namespace
 
-void titletext(Game& g, const u8* xshot, const u8* xship)
+void titletext(Game& g)
 {
     Machine& m = g.m;
     for (const TitleLine& line : TITLE_TEXT)
         Print(m, line.col, line.row, line.text);
-    drawbitmap(g, xshot, XSHOT_SIZE, XSHOT_SIZE, TITLE_XSHOT_X, TITLE_XSHOT_Y);
-    drawbitmap(g, xship, XSHIP_SIZE, XSHIP_SIZE, TITLE_XSHIP_X, TITLE_XSHIP_Y);
+    for (const PickupKind& kind : PICKUP_KINDS) {
+        Print(m, kind.labelCol, kind.labelRow, kind.label);
+        drawbitmap(g, kind.picture(g.s.sprites), kind.size, kind.size, kind.legendX, kind.legendY);
+    }
 }
 
 u8 TitleSequence(Game& g)
@@ -57,7 +60,7 @@ u8 TitleSequence(Game& g)
     // Drawn in the dark, shown at once when the palette comes back.
     blackout(m);
     DrawTitlePicture(g);
-    titletext(g, s.extr_shot.data(), s.extr_ship.data());
+    titletext(g);
     m.clear(170 * SCREEN_W, 30 * SCREEN_W);
     // Keys pressed while the picture loaded do not start a game.
     m.flushKeys();
@@ -82,7 +85,7 @@ u8 TitleSequence(Game& g)
         }
     }
     if (a != 27)
-        s.key = 0;
+        s.run.key = 0;
     return a;
 }
 

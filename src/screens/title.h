@@ -6,9 +6,9 @@
 
 namespace kv {
 
-// The key help of the title picture, with the extra-shot pickup (10 x 10)
-// beside "Weapon" and the extra-ship pickup (8 x 8) beside "Life".
-void titletext(Game& g, const u8* xshot, const u8* xship);
+// The key help of the title picture, with each kind of pickup beside its
+// label ("Weapon" the extra shot, "Life" the extra ship).
+void titletext(Game& g);
 
 // Runs until a key arrives; returns its character (27 for Esc, which quits).
 u8 TitleSequence(Game& g);

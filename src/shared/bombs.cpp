@@ -11,7 +11,7 @@ namespace {
 std::size_t FreeBombSlot(const GameState& s)
 {
     std::size_t i = 0;
-    while (i < NUM_BOMBS - 1 && s.bombs[i] != 0)
+    while (i < NUM_BOMBS - 1 && s.bombs.bombs[i] != 0)
         ++i;
     return i;
 }
@@ -20,12 +20,12 @@ std::size_t FreeBombSlot(const GameState& s)
 // on, else the last live one before it.
 std::size_t DroppingBall(const GameState& s)
 {
-    for (int k = s.ship_to_bomb; k < NUM_BALLS; ++k)
-        if (s.x[static_cast<std::size_t>(k)] > -50)
+    for (int k = s.bombs.ship_to_bomb; k < NUM_BALLS; ++k)
+        if (s.balls.x[static_cast<std::size_t>(k)] > -50)
             return static_cast<std::size_t>(k);
     std::size_t last = 0;
-    for (int k = 0; k < s.ship_to_bomb; ++k)
-        if (s.x[static_cast<std::size_t>(k)] > -50)
+    for (int k = 0; k < s.bombs.ship_to_bomb; ++k)
+        if (s.balls.x[static_cast<std::size_t>(k)] > -50)
             last = static_cast<std::size_t>(k);
     return last;
 }
@@ -33,83 +33,83 @@ std::size_t DroppingBall(const GameState& s)
 void BallBombDrop(Game& g)
 {
     GameState& s = g.s;
-    if (s.SHIP_HIT != 0 || s.ant_bombs >= s.MAX_BOMBS || s.ant_balls_hit >= 10)
+    if (s.ship.SHIP_HIT != 0 || s.bombs.ant_bombs >= s.bombs.MAX_BOMBS || s.balls.ant_balls_hit >= 10)
         return;
     // One chance in thirty a frame.
     if (g.m.random(300) >= 10)
         return;
     const std::size_t i = FreeBombSlot(s);
     const std::size_t k = DroppingBall(s);
-    s.bombs[i] = 1;
-    s.bombx[i] = s.x[k] + 5;
-    s.bomby[i] = s.y[k] + BALL_SIZE;
+    s.bombs.bombs[i] = 1;
+    s.bombs.bombx[i] = s.balls.x[k] + 5;
+    s.bombs.bomby[i] = s.balls.y[k] + BALL_SIZE;
     // The search moves on by one per drop, whichever ball dropped.
-    ++s.ship_to_bomb;
-    if (s.ship_to_bomb > 9)
-        s.ship_to_bomb = 0;
-    ++s.ant_bombs;
+    ++s.bombs.ship_to_bomb;
+    if (s.bombs.ship_to_bomb > 9)
+        s.bombs.ship_to_bomb = 0;
+    ++s.bombs.ant_bombs;
 }
 
 void SkullBombDrop(Game& g)
 {
     GameState& s = g.s;
-    if (s.stage2cnt != 0 || s.SHIP_HIT != 0)
+    if (s.fortress.stage2cnt != 0 || s.ship.SHIP_HIT != 0)
         return;
     // Three chances in forty a frame, drawn before the other tests.
     if (g.m.random(200) >= 15)
         return;
-    if (s.ant_bombs >= s.MAX_BOMBS || s.ant_skulls == 0)
+    if (s.bombs.ant_bombs >= s.bombs.MAX_BOMBS || s.fortress.ant_skulls == 0)
         return;
     const std::size_t i = FreeBombSlot(s);
     auto a = static_cast<std::size_t>(g.m.random(4));
-    if (s.skull_life[a] == 0) {
+    if (s.fortress.skull_life[a] == 0) {
         a = 0;
-        while (a < NUM_SKULLS - 1 && s.skull_life[a] == 0)
+        while (a < NUM_SKULLS - 1 && s.fortress.skull_life[a] == 0)
             ++a;
     }
     const i16 b = g.m.random(22);
-    s.bombs[i] = 1;
-    s.bombx[i] = s.skullposx[a] + b;
-    s.bomby[i] = s.skullposy + 25;
-    ++s.ant_bombs;
+    s.bombs.bombs[i] = 1;
+    s.bombs.bombx[i] = s.fortress.skullposx[a] + b;
+    s.bombs.bomby[i] = s.fortress.skullposy + 25;
+    ++s.bombs.ant_bombs;
 }
 
 } // namespace
 
 void BombDrop(Game& g)
 {
-    if (g.s.stage == STAGE_BALLS)
+    if (g.s.progress.stage == Stage::Balls)
         BallBombDrop(g);
-    else if (g.s.stage == STAGE_FORTRESS)
+    else if (g.s.progress.stage == Stage::Fortress)
         SkullBombDrop(g);
 }
 
 void BombStep(Game& g)
 {
     GameState& s = g.s;
-    ++s.bomb_delay;
-    if (s.bomb_delay != 2)
+    ++s.bombs.bomb_delay;
+    if (s.bombs.bomb_delay != 2)
         return;
-    s.bomb_delay = 0;
-    if (s.ant_bombs == 0)
+    s.bombs.bomb_delay = 0;
+    if (s.bombs.ant_bombs == 0)
         return;
     for (std::size_t i = 0; i < NUM_BOMBS; ++i) {
-        if (s.bombs[i] != 1)
+        if (s.bombs.bombs[i] != 1)
             continue;
         // Colours 50..127 stand in front of a bomb; it is drawn over the rest.
         for (int a = 0; a < BOMB_H; ++a)
             for (int b = 0; b < BOMB_W; ++b) {
-                const int px = s.bombx[i] + b;
-                const int py = s.bomby[i] + a;
+                const int px = s.bombs.bombx[i] + b;
+                const int py = s.bombs.bomby[i] + a;
                 if (static_cast<i8>(g.m.get(px, py)) < 50)
-                    g.m.put(px, py, s.bomb_bmp[static_cast<std::size_t>(a * BOMB_W + b)]);
+                    g.m.put(px, py, s.sprites.bomb_bmp[static_cast<std::size_t>(a * BOMB_W + b)]);
             }
         // Never erased while falling: the next picture, one row lower, covers it.
-        ++s.bomby[i];
-        if (s.bomby[i] > 170) {
-            s.bombs[i] = 0;
-            drawbox(g, s.bombx[i], s.bomby[i], 3, 5, 0);
-            --s.ant_bombs;
+        ++s.bombs.bomby[i];
+        if (s.bombs.bomby[i] > 170) {
+            s.bombs.bombs[i] = 0;
+            drawbox(g, s.bombs.bombx[i], s.bombs.bomby[i], 3, 5, 0);
+            --s.bombs.ant_bombs;
         }
     }
 }
@@ -118,13 +118,13 @@ void BombHitTest(Game& g)
 {
     GameState& s = g.s;
     for (std::size_t i = 0; i < NUM_BOMBS; ++i) {
-        if (!(s.bombs[i] == 1 && s.bomby[i] >= SHIP_Y && s.bomby[i] < SHIP_Y + SHIP_H && s.shipx - 1 <= s.bombx[i] &&
-              s.bombx[i] <= s.shipx + 21))
+        if (!(s.bombs.bombs[i] == 1 && BOMB_ON_SHIP_Y.has(s.bombs.bomby[i] - SHIP_Y) &&
+              BOMB_ON_SHIP_X.has(s.bombs.bombx[i] - s.ship.shipx)))
             continue;
         // A bomb on the ship is freed without counting it down; the respawn
         // and the level change start the count again from 0.
-        s.bombs[i] = 0;
-        drawbox(g, s.bombx[i], s.bomby[i], BOMB_W, BOMB_H, 0);
+        s.bombs.bombs[i] = 0;
+        drawbox(g, s.bombs.bombx[i], s.bombs.bomby[i], BOMB_W, BOMB_H, 0);
         // A second bomb in the same frame costs no second ship.
         HitShip(g, ShipHit::Bomb);
     }
@@ -134,9 +134,9 @@ void ClearBombs(Game& g)
 {
     GameState& s = g.s;
     for (std::size_t i = 0; i < NUM_BOMBS; ++i)
-        if (s.bombs[i] != 0) {
-            drawbox(g, s.bombx[i], s.bomby[i], BOMB_W, BOMB_H, 0);
-            s.bombs[i] = 0;
+        if (s.bombs.bombs[i] != 0) {
+            drawbox(g, s.bombs.bombx[i], s.bombs.bomby[i], BOMB_W, BOMB_H, 0);
+            s.bombs.bombs[i] = 0;
         }
 }
 

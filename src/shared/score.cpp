@@ -13,9 +13,9 @@ void Score(Game& g)
 
 void AddScore(Game& g, i32 points)
 {
-    g.s.score += points;
+    g.s.progress.score += points;
     g.m.gotoxy(12, 25);
-    g.m.cprint(g.s.score);
+    g.m.cprint(g.s.progress.score);
 }
 
 } // namespace kv

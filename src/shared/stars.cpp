@@ -27,7 +27,7 @@ void PlaceStars(Game& g)
 void StarStep(Game& g)
 {
     GameState& s = g.s;
-    if (s.stage == STAGE_FORTRESS) {
+    if (s.progress.stage == Stage::Fortress) {
         // The stars stand still on the skull level; only what was cleared
         // over them is put back.
         for (std::size_t star = 0; star < NUM_STARS; ++star) {
@@ -39,10 +39,10 @@ void StarStep(Game& g)
         }
         return;
     }
-    ++s.starspeed;
-    if (s.starspeed == 3) {
+    ++s.stars.starspeed;
+    if (s.stars.starspeed == 3) {
         UpdateStarfield(g);
-        s.starspeed = 0;
+        s.stars.starspeed = 0;
     }
 }
 

@@ -46,7 +46,7 @@ int main(int argc, char** argv)
     kvtest::Rig rig({}, kvtest::WITHIN_AN_HOUR);
     kv::Game& g = *rig.g;
     kv::GameState& s = g.s;
-    kv::setspeed(33, s.s1, s.s2, s.s3, s.s4);
+    kv::setspeed(33, s.run.s1, s.run.s2, s.run.s3, s.run.s4);
     kv::NewGameReset(g);
     kvtest::WholeGame game(rig);
 
@@ -55,8 +55,8 @@ int main(int argc, char** argv)
     kv::i16 level = 0;
     int inLevel = 0;
     game.eachFrame = [&] {
-        inLevel = s.level == level ? inLevel + 1 : 0;
-        level = s.level;
+        inLevel = s.progress.level == level ? inLevel + 1 : 0;
+        level = s.progress.level;
         for (const Moment& at : kMoments)
             if (at.level == level && at.frames == inLevel) {
                 good &= Shot(g.m, dir / at.file);
@@ -70,7 +70,7 @@ int main(int argc, char** argv)
     rig.host.afterWait = [&] {
         afterWait();
         const std::array<std::uint8_t, 3> shown = {20, 20, 40};
-        if (game.won && s.CLEARED == 1 && !kvtest::MainPaletteShown(g) && g.m.dac[200] == shown && !ending) {
+        if (game.won && s.run.CLEARED == 1 && !kvtest::MainPaletteShown(g) && g.m.dac[200] == shown && !ending) {
             ending = true;
             good &= Shot(g.m, dir / "ending.png");
             ++written;

@@ -55,6 +55,12 @@ public:
         player(*this);
         SdlHost::sleepUntil(us);
     }
+    void awaitKey(std::int64_t us) override
+    {
+        ++keyWaits;
+        player(*this);
+        SdlHost::awaitKey(us);
+    }
     void frameBegins(std::uint32_t frame_) override
     {
         frame = frame_;
@@ -63,6 +69,7 @@ public:
     }
     std::uint32_t frame = 0;
     std::int64_t frameUs = 0; // when the last pass of the frame loop began
+    int keyWaits = 0;         // polls of the pause
 
 private:
     std::function<void(PlayedWindow&)> player;
@@ -81,6 +88,7 @@ TEST(Window, PlaysOnTheDummyDriverTakesATapInOnePumpAndQuitsWithTheTable)
 
     enum class Step { Title, Play, Paused, Resumed, Quit } step = Step::Title;
     std::uint32_t tapFrame = 0;
+    int pauseWaits = 0; // the pause's polls in its first half second
     bool titleShown = false;
     PlayedWindow host([&](PlayedWindow& w) {
         std::int64_t now = w.nowUs();
@@ -99,10 +107,11 @@ TEST(Window, PlaysOnTheDummyDriverTakesATapInOnePumpAndQuitsWithTheTable)
                 PushTap(SDL_SCANCODE_P);
                 tapFrame = w.frame;
             }
-            // Paused: the frame loop stands still while the pause polls.
+            // Paused: the frame loop stands still while the pause waits.
             if (tapFrame && now - w.frameUs > 500'000) {
                 PushTap(SDL_SCANCODE_P);
                 step = Step::Paused;
+                pauseWaits = w.keyWaits;
             }
             if (tapFrame && w.frame > tapFrame + 200)
                 step = Step::Quit; // never paused
@@ -134,8 +143,11 @@ TEST(Window, PlaysOnTheDummyDriverTakesATapInOnePumpAndQuitsWithTheTable)
 
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(titleShown);
-    EXPECT_EQ(host.presentPath(), "surface"); // the dummy driver's renderer is SDL's software one
     EXPECT_EQ(step, Step::Resumed) << "paused and played on after the second tap";
+    // With no event, the pause sleeps until one comes (or for a quarter of a
+    // second), not for the poll's half millisecond: a thousand polls then.
+    EXPECT_GT(pauseWaits, 0);
+    EXPECT_LE(pauseWaits, 10);
     EXPECT_EQ(fs::file_size(dir / "HI.TBL"), 70u);
     fs::remove_all(dir);
 }

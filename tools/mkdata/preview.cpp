@@ -6,6 +6,7 @@
 #include "machine/cellfont.h"
 #include "letters.h"
 #include "pngfile.h"
+#include "balls/pickupkinds.h"
 #include "screens/titletext.h"
 
 namespace mkdata {
@@ -131,8 +132,11 @@ Image title_as_shown(const Artwork& art)
             screen.put(x, y, 0);
     for (const kv::TitleLine& line : kv::TITLE_TEXT)
         print_at(screen, line.col, line.row, line.text);
-    stamp(screen, art.sprites.extra_shot, kv::TITLE_XSHOT_X, kv::TITLE_XSHOT_Y);
-    stamp(screen, art.sprites.extra_ship, kv::TITLE_XSHIP_X, kv::TITLE_XSHIP_Y);
+    for (const kv::PickupKind& kind : kv::PICKUP_KINDS) {
+        print_at(screen, kind.labelCol, kind.labelRow, kind.label);
+        const bool ship = kind.gift == kv::PickupGift::Ship;
+        stamp(screen, ship ? art.sprites.extra_ship : art.sprites.extra_shot, kind.legendX, kind.legendY);
+    }
     caption(screen, "INSERT", 110, 180, 80);
     caption(screen, "COIN", 170, 180, 80);
     return screen;

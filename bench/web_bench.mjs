@@ -1,19 +1,23 @@
-// The browser build's figures in Debian's chromium, headless: the size of
-// what a visitor downloads (as served and gzipped), the time from page load
-// to the title's first picture, and the CPU the browser's processes use over
-// 30 s of play. After scripts/web-test.sh (which builds the page and
-// installs playwright-core into build-web/webtest):
+// The browser build's figures in Debian's chromium and firefox-esr, headless:
+// the size of what a visitor downloads (as served and gzipped), the time from
+// page load to the title's first picture, and the CPU the browser's
+// processes use, side by side with a bare page, in turns: the game paused
+// against a bare canvas that does nothing, and the game in play against a
+// bare canvas drawing a new picture each refresh. After scripts/web-test.sh
+// (which builds the page and installs the drivers into build-web/webtest):
 //
-//   node bench/web_bench.mjs
+//   node bench/web_bench.mjs [chromium|firefox ...]
 
 import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
-import { SITE, gameState, openGame, openSite, waitForPicture, waitForState } from '../tests/web/site.mjs';
+import { launchEngine } from '../tests/web/driver.mjs';
+import { SITE, gameState, serveSite, waitForPicture, waitForState } from '../tests/web/site.mjs';
 
 const LOADS = 5;
-const PLAY_MS = 30_000;
+const SPAN_MS = 20_000;
+const TURNS = 3;
 
 function buildSize() {
   let plain = 0;
@@ -56,18 +60,19 @@ function treeTicks(pid) {
   return total;
 }
 
-// The browser this program started: its child whose command is chromium's.
+// The browser this program started: its child whose command is the
+// browser's.
 function browserPid() {
   for (const name of readdirSync('/proc')) {
     if (!/^[0-9]+$/.test(name)) continue;
     try {
       const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
       const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      if (ppid === process.pid && /chrom/.test(stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'))))
+      if (ppid === process.pid && /chrom|firefox/.test(stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'))))
         return Number(name);
     } catch { /* ended meanwhile */ }
   }
-  throw new Error('no chromium below this process');
+  throw new Error('no browser below this process');
 }
 
 function median(values) {
@@ -91,86 +96,125 @@ async function refreshRate(page) {
   }));
 }
 
-// 30 s of the game as it stands: frames of its clock, pictures shown against
-// the display's refreshes, and the CPU of every browser process.
+// A span of the page as it stands: the CPU of every browser process, in %
+// of one core; for the game also its frames and pictures.
 async function measure(page, pid, what) {
   const fromTicks = treeTicks(pid);
   const fromMs = performance.now();
-  const from = await gameState(page);
+  const game = await page.evaluate(() => typeof Module === 'object');
+  const from = game ? await gameState(page) : null;
   const shown = () => page.evaluate(() => [Module.kvPictures ?? 0, ...(Module.kvPictureGaps ?? [0, 0, 0, 0])]);
-  const fromShown = await shown();
-  await page.waitForTimeout(PLAY_MS);
+  const fromShown = game ? await shown() : null;
+  await page.sleep(SPAN_MS);
   const spentMs = performance.now() - fromMs;
-  const cpuMs = (treeTicks(pid) - fromTicks) * 10;
-  const to = await gameState(page);
-  const toShown = await shown();
-  const [pictures, , oneRefresh, twoRefreshes, longer] = toShown.map((n, i) => n - fromShown[i]);
-  const restarts = await page.evaluate(() => Module._kv_schedule_restarts());
-  const seconds = spentMs / 1000;
-  console.log(`${what}: ${to.frame - from.frame} frames and ${((to.time_ms - from.time_ms) / 1000).toFixed(1)} s ` +
-              `of the game's clock (${restarts} restarts of its schedule) in ${seconds.toFixed(1)} s; ` +
-              `${(pictures / seconds).toFixed(1)} pictures/s, after the last one by one refresh ${oneRefresh}, ` +
-              `two ${twoRefreshes}, more ${longer}; browser CPU ` +
-              `${(cpuMs / 1000).toFixed(1)} s, ${(100 * cpuMs / spentMs).toFixed(1)} % of one core`);
+  const cpu = 100 * (treeTicks(pid) - fromTicks) * 10 / spentMs;
+  let line = `${what}: browser CPU ${cpu.toFixed(1)} % of one core`;
+  if (game) {
+    const to = await gameState(page);
+    const [pictures, , oneRefresh, twoRefreshes, longer] = (await shown()).map((n, i) => n - fromShown[i]);
+    const restarts = await page.evaluate(() => Module._kv_schedule_restarts());
+    const seconds = spentMs / 1000;
+    line += `; ${to.frame - from.frame} frames and ${((to.time_ms - from.time_ms) / 1000).toFixed(1)} s of the ` +
+            `game's clock (${restarts} restarts of its schedule) in ${seconds.toFixed(1)} s, ` +
+            `${(pictures / seconds).toFixed(1)} pictures/s (after the last by one refresh ${oneRefresh}, ` +
+            `two ${twoRefreshes}, more ${longer})`;
+  }
+  console.log(line);
+  return cpu;
 }
 
-// What the browser itself spends on a page that shows a 320 x 200 canvas
-// 4:3 at 960 x 720: animation frames that draw nothing, and a new picture
-// drawn on each: the floor under any page that shows a picture every refresh.
-async function browserFloor(browser, pid) {
-  for (const draws of [false, true]) {
-    const page = await browser.newPage();
-    await page.setContent(`<canvas width="320" height="200" style="width:960px;height:720px;image-rendering:pixelated">
-      </canvas><script>
-      const context = document.querySelector('canvas').getContext('2d', { alpha: false });
-      const image = context.createImageData(320, 200);
-      let n = 0;
-      function refresh() {
-        requestAnimationFrame(refresh);
-        if (!${draws}) return;
-        image.data.fill(++n & 255);
-        context.putImageData(image, 0, 0);
-      }
+// A bare page that shows a 320 x 200 canvas 4:3 at 960 x 720, as the game's
+// page shows it at 1366 x 768: animation frames that draw nothing, or a new
+// picture drawn on each, the floor under any page that shows a picture every
+// refresh.
+function barePage(draws) {
+  return 'data:text/html,' + encodeURIComponent(`<!DOCTYPE html><body style="margin:0;background:#101018">
+    <canvas width="320" height="200" style="display:block;margin:44px auto 0;width:960px;height:720px;image-rendering:pixelated">
+    </canvas><script>
+    const context = document.querySelector('canvas').getContext('2d', { alpha: false });
+    const image = context.createImageData(320, 200);
+    let n = 0;
+    function refresh() {
       requestAnimationFrame(refresh);
-      </script>`);
-    const fromTicks = treeTicks(pid);
-    const fromMs = performance.now();
-    await page.waitForTimeout(PLAY_MS / 3);
-    const cpuMs = (treeTicks(pid) - fromTicks) * 10;
-    console.log(`a bare page, ${draws ? 'a new picture each refresh' : 'animation frames drawing nothing'}: ` +
-                `browser CPU ${(100 * cpuMs / (performance.now() - fromMs)).toFixed(1)} % of one core`);
-    await page.close();
+      if (!${draws}) return;
+      image.data.fill(++n & 255);
+      context.putImageData(image, 0, 0);
+    }
+    requestAnimationFrame(refresh);
+    </script>`);
+}
+
+const average = (values) => values.reduce((sum, v) => sum + v, 0) / values.length;
+
+async function benchEngine(name, baseUrl) {
+  const engine = await launchEngine(name);
+  try {
+    console.log(`== ${name}`);
+    const context = await engine.newContext();
+    const page = await context.newPage();
+    await page.goto(`${baseUrl}?seed=1&nopause`);
+    await waitForPicture(page);
+    const loads = [];
+    for (let i = 0; i < LOADS; ++i) {
+      if (i > 0) {
+        await page.reload();
+        await waitForPicture(page);
+      }
+      loads.push(await page.evaluate(() => Module.kvFirstPictureMs));
+    }
+    console.log(`page load to title: median ${Math.round(median(loads))} ms of ${LOADS} loads ` +
+                `(${loads.map(Math.round).join(', ')})`);
+    await page.press('Space');
+    await waitForState(page, (s) => s.frame > 0, 'play to begin');
+    console.log(`display: ${(await refreshRate(page)).toFixed(1)} refreshes/s`);
+    const bare = await context.newPage();
+    const pid = browserPid();
+
+    // In turns, each page alone: the other stands on a blank page
+    // meanwhile, the game loaded anew for each of its turns.
+    async function game(paused) {
+      await bare.goto('about:blank');
+      await page.goto(`${baseUrl}?seed=1&nopause`);
+      await waitForPicture(page);
+      await page.press('Space');
+      const begun = await waitForState(page, (s) => s.frame > 0, 'play to begin');
+      if (paused) {
+        await page.press('p');
+        await waitForState(page, (s) => s.port === 0x19 + 0x80, 'the pause');
+      }
+      // Past the load and the start, and for the pause past its last picture.
+      await waitForState(page, (s) => s.time_ms >= begun.time_ms + 1000, 'a second of the game');
+      return page;
+    }
+    async function barePageAlone(draws) {
+      await page.goto('about:blank');
+      await bare.goto(barePage(draws));
+      return bare;
+    }
+    const turns = { play: [], drawing: [], paused: [], idle: [] };
+    for (let turn = 1; turn <= TURNS; ++turn) {
+      turns.play.push(await measure(await game(false), pid, `play, turn ${turn}`));
+      turns.drawing.push(await measure(await barePageAlone(true), pid, `a bare page drawing each refresh, turn ${turn}`));
+    }
+    for (let turn = 1; turn <= TURNS; ++turn) {
+      turns.paused.push(await measure(await game(true), pid, `paused, turn ${turn}`));
+      turns.idle.push(await measure(await barePageAlone(false), pid, `a bare page drawing nothing, turn ${turn}`));
+    }
+    const [play, drawing, paused, idle] = ['play', 'drawing', 'paused', 'idle'].map((k) => average(turns[k]));
+    console.log(`${name}: play ${play.toFixed(1)} % against a bare page drawing ${drawing.toFixed(1)} % ` +
+                `(${(play / drawing).toFixed(2)} times); paused ${paused.toFixed(1)} % against a bare page ` +
+                `drawing nothing ${idle.toFixed(1)} % (${(paused - idle).toFixed(1)} points more)`);
+    await context.close();
+  } finally {
+    await engine.close();
   }
 }
 
 buildSize();
-const served = await openSite();
+const served = await serveSite();
 try {
-  const context = await served.browser.newContext();
-  const url = `${served.baseUrl}?seed=1`;
-  const page = await openGame(context, url);
-  const loads = [];
-  for (let i = 0; i < LOADS; ++i) {
-    if (i > 0) {
-      await page.reload();
-      await waitForPicture(page);
-    }
-    loads.push(await page.evaluate(() => Module.kvFirstPictureMs));
-  }
-  console.log(`page load to title: median ${Math.round(median(loads))} ms of ${LOADS} loads ` +
-              `(${loads.map(Math.round).join(', ')})`);
-
-  await page.keyboard.press('Space');
-  await waitForState(page, (s) => s.frame > 0, 'play to begin');
-  console.log(`display: ${(await refreshRate(page)).toFixed(1)} refreshes/s`);
-  const pid = browserPid();
-  await measure(page, pid, 'play');
-  // The game's own pause, then the same span standing still.
-  await page.keyboard.press('p');
-  await waitForState(page, (s) => s.port === 0x19 + 0x80, 'the pause');
-  await measure(page, pid, 'paused');
-  await context.close();
-  await browserFloor(served.browser, pid);
+  for (const name of process.argv.length > 2 ? process.argv.slice(2) : ['chromium', 'firefox'])
+    await benchEngine(name, served.baseUrl);
 } finally {
-  await served.close();
+  served.server.kill();
 }

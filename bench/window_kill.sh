@@ -12,7 +12,7 @@ dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 cd "$dir"
 
-for _ in $(seq 10); do printf 'ZOK\0\0\0\0'; done >HI.TBL
+printf 'ZOK\t0\n%.0s' $(seq 10) | "$bin" --write-table=HI.TBL
 cp HI.TBL before.tbl
 "$bin" --no-config --seed=1 33 2>"$dir/err" &
 pid=$!

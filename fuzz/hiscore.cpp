@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <vector>
 
 #include "fuzz/entries.h"
 #include "fuzz/scratch.h"
@@ -14,20 +15,11 @@ namespace kvfuzz {
 
 namespace {
 
-// The table as it stands, as the 70 bytes of HI.TBL.
+// The table as it stands, as the 70 bytes of HI.TBL, and how many entries it holds.
 std::array<std::uint8_t, kv::HS_FILE_SIZE> TableBytes(const kv::HighScore& table, int& entries)
 {
-    std::array<std::uint8_t, kv::HS_FILE_SIZE> bytes{};
-    entries = 0;
-    for (const kv::HSEntry* e = table.Lizt.get(); e; e = e->next.get(), ++entries) {
-        if (entries >= kv::HS_ENTRIES)
-            continue;
-        std::uint8_t* record = &bytes[static_cast<std::size_t>(entries * kv::HS_RECORD)];
-        std::memcpy(record, e->init.data(), 3);
-        for (int i = 0; i < 4; ++i)
-            record[3 + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(e->sc) >> (8 * i));
-    }
-    return bytes;
+    entries = static_cast<int>(table.Entries().size());
+    return kv::EncodeTable(table.Rows());
 }
 
 } // namespace

@@ -8,8 +8,11 @@
 #include <memory>
 
 #include "demo/demo.h"
+#include "demo/statehash.h"
 #include "fuzz/entries.h"
 #include "game/datafiles.h"
+#include "game/game.h"
+#include "hiscore/highscore.h"
 #include "platform/demorun.h"
 #include "platform/headless/headless.h"
 
@@ -33,6 +36,19 @@ const kv::DataFiles& BuiltDataFiles()
     return *files;
 }
 
+// The fields this build's checks hash, from a game set up on the build's data.
+const std::vector<std::string>& BuildFields()
+{
+    static const std::vector<std::string> fields = [] {
+        kv::HeadlessHost host({}, {});
+        kv::Machine m(host, 0);
+        std::unique_ptr<kv::HighScore> table = kv::HighScore::InMemory(std::nullopt);
+        auto game = std::make_unique<kv::Game>(m, *table, BuiltDataFiles());
+        return kv::HashState(*game).fields;
+    }();
+    return fields;
+}
+
 } // namespace
 
 Problem Replay(const std::uint8_t* data, std::size_t size)
@@ -50,9 +66,14 @@ Problem Replay(const std::uint8_t* data, std::size_t size)
     kv::DemoReplay replay = kv::ReplayDemo(m, *demo, settings);
     if (replay.status != 0)
         return std::nullopt; // the game's own message for a missing or low speed
+    // A drift names its frame; a demo of other fields than the build's
+    // plays to its end and says how many it checked.
     const std::string& drift = replay.drift;
-    if (!drift.empty() && drift.rfind("demo out of sync at frame ", 0) != 0)
+    bool fewerFields = drift.rfind("the demo checked ", 0) == 0;
+    if (!drift.empty() && !fewerFields && drift.rfind("demo out of sync at frame ", 0) != 0)
         return "a drift that names no frame: " + drift;
+    if (fewerFields && demo->fields == BuildFields())
+        return "a demo of the build's own fields said to check fewer: " + drift;
     if (replay.matched && m.frame() != demo->end->frame)
         return "in sync to the end at frame " + std::to_string(m.frame()) + ", the demo ends at " +
                std::to_string(demo->end->frame);

@@ -5,6 +5,8 @@
 
 #include <iostream>
 #include <streambuf>
+
+#include "platform/signals.h"
 #endif
 
 namespace kv {
@@ -87,8 +89,9 @@ int ConsoleExit(int status)
 {
 #ifdef _WIN32
     // Shown again for a message, or for a run that failed: it waits, so the
-    // player reads it before it closes.
-    if (hiddenConsole && (status != 0 || shownAgain)) {
+    // player reads it before it closes; not when the console itself ended
+    // the run (closed, or Ctrl+C typed into it), as the player is done with it.
+    if (hiddenConsole && (status != 0 || shownAgain) && !QuitSignalled()) {
         ShowWindow(hiddenConsole, SW_SHOW);
         std::cerr << "(press Enter to close this window)" << std::endl;
         std::cin.get();

@@ -42,11 +42,14 @@ void KeyFeed::apply(Machine& m, std::int64_t nowUs)
 
 void KeyFeed::frameBegins(std::uint32_t frame, std::int64_t nowUs)
 {
-    // Only the time between two passes in a row that no blocking screen
-    // interrupted is a frame period.
+    // Only the time between two passes in a row is a frame period, and of
+    // two the shorter: a pause or a blocking screen between two passes
+    // makes one long one, never two.
     std::int64_t period = nowUs - lastFrameUs;
-    if (frame == lastFrame + 1 && period > 0 && period < MAX_HOLD_US)
-        framePeriodUs = period;
+    if (frame == lastFrame + 1 && period > 0) {
+        framePeriodUs = lastPeriodUs > 0 ? std::min(period, lastPeriodUs) : period;
+        lastPeriodUs = period;
+    }
     lastFrame = frame;
     lastFrameUs = nowUs;
 }

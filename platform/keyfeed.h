@@ -28,15 +28,20 @@ public:
     void frameBegins(std::uint32_t frame, std::int64_t nowUs);
 
     // How long an event stays on the port while the game does not read it:
-    // a frame and a little more, so the next keyboard step sees it. Bounded
-    // so that an event the game never reads (at the title, which only reads
-    // the key queue) does not keep a key down that was let go long ago.
+    // a frame and a little more, however long the game's frames are, so the
+    // next keyboard step sees it. The frame is the shorter of the last two
+    // passes in a row, so a pause or a screen between two passes does not
+    // count as one; at most the longest frame the game makes, so that an
+    // event the game never reads (at the title, which only reads the key
+    // queue) does not keep a key down for longer.
     std::int64_t holdUs() const;
 
     bool empty() const { return waiting.empty(); }
 
     static constexpr std::int64_t MIN_HOLD_US = 40'000;
-    static constexpr std::int64_t MAX_HOLD_US = 250'000;
+    // The longest frame: 6 ms and a wait of five times the speed's whole
+    // twentieths in ms, at the highest speed (32767), and 100 ms more.
+    static constexpr std::int64_t MAX_HOLD_US = (6 + 5 * (32767 / 20)) * 1000 + 100'000;
 
 private:
     std::deque<std::uint8_t> waiting; // make codes, and make + 128 for releases
@@ -46,7 +51,8 @@ private:
     std::int64_t shownAtUs = 0;
     std::uint32_t lastFrame = 0;
     std::int64_t lastFrameUs = 0;
-    std::int64_t framePeriodUs = 0;
+    std::int64_t lastPeriodUs = 0;  // the last pass to the next
+    std::int64_t framePeriodUs = 0; // the shorter of the last two
 };
 
 } // namespace kv

@@ -24,6 +24,7 @@
 #include "platform/sdl/sdlhost.h"
 #include "platform/sdl/settings.h"
 #include "platform/signals.h"
+#include "platform/tabletext.h"
 #include "platform/world/worldtable.h"
 #include "text/text.h"
 
@@ -202,6 +203,13 @@ int Run(int argc, char** argv)
     if (std::optional<int> status =
             kv::ParseOptions(static_cast<int>(argp.size()), argp.data(), options, std::cout, std::cerr))
         return *status;
+    if (options.printTable || options.writeTable) {
+        // A table's text for scripts, in the player's directory with --user-dir.
+        if (options.userDir && !EnterPlayerDir(options))
+            return kv::EXIT_BAD_INPUT;
+        return options.printTable ? kv::PrintTable(*options.printTable, std::cout, std::cerr)
+                                  : kv::WriteTable(*options.writeTable, std::cin, std::cerr);
+    }
     if (!options.headless)
         kv::LeaveOwnConsole();
 

@@ -44,6 +44,9 @@ constexpr const char* kUsageMiddle =
     "  --data=DIR      read the data files from DIR only\n"
     "  --world=URL     play on the world table served at URL: its seed, each game sent as it ends\n"
     "  --world-initials=ABC  the initials sent for a game that asks for none\n"
+    "  --print-table[=FILE]  print the high-score table (HI.TBL), one entry a line:\n"
+    "                  its initials, a tab and its score\n"
+    "  --write-table=FILE    make FILE a high-score table of such lines from standard input\n"
     "  --user-dir      run in ";
 constexpr const char* kUsageEnd =
     " (made when missing), so HI.TBL is kept there\n"
@@ -52,28 +55,41 @@ constexpr const char* kUsageEnd =
     "  -h, --help      this text\n"
     "  -V, --version   the program's version\n";
 
-// The options that take no value.
-constexpr const char* kFlags[] = {"--help", "--version", "--headless", "--fullscreen", "--windowed",
-                                  "--no-aspect", "--aspect", "--no-focus-pause", "--focus-pause",
-                                  "--stats", "--user-dir", "--no-config"};
+// Every option by its name: whether it takes a value, and the window's
+// setting it gives (the command line's choice wins over the settings
+// file's for that setting only).
+struct OptionName {
+    const char* name;
+    bool takesValue;
+    const char* windowSetting = nullptr;
+};
 
-// The window's options by the setting they give: the command line's
-// choice wins over the settings file's for that setting only.
-const char* WindowSetting(const std::string& name)
-{
-    for (const char* s : {"--fullscreen", "--scale", "--scaling", "--aspect", "--focus-pause"})
-        if (name == s)
-            return s;
-    return name == "--windowed" ? "--fullscreen" : name == "--no-aspect" ? "--aspect"
-         : name == "--no-focus-pause" ? "--focus-pause" : nullptr;
-}
+constexpr OptionName OPTION_NAMES[] = {
+    {"--help", false},         {"--version", false},
+    {"--headless", false},     {"--fullscreen", false, "--fullscreen"},
+    {"--windowed", false, "--fullscreen"},
+    {"--scale", true, "--scale"},
+    {"--scaling", true, "--scaling"},
+    {"--aspect", false, "--aspect"},
+    {"--no-aspect", false, "--aspect"},
+    {"--focus-pause", false, "--focus-pause"},
+    {"--no-focus-pause", false, "--focus-pause"},
+    {"--stats", false},        {"--config", true},
+    {"--no-config", false},    {"--seed", true},
+    {"--script", true},        {"--record", true},
+    {"--play", true},          {"--timedemo", true},
+    {"--data", true},          {"--user-dir", false},
+    {"--max-frames", true},    {"--max-ms", true},
+    {"--print-table", true},   {"--write-table", true},
+    {"--world", true},         {"--world-initials", true},
+};
 
-bool IsFlag(const std::string& name)
+const OptionName* OptionNamed(const std::string& name)
 {
-    for (const char* flag : kFlags)
-        if (name == flag)
-            return true;
-    return false;
+    for (const OptionName& option : OPTION_NAMES)
+        if (name == option.name)
+            return &option;
+    return nullptr;
 }
 
 void PrintUsage(std::ostream& out)
@@ -103,12 +119,18 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
         std::string name = arg.substr(0, arg.find('='));
         std::string value = arg.find('=') == std::string::npos ? "" : arg.substr(arg.find('=') + 1);
         bool good = true;
-        if (IsFlag(name) && name != arg) {
-            err << "kveltrim: " << name << " takes no value (" << arg << "; kveltrim --help lists the options)\n";
+        const OptionName* option = OptionNamed(name);
+        if (!option) {
+            err << "kveltrim: unknown option " << Printable(arg) << "\n";
+            PrintUsage(err);
             return 2;
         }
-        if (const char* setting = WindowSetting(name))
-            options.windowGiven.push_back(setting);
+        if (!option->takesValue && name != arg) {
+            err << "kveltrim: " << name << " takes no value (" << Printable(arg) << "; kveltrim --help lists the options)\n";
+            return 2;
+        }
+        if (option->windowSetting)
+            options.windowGiven.push_back(option->windowSetting);
         if (name == "--help") {
             PrintUsage(out);
             return 0;
@@ -159,6 +181,12 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
             options.play = Utf8Path(value);
             options.timedemo = name == "--timedemo";
             options.headless |= options.timedemo;
+        } else if (name == "--print-table") {
+            good = name == arg || !value.empty();
+            options.printTable = name == arg ? std::filesystem::path("HI.TBL") : Utf8Path(value);
+        } else if (name == "--write-table") {
+            good = !value.empty();
+            options.writeTable = Utf8Path(value);
         } else if (name == "--data") {
             good = !value.empty();
             options.dataDir = Utf8Path(value);
@@ -184,10 +212,6 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
                 return 2;
             }
             (name == "--max-frames" ? options.limits.maxFrames : options.limits.maxMs) = limit;
-        } else {
-            err << "kveltrim: unknown option " << arg << "\n";
-            PrintUsage(err);
-            return 2;
         }
         if (!good) {
             err << "kveltrim: bad value in " << arg << "\n";

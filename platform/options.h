@@ -30,6 +30,8 @@ struct Options {
     bool noConfig = false;                         // --no-config: no settings file read or written
     std::optional<std::string> world;              // --world: the world table's server
     std::optional<std::string> worldInitials;      // --world-initials: for games that ask none
+    std::optional<std::filesystem::path> printTable; // --print-table: print this table and end
+    std::optional<std::filesystem::path> writeTable; // --write-table: make this table from standard input and end
     std::vector<std::string> gameArgs;
 };
 

@@ -113,9 +113,42 @@ std::optional<std::string> MakeDirectory(const fs::path& dir)
         return ReservedNameMessage(*device);
 #endif
     std::error_code ec;
-    if (fs::create_directories(dir, ec) || fs::is_directory(dir, ec))
+    if (fs::is_directory(dir, ec))
         return std::nullopt;
-    std::string why = ec ? ec.message() : "not a directory";
+#ifndef _WIN32
+    // A home folder that is not there is not the player's to make (root
+    // with HOME=/nonexistent/x once made that tree): nothing inside it is made.
+    const char* home = std::getenv("HOME");
+    if (Absolute(home) && !fs::exists(home, ec)) {
+        const fs::path homeDir = fs::path(home).lexically_normal();
+        const fs::path relative = dir.lexically_normal().lexically_relative(homeDir);
+        if (!relative.empty() && *relative.begin() != "..")
+            return "the home folder " + homeDir.string() + " (HOME) does not exist, and is not made";
+    }
+#endif
+    // Each missing folder from the top down, so the one that cannot be made
+    // is named with the system's reason (a read-only folder above it says
+    // "Permission denied", where making them all at once said "No such file
+    // or directory").
+    std::string why;
+    fs::path at;
+    for (const fs::path& part : dir) {
+        at /= part;
+        if (fs::is_directory(at, ec))
+            continue;
+        if (fs::exists(fs::symlink_status(at, ec)) && !fs::is_symlink(fs::symlink_status(at, ec))) {
+            why = at.string() + " is not a directory";
+            break;
+        }
+        if (!fs::create_directory(at, ec) && ec) {
+            why = "cannot make " + at.string() + ": " + ec.message();
+            break;
+        }
+    }
+    if (why.empty() && fs::is_directory(dir, ec))
+        return std::nullopt;
+    if (why.empty())
+        why = "not a directory";
     // The system says "File exists" for a link on the way that leads nowhere:
     // the first such link from the top is the one to name.
     std::string link;

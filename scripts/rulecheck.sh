@@ -40,7 +40,7 @@ run() { # NAME ARGS...
   local dir="$work/$1"; shift
   mkdir -p "$dir" && cd "$dir"
   # One run starts from a table of ten empty entries, so every game enters it.
-  [ "$dir" != "$work/e" ] || for i in 0 1 2 3 4 5 6 7 8 9; do printf 'ZZZ\0\0\0\0'; done > HI.TBL
+  [ "$dir" != "$work/e" ] || printf 'ZZZ\t0\n%.0s' 0 1 2 3 4 5 6 7 8 9 | "$kv" --write-table=HI.TBL
   # Every run ends with status 0: any other is a fault to see, not a line of checksums.
   "$kv" --headless --seed=7 --max-ms=600000 --script="$work/long.txt" "$@" >/dev/null 2>"$dir.err" || {
     echo "rulecheck.sh: the game at $* ended with status $?: $(head -c 2000 "$dir.err")" >&2

@@ -77,7 +77,8 @@ TEST(GameState, TheNewGameResetPutsBackTheStartValues)
     kv::Game& g = *rig.g;
     g.STARTLEVEL = 9;
     g.STARTSHOTS = 7;
-    kv::ForEachField(g.s, [](const char*, auto& field, kv::Dumped) { std::memset(&field, 0x5A, sizeof field); });
+    // Every byte of every field scribbled over, typed fields too.
+    kv::ForEachField(g.s, [](const char*, auto& field, kv::Dumped) { std::memset(static_cast<void*>(&field), 0x5A, sizeof field); });
     const auto before = Bytes(g.s);
     kv::NewGameReset(g);
 

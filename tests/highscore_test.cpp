@@ -607,6 +607,35 @@ TEST(HighScore, ALinkIsWrittenThroughOnlyToATable)
     }
 }
 
+TEST(HighScoreFile, TheCodecReadsWholeRecordsOverTheDefaultAndWritesSeventyBytes)
+{
+    const kv::TableRows defaults = kv::DefaultTableRows();
+    EXPECT_EQ(defaults[0], (kv::TableRow{{'Z', 'O', 'K'}, 20000}));
+    EXPECT_EQ(defaults[9], (kv::TableRow{{'D', ' ', 'U'}, 2000}));
+    struct Case { const char* what; std::vector<std::uint8_t> bytes; std::size_t read; };
+    const std::vector<std::uint8_t> record = {'A', 'B', 'C', 0xFF, 0xFF, 0xFF, 0x7F};
+    std::vector<std::uint8_t> longer;
+    for (int n = 0; n < 11; ++n)
+        longer.insert(longer.end(), record.begin(), record.end());
+    const Case cases[] = {
+        {"empty", {}, 0},
+        {"a record and six bytes", {'A', 'B', 'C', 0xFF, 0xFF, 0xFF, 0x7F, 1, 2, 3, 4, 5, 6}, 1},
+        {"eleven records", longer, 10},
+    };
+    for (const Case& c : cases) {
+        const kv::TableRow abc{{'A', 'B', 'C'}, 0x7FFFFFFF};
+        kv::TableRows rows = kv::DecodeTable(c.bytes);
+        for (std::size_t n = 0; n < rows.size(); ++n)
+            EXPECT_EQ(rows[n], n < c.read ? abc : defaults[n]) << c.what << " " << n;
+        auto encoded = kv::EncodeTable(rows);
+        EXPECT_EQ(kv::DecodeTable({encoded.begin(), encoded.end()}), rows) << c.what;
+        if (c.read == 10) {
+            EXPECT_TRUE(std::equal(encoded.begin(), encoded.end(), c.bytes.begin())) << c.what;
+        }
+    }
+    EXPECT_EQ(kv::DecodeTable({0, 0, 0, 0, 0, 0, 0x80})[0].score, INT32_MIN); // signed, little-endian
+}
+
 TEST(HighScoreMerge, TwoGamesOnOneTableKeepBothEntries)
 {
     // Both read the table as they start; the second to save once wrote its

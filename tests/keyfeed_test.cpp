@@ -111,6 +111,33 @@ TEST(KeyFeed, TheHoldFollowsTheFramePeriodWithinItsBounds)
     EXPECT_EQ(feed.holdUs(), kv::KeyFeed::MIN_HOLD_US);
 }
 
+TEST(KeyFeed, ATapStaysOnThePortUntilAFrameReadsItHoweverLongTheFrames)
+{
+    // kveltrim 3000 plays frames of 306 ms (and 756 ms on the fortress): a
+    // tap once gave way after 40 ms unread, and the next frame never saw it.
+    for (std::int64_t frameUs : {306'000, 756'000, 8'196'000}) {
+        Feed f;
+        for (std::uint32_t frame = 1; frame <= 3; ++frame) {
+            f.m.sleepUntil(frame * frameUs);
+            f.feed.frameBegins(frame, f.m.nowUs());
+        }
+        EXPECT_EQ(f.feed.holdUs(), frameUs + 10'000) << frameUs;
+        f.m.sleepUntil(3 * frameUs + 5'000); // just after the keyboard step of frame 3
+        f.feed.down(f.m, scan::P, 0);
+        f.feed.up(scan::P);
+        for (std::int64_t at = 3 * frameUs + 5'000; at < 4 * frameUs; at += 20'000) {
+            f.m.sleepUntil(at);
+            f.pump();
+            ASSERT_EQ(f.m.portByte(), scan::P) << frameUs << " us frames, " << at - 3 * frameUs << " us in";
+        }
+        f.m.sleepUntil(4 * frameUs);
+        f.feed.frameBegins(4, f.m.nowUs());
+        EXPECT_EQ(f.m.port60(), scan::P) << frameUs; // the keyboard step of frame 4
+        f.pump();
+        EXPECT_EQ(f.m.port60(), Up(scan::P)) << frameUs;
+    }
+}
+
 TEST(KeyFeed, CharactersAreQueuedAtOnceAndHeldOffInputQueuesNone)
 {
     Feed f;

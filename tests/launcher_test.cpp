@@ -16,6 +16,7 @@ namespace fs = std::filesystem;
 
 using kvtest::Result;
 using kvtest::RunProgram;
+using kvtest::RunShell;
 using kvtest::TempDir;
 using kvtest::WriteBytes;
 using kvtest::Has;
@@ -70,6 +71,50 @@ TEST(Launcher, SaysWhatTheGameTookFromArgumentsThatAreNotPlainlyThat)
         << r.out;
     EXPECT_EQ(kvtest::ReadJson(dir / "s.json")["level"], 1);
     EXPECT_EQ(kvtest::ReadJson(dir / "s.json")["MHz"], 33);
+}
+
+TEST(Launcher, TablesAsTextForScripts)
+{
+    // --write-table makes HI.TBL from lines a script writes, --print-table
+    // prints it back: the 70 bytes are never encoded by hand.
+    TempDir dir;
+    Result made = RunShell("cd '" + dir.path.string() + "' && printf 'ABC\\t500\\nD U\\t-3\\n' | '" KV_BINARY
+                           "' --write-table=HI.TBL");
+    ASSERT_EQ(made.status, 0) << made.out;
+    std::vector<std::uint8_t> bytes = kvtest::ReadBytes(dir / "HI.TBL");
+    ASSERT_EQ(bytes.size(), 70u);
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 14),
+              (std::vector<std::uint8_t>{'A', 'B', 'C', 0xF4, 0x01, 0, 0, 'D', ' ', 'U', 0xFD, 0xFF, 0xFF, 0xFF}));
+    Result printed = RunShell("cd '" + dir.path.string() + "' && '" KV_BINARY "' --print-table");
+    EXPECT_EQ(printed.status, 0);
+    EXPECT_EQ(printed.out, "ABC\t500\nD U\t-3\nZOK\t16000\nZOK\t14000\nZOK\t12000\nZOK\t10000\nZOK\t8000\n"
+                           "ZOK\t6000\nZOK\t4000\nD U\t2000\n");
+    // A missing table prints the default one; the game reads it the same.
+    Result missing = RunShell("cd '" + dir.path.string() + "' && '" KV_BINARY "' --print-table=none.tbl");
+    EXPECT_EQ(missing.status, 0);
+    EXPECT_TRUE(Has(missing.out, "ZOK\t20000\n")) << missing.out;
+
+    struct Case { const char* text; const char* said; };
+    const Case bad[] = {
+        {"ABCD\\t5\\n", "line 1: not three initials, a tab and a score: \"ABCD\\x095\""},
+        {"ABC 5\\n", "line 1: not three initials"},
+        {"ABC\\t2147483648\\n", "line 1: not three initials"},
+        {"ABC\\t1\\n\\nABC\\t1\\n", "line 2: not three initials"},
+        {"ABC\\t1\\nABC\\t1\\nABC\\t1\\nABC\\t1\\nABC\\t1\\nABC\\t1\\nABC\\t1\\nABC\\t1\\nABC\\t1\\nABC\\t1\\nABC\\t1\\n",
+         "line 11: a table holds ten entries"},
+    };
+    for (const Case& c : bad) {
+        Result r = RunShell("cd '" + dir.path.string() + "' && printf '" + c.text + "' | '" KV_BINARY "' --write-table=HI.TBL");
+        EXPECT_EQ(r.status, 2) << c.text;
+        EXPECT_TRUE(Has(r.out, c.said)) << c.text << ": " << r.out;
+        EXPECT_EQ(kvtest::ReadBytes(dir / "HI.TBL"), bytes) << c.text; // left as it was
+    }
+    // A link to another file is not written through.
+    WriteText(dir / "gitconfig", "[user]\n");
+    fs::create_symlink("gitconfig", dir / "LINK.TBL");
+    Result link = RunShell("cd '" + dir.path.string() + "' && printf 'ABC\\t1\\n' | '" KV_BINARY "' --write-table=LINK.TBL");
+    EXPECT_EQ(link.status, 5) << link.out;
+    EXPECT_EQ(kvtest::ReadBytes(dir / "gitconfig").size(), 7u);
 }
 
 TEST(Launcher, ReplaysRunToTheDemosEndHoweverLongItWaits)

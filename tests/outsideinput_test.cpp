@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <set>
 #include <sstream>
 
 #include "program.h"
@@ -63,6 +64,29 @@ TEST(OutsideInput, OutsideTextIsQuotedWithItsControlBytesEscapedAndCut)
         std::string error;
         ASSERT_FALSE(kv::ParseDemo(text, error));
         EXPECT_EQ(error.find('\x1b'), std::string::npos) << error;
+    }
+}
+
+TEST(OutsideInput, EveryOptionTheHelpNamesIsOneTheCommandLineTakes)
+{
+    // The names are one list; the help is written beside it.
+    std::ostringstream help, err;
+    kv::Options shown;
+    const char* ask[] = {"kveltrim", "--help"};
+    ASSERT_EQ(kv::ParseOptions(2, ask, shown, help, err), 0);
+    std::set<std::string> names;
+    const std::string text = help.str();
+    for (std::size_t at = text.find("--"); at != std::string::npos; at = text.find("--", at + 2)) {
+        std::size_t end = text.find_first_not_of("abcdefghijklmnopqrstuvwxyz-", at + 2);
+        names.insert(text.substr(at, end - at));
+    }
+    EXPECT_GE(names.size(), 25u);
+    for (const std::string& name : names) {
+        kv::Options options;
+        std::ostringstream out, said;
+        const char* argv[] = {"kveltrim", name.c_str()};
+        kv::ParseOptions(2, argv, options, out, said);
+        EXPECT_EQ(said.str().find("unknown option"), std::string::npos) << name;
     }
 }
 

@@ -215,7 +215,7 @@ TEST(Explosions, PicturesAtFPlus7Plus8kAndTheSlotFreeAtFPlus95)
     kv::GameState& s = rig.g->s;
     rig.m.clear(0, kv::VRAM_SIZE, 99);
     // Frame F starts the explosion before its explosion step.
-    kv::StartExplosion(*rig.g, 40, 70);
+    kv::StartExplosion(rig.g->s.expl, 40, 70);
     const std::vector<std::uint8_t> untouched(256, 99);
     std::vector<int> drawnAt;
     int freeAt = -1;
@@ -250,7 +250,7 @@ TEST(Explosions, SlotsInOrderAndAStartWithAllSevenBusyIsDropped)
     Rig rig;
     kv::GameState& s = rig.g->s;
     for (int n = 0; n < 8; ++n)
-        kv::StartExplosion(*rig.g, static_cast<kv::i16>(10 + 20 * n), 30);
+        kv::StartExplosion(rig.g->s.expl, static_cast<kv::i16>(10 + 20 * n), 30);
     EXPECT_EQ(s.expl.ant_expl, 7);
     EXPECT_EQ(s.expl.explx, (std::array<kv::i16, 7>{10, 30, 50, 70, 90, 110, 130}));
     s.balls.ant_balls_hit = 10;
@@ -269,7 +269,7 @@ TEST(Explosions, SlotsInOrderAndAStartWithAllSevenBusyIsDropped)
     EXPECT_EQ(Box(rig.m, 150, 31, 16, 16), std::vector<std::uint8_t>(256, 0));
 
     // A freed slot is the first taken again.
-    kv::StartExplosion(*rig.g, 200, 30);
+    kv::StartExplosion(rig.g->s.expl, 200, 30);
     EXPECT_EQ(s.expl.explx[0], 200);
     EXPECT_EQ(s.expl.ant_expl, 1);
 }
@@ -283,7 +283,7 @@ TEST(Explosions, AnyFinishingExplosionEndsTheLevelAfterTheLastKill)
         s.balls.ant_balls_hit = c.ballsHit;
         s.fortress.ant_skulls = c.skulls;
         // A pickup's explosion, not a ball's.
-        kv::StartExplosion(*rig.g, 120, 99);
+        kv::StartExplosion(rig.g->s.expl, 120, 99);
         for (int f = 0; f < 95; ++f)
             kv::ExplosionStep(*rig.g);
         EXPECT_EQ(s.progress.end_of_level, 0);

@@ -134,10 +134,10 @@ TEST(Levels, TheChangeWaitsForTheLastExplosion)
     QuietField(s);
     s.balls.ant_balls_hit = 9;
     // Two explosions already running, started 10 and 5 frames before the kill.
-    kv::StartExplosion(*rig.g, 30, 20);
+    kv::StartExplosion(rig.g->s.expl, 30, 20);
     for (int f = 0; f < 5; ++f)
         kv::RunFrame(*rig.g);
-    kv::StartExplosion(*rig.g, 60, 20);
+    kv::StartExplosion(rig.g->s.expl, 60, 20);
     for (int f = 0; f < 5; ++f)
         kv::RunFrame(*rig.g);
     // The last ball, with a shot on it.

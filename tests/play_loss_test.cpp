@@ -37,7 +37,7 @@ TEST(ShipHit, EachHazardCostsOneShipAtMostAndLeavesItsOwnMark)
         s.ship.SHIPS = c.ships;
         s.ship.SHIP_HIT = c.hitThisFrame ? 1 : 0;
         const std::int64_t before = rig.m.nowUs();
-        kv::HitShip(*rig.g, c.how);
+        kv::HitShip(rig.m, rig.g->s.ship, c.how);
         const std::string at = "case " + std::to_string(&c - cases);
         EXPECT_EQ(s.ship.SHIP_HIT, 1) << at;
         EXPECT_EQ(s.ship.SHIPS, c.shipsAfter) << at;

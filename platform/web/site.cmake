@@ -15,15 +15,27 @@ endfunction()
 file(REMOVE_RECURSE ${KV_SITE})
 file(MAKE_DIRECTORY ${KV_SITE})
 
-set(KV_TOTAL_BYTES 0)
+# The linker gives the packed data a random package id in the game's script;
+# one made from the data's own hash instead gives the same site bytes from the
+# same sources, so a returning player fetches only what changed.
+file(READ ${KV_GAME}/kveltrim.js script)
+file(SHA256 ${KV_GAME}/kveltrim.data data_hash)
+string(REGEX REPLACE "^(........)(....)(....)(....)(............).*$" "\\1-\\2-\\3-\\4-\\5" data_id ${data_hash})
+string(REGEX REPLACE "\"package_uuid\":\"[0-9a-f-]+\"" "\"package_uuid\":\"${data_id}\"" script "${script}")
+file(MAKE_DIRECTORY ${KV_SITE}/.game)
+file(WRITE ${KV_SITE}/.game/kveltrim.js "${script}")
+file(COPY_FILE ${KV_GAME}/kveltrim.wasm ${KV_SITE}/.game/kveltrim.wasm)
+file(COPY_FILE ${KV_GAME}/kveltrim.data ${KV_SITE}/.game/kveltrim.data)
+
 foreach(ext js wasm data)
-  kv_hash_name(${KV_GAME}/kveltrim.${ext} kveltrim ${ext} name)
-  file(COPY_FILE ${KV_GAME}/kveltrim.${ext} ${KV_SITE}/${name})
-  file(SIZE ${KV_GAME}/kveltrim.${ext} size)
+  kv_hash_name(${KV_SITE}/.game/kveltrim.${ext} kveltrim ${ext} name)
+  file(RENAME ${KV_SITE}/.game/kveltrim.${ext} ${KV_SITE}/${name})
+  file(SIZE ${KV_SITE}/${name} size)
   string(TOUPPER ${ext} EXT)
   set(KV_GAME_${EXT} ${name})
   set(KV_GAME_${EXT}_BYTES ${size})
 endforeach()
+file(REMOVE_RECURSE ${KV_SITE}/.game)
 
 # The game's icon, drawn by mkdata: the tab's icon and the installed app's.
 foreach(size 32 64 256)

@@ -23,6 +23,13 @@ constexpr std::int64_t SLEEP_LEAD_US = 1000;
 // stop it half drawn.
 constexpr std::int64_t POLL_WAIT_US = 1000;
 constexpr std::int64_t POLL_SLEEP_LEAD_US = 12'000;
+// A poll of a screen standing still this long (the pause, an initials entry
+// left alone) sleeps until the page has something for the game (a key, a
+// pad, the focus, a table) or this time has passed, instead of 80 times a
+// second: the clock then catches up in one quick run of polls. The sleep
+// stays well inside MAX_LAG_US, so the schedule goes on.
+constexpr std::int64_t STILL_AFTER_US = 500'000;
+constexpr unsigned STILL_SLEEP_MS = 150;
 // Running behind, the page still gets a turn this often.
 constexpr std::int64_t BUSY_YIELD_US = 16'000;
 // Behind by more than this (a hidden tab, a stall), the schedule starts afresh
@@ -114,13 +121,26 @@ void WebHost::sleepUntil(std::int64_t us)
         bool sleeps = lead >= (poll ? POLL_SLEEP_LEAD_US : SLEEP_LEAD_US);
         if (!sleeps && now - lastYieldUs < BUSY_YIELD_US)
             return;
+        bool entry = entryOpen && entryOpen();
+        if (entry != entryShown) {
+            entryShown = entry;
+            kv_page_initials(entry ? 1 : 0);
+        }
         // The page is about to run: a new picture waits for its next
         // animation frame.
-        if (graphics && !frozen && !pictureAsked && pictureChanged()) {
+        bool changed = graphics && !frozen && (pictureAsked || pictureChanged());
+        if (changed || !poll)
+            stillSinceUs = clockUs;
+        if (changed && !pictureAsked) {
             pictureAsked = true;
             kv_page_want_picture();
         }
-        emscripten_sleep(sleeps ? static_cast<unsigned>(lead / 1000) : 0);
+        bool still = sleeps && poll && pending.empty() && feed.empty() && !freezeWanted &&
+                     clockUs - stillSinceUs >= STILL_AFTER_US;
+        if (still)
+            kv_page_idle(STILL_SLEEP_MS);
+        else
+            emscripten_sleep(sleeps ? static_cast<unsigned>(lead / 1000) : 0);
         lastYieldUs = realUs();
     }
 }
@@ -272,7 +292,7 @@ void WebHost::waitForKey()
     pending.clear();
     bool pressed = false;
     for (;;) {
-        emscripten_sleep(50);
+        kv_page_idle(1000);
         for (const KeyEvent& e : pending) {
             pressed = pressed || e.down;
             if (pressed && !e.down) {

@@ -61,6 +61,11 @@ public:
     // page is told and the game stops.
     void watchReplay(std::function<std::string()> over, std::optional<std::uint64_t> quitAtWait);
 
+    // Whether the game is asking for initials, read before each turn of
+    // the page: the page is told when that changes (its touch controls
+    // offer letters only then).
+    void watchEntry(std::function<bool()> open) { entryOpen = std::move(open); }
+
     // The page met an error it cannot go on from and says so: the game
     // stops in its next wait and shows no more pictures (a saved table is
     // already in the browser's storage).
@@ -122,6 +127,8 @@ private:
     std::function<std::string()> replayOver;
     std::optional<std::uint64_t> replayQuitAt;
     std::uint64_t replayWaits = 0;
+    std::function<bool()> entryOpen;
+    bool entryShown = false;
     std::array<bool, 128> pageDown{};         // as the page last told
     std::uint8_t loggedPort = 0;
     std::vector<AppliedKey> applied;          // the port's changes, with their moments
@@ -133,6 +140,7 @@ private:
 
     bool shown = false;
     bool pictureAsked = false;                // an animation frame is on its way
+    std::int64_t stillSinceUs = 0;            // the clock when the picture last changed, or a real wait ended
     std::array<std::uint8_t, 64000> shownVram{};
     std::array<std::array<std::uint8_t, 3>, 256> shownDac{};
     std::array<std::uint8_t, 64000 * 4> rgba{};

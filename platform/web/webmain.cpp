@@ -219,7 +219,9 @@ std::string PlayLive(kv::WebHost& host, kv::RunSettings settings)
                 kv_page_world_game(kv::DemoText(soFar).c_str(), score, initials.c_str());
             });
         };
+    host.watchEntry([] { return liveGame && liveGame->openEntry.has_value(); });
     kv::GameMain(machine, settings);
+    host.watchEntry(nullptr);
     liveGame = nullptr;
     host.checkTable();
     if (recorder.demo().end) {

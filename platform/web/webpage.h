@@ -18,6 +18,8 @@ int kv_page_load_table(std::uint8_t* bytes, int max);
 // Keeps the table's bytes; 0 (reported on the page) when the storage is full
 // or refused.
 int kv_page_store_table(const std::uint8_t* bytes, int count);
+// The game began (1) or ended (0) asking for initials.
+void kv_page_initials(int open);
 // A line for the player beside the game; empty clears it.
 void kv_page_notice(const char* text);
 // The game's arguments the page asks for, blank-separated ("33 5 K#"), into
@@ -35,6 +37,9 @@ void kv_page_demo_recorded(int frames);
 void kv_page_replay_over(const char* text);
 // The seed the page asks for (?seed=N), or -1 for one from the clock.
 double kv_page_seed();
+// Sleeps `ms` milliseconds, or less when the page has something for the game
+// before then (a key, a pad, the focus, a table another tab stored).
+void kv_page_idle(unsigned ms);
 // Starts passing the page's key events to the exported kv_key.
 void kv_page_listen();
 

@@ -52,13 +52,51 @@ mergeInto(LibraryManager.library, {
 
     onKey: function(e, down) {
       var make = KvPage.makeCodes[e.code];
-      // Keys typed into the page's settings stay there.
-      if (make === undefined || (e.target.closest && e.target.closest('form'))) return;
+      // Tab moves through the page's buttons and settings; keys typed into
+      // the settings, or given to a button that has the focus, stay there.
+      if (make === undefined || e.code === 'Tab' ||
+          (e.target.closest && e.target.closest('form, button, input, select'))) return;
       // The browser keeps its own shortcuts and function keys.
       var shortcut = e.ctrlKey || e.altKey || e.metaKey || (make >= 0x3B && make <= 0x44) ||
                      make === 0x57 || make === 0x58;
       if (!shortcut) e.preventDefault();
-      _kv_key(make, down ? KvPage.charOf(e, make) : 0, down);
+      if (make === 0x33 || make === 0x34) KvPage.steerKey(e.code, make, down, KvPage.charOf(e, make));
+      else KvPage.key(make, down ? KvPage.charOf(e, make) : 0, down);
+    },
+
+    // The steering keys held, by way (comma and the left arrow steer left):
+    // the ship steers while any key of a way is held, and letting go of the
+    // newer of the two ways gives the way still held back to the game, as
+    // the pad's steering does.
+    steeringHeld: { 0x33: {}, 0x34: {} },
+    steerKey: function(code, make, down, ch) {
+      var held = KvPage.steeringHeld;
+      var mine = held[make];
+      var other = make === 0x33 ? 0x34 : 0x33;
+      if (down) {
+        // A key's own repeats go to the game as they come.
+        mine[code] = true;
+        KvPage.key(make, ch, 1);
+        return;
+      }
+      delete mine[code];
+      if (Object.keys(mine).length) return;
+      KvPage.key(make, 0, 0);
+      if (Object.keys(held[other]).length) KvPage.key(other, 0, 1);
+    },
+    // The page lost the focus: no key is held any more.
+    forgetKeys: function() {
+      KvPage.steeringHeld = { 0x33: {}, 0x34: {} };
+    },
+
+    // A key for the game, which wakes it if it sleeps on a still screen.
+    key: function(make, ch, down) {
+      _kv_key(make, ch, down);
+      KvPage.wake();
+    },
+    wakeIdle: null,
+    wake: function() {
+      if (KvPage.wakeIdle) KvPage.wakeIdle();
     },
 
     say: function(hook, text) {
@@ -70,7 +108,7 @@ mergeInto(LibraryManager.library, {
     // Esc, erase Backspace; up and down open a letter picker for the
     // initials and change its letter, and fire then types that letter.
     controls: { left: false, right: false, stick: 0, steering: 0, picker: '', lastLetter: 'A',
-                fireTookLetter: false },
+                fireTookLetter: false, initials: false },
     actionKeys: { fire: [0x39, 32], pause: [0x19, 112], quit: [0x01, 27], erase: [0x0E, 8],
                   start: [0x1C, 13] },
 
@@ -88,8 +126,8 @@ mergeInto(LibraryManager.library, {
       }
       // The new direction's key first, as a player rolling from one key to
       // the other gives it, then the old key's release.
-      if (wanted !== 0) _kv_key(wanted < 0 ? 0x33 : 0x34, wanted < 0 ? 44 : 46, 1);
-      if (c.steering !== 0) _kv_key(c.steering < 0 ? 0x33 : 0x34, 0, 0);
+      if (wanted !== 0) KvPage.key(wanted < 0 ? 0x33 : 0x34, wanted < 0 ? 44 : 46, 1);
+      if (c.steering !== 0) KvPage.key(c.steering < 0 ? 0x33 : 0x34, 0, 0);
       c.steering = wanted;
     },
 
@@ -107,10 +145,15 @@ mergeInto(LibraryManager.library, {
         KvPage.steer();
       } else if (name === 'up' || name === 'down') {
         if (down) KvPage.pick(name === 'up' ? 1 : -1);
+      } else if (name === 'fire' && down && c.initials && !c.picker) {
+        // At the initials fire types a letter, never a blank: with none
+        // picked it opens the picker at the last letter used.
+        KvPage.pick(0);
+        c.fireTookLetter = true;
       } else if (name === 'fire' && down && c.picker) {
         var make = KvPage.makeCodes['Key' + c.picker];
-        _kv_key(make, c.picker.toLowerCase().charCodeAt(0), 1);
-        _kv_key(make, 0, 0);
+        KvPage.key(make, c.picker.toLowerCase().charCodeAt(0), 1);
+        KvPage.key(make, 0, 0);
         c.lastLetter = c.picker;
         c.picker = '';
         c.fireTookLetter = true;
@@ -119,7 +162,7 @@ mergeInto(LibraryManager.library, {
         c.fireTookLetter = false;
       } else if (KvPage.actionKeys[name]) {
         var key = KvPage.actionKeys[name];
-        _kv_key(key[0], down ? key[1] : 0, down ? 1 : 0);
+        KvPage.key(key[0], down ? key[1] : 0, down ? 1 : 0);
       }
     },
 
@@ -175,20 +218,33 @@ mergeInto(LibraryManager.library, {
         if (KvPage.padTimer === null) KvPage.padTimer = setInterval(KvPage.readPads, 16);
       });
       window.addEventListener('gamepaddisconnected', KvPage.readPads);
-      // The on-screen buttons: held while a finger is on them.
+      // The on-screen buttons: held while a finger is on them. A finger
+      // slid from one steering button onto the other changes the way: those
+      // two follow the finger (a touch is otherwise kept by the button it
+      // went down on), the others keep it.
       document.querySelectorAll('[data-action]').forEach(function(button) {
         var name = button.dataset.action;
+        var follows = name === 'left' || name === 'right';
         var held = false;
         function press(e, down) {
           e.preventDefault();
           if (held === down) return;
           held = down;
-          if (down && e.pointerId !== undefined) button.setPointerCapture(e.pointerId);
+          if (down && e.pointerId !== undefined) {
+            if (!follows) button.setPointerCapture(e.pointerId);
+            else if (button.hasPointerCapture(e.pointerId)) button.releasePointerCapture(e.pointerId);
+          }
           KvPage.action(name, down);
         }
         button.addEventListener('pointerdown', function(e) { press(e, true); });
         button.addEventListener('pointerup', function(e) { press(e, false); });
         button.addEventListener('pointercancel', function(e) { press(e, false); });
+        if (follows) {
+          button.addEventListener('pointerenter', function(e) {
+            if (e.pointerType !== 'mouse' || e.buttons) press(e, true);
+          });
+          button.addEventListener('pointerleave', function(e) { press(e, false); });
+        }
         button.addEventListener('contextmenu', function(e) { e.preventDefault(); });
       });
       // A tap on the picture is Enter: any key starts a game at the title,
@@ -214,19 +270,42 @@ mergeInto(LibraryManager.library, {
     });
     // A table another tab of this site stored.
     window.addEventListener('storage', function(e) {
-      if (e.key === KvPage.storageKey && e.newValue !== null) _kv_table_stored();
+      if (e.key === KvPage.storageKey && e.newValue !== null) {
+        _kv_table_stored();
+        KvPage.wake();
+      }
     });
     // Keys held when the page loses the focus never send their release; a
     // page left in play pauses (the game's own pause), unless ?nopause.
     // Back before the game saw it, nothing happens.
     var pauses = !new URLSearchParams(window.location.search).has('nopause');
     function away(left) {
-      if (left) _kv_release_all();
+      if (left) {
+        KvPage.forgetKeys();
+        _kv_release_all();
+      }
       if (pauses) _kv_page_away(left);
+      KvPage.wake();
     }
     window.addEventListener('blur', function() { away(1); });
     window.addEventListener('focus', function() { away(0); });
     document.addEventListener('visibilitychange', function() { away(document.hidden ? 1 : 0); });
+  },
+
+  // The host's sleep on a still screen: a timer, or the page's next event
+  // for the game, whichever comes first.
+  kv_page_idle__deps: ['$KvPage'],
+  kv_page_idle: function(ms) {
+    return Asyncify.handleSleep(function(wakeUp) {
+      var timer;
+      function wake() {
+        KvPage.wakeIdle = null;
+        clearTimeout(timer);
+        wakeUp();
+      }
+      timer = setTimeout(wake, ms);
+      KvPage.wakeIdle = wake;
+    });
   },
 
   // Each animation frame asked for shows the game's newest picture, whatever
@@ -303,6 +382,17 @@ mergeInto(LibraryManager.library, {
     }
     KvPage.say('kvStorage', '');
     return 1;
+  },
+
+  kv_page_initials__deps: ['$KvPage'],
+  kv_page_initials: function(open) {
+    var c = KvPage.controls;
+    c.initials = !!open;
+    if (!open && c.picker) {
+      c.picker = '';
+      KvPage.showPicker();
+    }
+    if (Module.kvInitials) Module.kvInitials(c.initials);
   },
 
   kv_page_notice__deps: ['$KvPage'],

@@ -39,31 +39,31 @@ void ReadBank(DataReader& in, std::size_t at, std::array<i16, N>& bank)
 
 void LoadSprites(Game& g)
 {
-    GameState& s = g.s;
+    SpriteBanks& sprites = g.s.sprites;
     DataReader in{g.data.sprites};
     // Explosion: frame, then row, then column; frame 11 is all 0.
     in.at = EXPL_AT;
     for (int frame = 0; frame < EXPL_FRAMES_IN_FILE; ++frame)
         for (int p = 0; p < EXPL_PIXELS; ++p)
-            s.sprites.explmaps[static_cast<std::size_t>(p)][static_cast<std::size_t>(frame)] = in.byte();
-    for (auto& pixel : s.sprites.explmaps)
+            sprites.explmaps[static_cast<std::size_t>(p)][static_cast<std::size_t>(frame)] = in.byte();
+    for (auto& pixel : sprites.explmaps)
         pixel[11] = 0;
     // Ship: frame, then rows of columns.
     in.at = SHIP_AT;
     for (int frame = 0; frame < SHIP_FRAMES; ++frame)
         for (int p = 0; p < SHIP_W * SHIP_H; ++p)
-            s.sprites.ship[static_cast<std::size_t>(p)][static_cast<std::size_t>(frame)] = in.byte();
-    ReadBank(in, SHOT_AT, s.sprites.shot);
+            sprites.ship[static_cast<std::size_t>(p)][static_cast<std::size_t>(frame)] = in.byte();
+    ReadBank(in, SHOT_AT, sprites.shot);
     // Bomb: every nonzero byte two higher, modulo 256; 0 stays 0.
-    ReadBank(in, BOMB_AT, s.sprites.bomb_bmp);
-    for (u8& p : s.sprites.bomb_bmp)
+    ReadBank(in, BOMB_AT, sprites.bomb_bmp);
+    for (u8& p : sprites.bomb_bmp)
         if (p != 0)
             p = static_cast<u8>(p + 2);
-    ReadBank(in, XSHIP_AT, s.sprites.extr_ship);
-    ReadBank(in, XSHOT_AT, s.sprites.extr_shot);
+    ReadBank(in, XSHIP_AT, sprites.extr_ship);
+    ReadBank(in, XSHOT_AT, sprites.extr_shot);
     ReadBank(in, SKULL_AT, g.skull);
     ReadBank(in, BALL_AT, g.ball);
-    ReadBank(in, SMSHIP_AT, s.sprites.sm_ship);
+    ReadBank(in, SMSHIP_AT, sprites.sm_ship);
 }
 
 void drawship(Game& g, int frame, i16 x, i16 y)

@@ -80,7 +80,7 @@ std::size_t ShootBall(Game& g, int i)
     balls.ball_hit[a] -= 8;
     if (balls.ball_hit[a] == 0) {
         // The dead ball stays on screen until the explosion covers it.
-        StartExplosion(g, balls.x[a], balls.y[a]);
+        StartExplosion(g.s.expl, balls.x[a], balls.y[a]);
         balls.x[a] = -100;
     } else {
         drawhitball(g, balls.x[a], balls.y[a]);
@@ -102,9 +102,9 @@ void BallShotTest(Game& g, int i)
         // Every kill after the third thins out the bombing.
         if (balls.ant_balls_hit > 3)
             --bombs.MAX_BOMBS;
-        AddScore(g, s.progress.kill_score);
+        AddScore(g.m, g.s.progress, s.progress.kill_score);
     } else {
-        AddScore(g, s.progress.hurt_score);
+        AddScore(g.m, g.s.progress, s.progress.hurt_score);
     }
 }
 

@@ -1,9 +1,9 @@
 #include "balls/pickups.h"
 
 #include "assets/sprites.h"
-#include "balls/pickupkinds.h"
 #include "display/video.h"
 #include "shared/explosions.h"
+#include "shared/pickupkinds.h"
 #include "shared/score.h"
 #include "shared/shots.h"
 
@@ -57,10 +57,10 @@ void ShotAt(Game& g, int i, Pickup p)
     const auto slot = static_cast<std::size_t>(i);
     if (!(p.x != 0 && SHOT_ON_TARGET_X.has(p.x - s.shots.shotx[slot]) && SHOT_ON_PICKUP_Y.has(s.shots.shoty[slot] - p.y)))
         return;
-    StartExplosion(g, p.x, p.y - 1);
+    StartExplosion(g.s.expl, p.x, p.y - 1);
     p.x = 0;
     p.y = 0;
-    AddScore(g, p.kind.shotPoints);
+    AddScore(g.m, g.s.progress, p.kind.shotPoints);
     RetireShot(g, i, ShotErase::Block);
 }
 
@@ -93,7 +93,7 @@ void Catch(Game& g, Pickup p)
         if (shots.MAX_SHOTS < NUM_SHOTS)
             ++shots.MAX_SHOTS;
         else
-            AddScore(g, SHOTS_FULL_POINTS);
+            AddScore(g.m, g.s.progress, SHOTS_FULL_POINTS);
         break;
     }
     drawship(g, 0, ship.shipx, SHIP_Y);

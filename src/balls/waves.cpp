@@ -34,7 +34,7 @@ void FormationShotTest(Game& g, int i)
     ++waves.wcnt2;
     ++waves.bonus_hits;
     waves.bpos[a] = -1;
-    AddScore(g, WAVE_KILL_SCORE);
+    AddScore(g.m, g.s.progress, WAVE_KILL_SCORE);
 }
 
 void FormationStep(Game& g)
@@ -43,7 +43,7 @@ void FormationStep(Game& g)
     WaveState& waves = g.s.waves;
     const GameState& s = g.s;
     if (LastWaveFlown(s)) {
-        FinishLevel(g);
+        FinishLevel(g.s.progress);
         return;
     }
 
@@ -86,7 +86,7 @@ void FormationStep(Game& g)
         // A level that ends before the last path ends at once; after the
         // last path the next frame's check ends it.
         if (waves.wcnt == LevelRowOf(s.progress.level).lastWave && waves.wcnt < NUM_WAVES)
-            FinishLevel(g);
+            FinishLevel(g.s.progress);
         balls.x.fill(-100);
         // Each new wave's balls as strong as the level's row sets them.
         balls.ball_hit.fill(LevelRowOf(s.progress.level).ballHits[0]);

@@ -1,7 +1,6 @@
 #include "demo/demo.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <set>
 #include <sstream>
@@ -96,10 +95,7 @@ std::optional<std::string> DecodeArg(const std::string& word)
             continue;
         }
         unsigned value = 0;
-        if (i + 2 >= word.size())
-            return std::nullopt;
-        auto [end, ec] = std::from_chars(word.data() + i + 1, word.data() + i + 3, value, 16);
-        if (ec != std::errc() || end != word.data() + i + 3)
+        if (i + 2 >= word.size() || !ParseNumber(std::string_view(word).substr(i + 1, 2), value, 16))
             return std::nullopt;
         arg += static_cast<char>(value);
         i += 2;

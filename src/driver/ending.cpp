@@ -9,7 +9,8 @@ namespace kv {
 
 void Ending(Game& g)
 {
-    GameState& s = g.s;
+    RunState& run = g.s.run;
+    const GameState& s = g.s;
 
     // The ending picture is drawn in the dark under its own palette, which
     // holds 8-bit components, then shown at once.
@@ -27,7 +28,7 @@ void Ending(Game& g)
     setpalcol(g.m, 202, 30, 30, 60);
     g.m.delay(1000);
     EndMessage(g);
-    s.run.CLEARED = 0;
+    run.CLEARED = false;
     g.m.delay(9000);
 
     // Back to the main palette on a black screen for the initials.

@@ -77,7 +77,8 @@ void PlayField(Game& g)
 // is drawn under READY; the last one ends the game.
 void ShipLossStep(Game& g)
 {
-    GameState& s = g.s;
+    RunState& run = g.s.run;
+    const GameState& s = g.s;
     switch (ShipExplosionStep(g)) {
     case ShipLoss::Exploding:
         break;
@@ -91,7 +92,7 @@ void ShipLossStep(Game& g)
     case ShipLoss::Lost:
         GameOver(g);
         Update_HighScores(g, s.progress.score);
-        s.run.slutt = 1;
+        run.slutt = true;
         break;
     }
 }
@@ -108,14 +109,15 @@ void ReadKeyboard(Game& g)
         break;
     case KeyCommand::Quit:
         GameOver(g);
-        g.s.run.slutt = 1;
+        g.s.run.slutt = true;
         break;
     }
 }
 
 void RunFrame(Game& g)
 {
-    GameState& s = g.s;
+    ShotState& shots = g.s.shots;
+    const GameState& s = g.s;
     g.m.beginFrame();
 
     ReadKeyboard(g);
@@ -123,17 +125,17 @@ void RunFrame(Game& g)
     if (s.run.slutt)
         return;
 
-    if (s.ship.SHIP_HIT == 0)
+    if (!s.ship.SHIP_HIT)
         ShipStep(g);
 
-    if (s.shots.ant_shots != 0)
-        for (int i = 0; i < s.shots.MAX_SHOTS; ++i) {
-            if (s.shots.shotx[static_cast<std::size_t>(i)] == 0)
+    if (shots.ant_shots != 0)
+        for (int i = 0; i < shots.MAX_SHOTS; ++i) {
+            if (shots.shotx[static_cast<std::size_t>(i)] == 0)
                 continue;
             ShotCollision(g, i);
-            if (s.shots.hits == 0)
+            if (!shots.hits)
                 ShotStep(g, i);
-            s.shots.hits = 0;
+            shots.hits = false;
         }
 
     PlayField(g);
@@ -170,7 +172,7 @@ void RunFrame(Game& g)
 
 void FrameLoop(Game& g)
 {
-    while (g.s.run.slutt == 0)
+    while (!g.s.run.slutt)
         RunFrame(g);
 }
 

@@ -2,12 +2,12 @@
 
 #include "assets/scenes.h"
 #include "assets/sprites.h"
-#include "balls/pickupkinds.h"
 #include "balls/balls.h"
 #include "fortress/skulls.h"
 #include "screens/messages.h"
 #include "shared/bombs.h"
 #include "shared/leveltable.h"
+#include "shared/pickupkinds.h"
 #include "shared/score.h"
 #include "shared/shots.h"
 
@@ -18,28 +18,32 @@ namespace {
 // A wave level: the balls wait off screen until the waves launch them.
 void EnterBonusLevel(Game& g, const LevelRow& row)
 {
-    GameState& s = g.s;
+    ProgressState& progress = g.s.progress;
+    BallState& balls = g.s.balls;
+    WaveState& waves = g.s.waves;
     BonusLevel(g);
     if (row.restartsWaves) {
-        s.waves.bonus_hits = 0;
-        s.waves.wcnt2 = 0;
-        s.waves.wbcnt = 0;
-        s.waves.wdela = 0;
+        waves.bonus_hits = 0;
+        waves.wcnt2 = 0;
+        waves.wbcnt = 0;
+        waves.wdela = 0;
     }
-    s.progress.stage = Stage::Waves;
-    s.balls.ball_hit.fill(row.ballHits[0]);
-    s.balls.x.fill(-100);
+    progress.stage = Stage::Waves;
+    balls.ball_hit.fill(row.ballHits[0]);
+    balls.x.fill(-100);
 }
 
 void FortressSetUp(Game& g)
 {
-    GameState& s = g.s;
-    s.progress.stage = Stage::Fortress;
-    s.ship.MAXX = 264;
-    s.ship.MINX = 34;
+    ProgressState& progress = g.s.progress;
+    ShipState& ship = g.s.ship;
+    const GameState& s = g.s;
+    progress.stage = Stage::Fortress;
+    ship.MAXX = 264;
+    ship.MINX = 34;
     // The ship stands until a steering key goes down again.
-    s.ship.RIGHT = 0;
-    s.ship.LEFT = 0;
+    ship.RIGHT = false;
+    ship.LEFT = false;
     g.m.clear(0, 56000);
 
     // The announcement fades in and out with input held off, so keys pressed
@@ -53,20 +57,21 @@ void FortressSetUp(Game& g)
     SkullMessage(g, 0);
     g.m.holdInput(false);
 
-    drawbox(g, s.ship.shipx, SHIP_Y, SHIP_W, SHIP_H, 0);
+    drawbox(g, ship.shipx, SHIP_Y, SHIP_W, SHIP_H, 0);
     DrawFortressPicture(g);
     for (std::size_t i = 0; i < NUM_SKULLS; ++i)
         drawskull(g, s.fortress.skullposx[i], s.fortress.skullposy);
-    s.ship.shipx = SHIP_START_X;
+    ship.shipx = SHIP_START_X;
     drawship(g, 0, SHIP_START_X, SHIP_Y);
 }
 
 void DoorWallSetUp(Game& g)
 {
-    GameState& s = g.s;
+    ProgressState& progress = g.s.progress;
+    const GameState& s = g.s;
     // Rows 0..177 and 40 pixels of row 178: the fortress and its laser beams go.
     g.m.clear(0, 57000);
-    s.progress.stage = Stage::Walls;
+    progress.stage = Stage::Walls;
     // The ship keeps the fortress's x and limits.
     drawship(g, 0, s.ship.shipx, SHIP_Y);
 }
@@ -74,29 +79,23 @@ void DoorWallSetUp(Game& g)
 // A ball level: strength of balls 0..4 and 5..9, and its pickups.
 void BallLevelSetUp(Game& g, const LevelRow& row)
 {
-    GameState& s = g.s;
-    s.progress.stage = Stage::Balls;
+    ProgressState& progress = g.s.progress;
+    BallState& balls = g.s.balls;
+    BombState& bombs = g.s.bombs;
+    PickupState& pickups = g.s.pickups;
+    progress.stage = Stage::Balls;
     if (row.bombPaceRestarts)
-        s.bombs.bomb_delay = 0;
+        bombs.bomb_delay = 0;
     for (std::size_t i = 0; i < NUM_BALLS; ++i)
-        s.balls.ball_hit[i] = row.ballHits[i < NUM_BALLS / 2 ? 0 : 1];
+        balls.ball_hit[i] = row.ballHits[i < NUM_BALLS / 2 ? 0 : 1];
 
-    i16& shotx = s.pickups.*PickupOf(PickupGift::Shot).x;
-    i16& shoty = s.pickups.*PickupOf(PickupGift::Shot).y;
-    switch (row.pickups) {
-    case LevelPickups::None:
-        break;
-    case LevelPickups::ExtraShot:
-        shotx = 50 + g.m.random(220);
-        shoty = 10;
-        break;
-    case LevelPickups::Both:
-        // Side by side, 100 pixels apart.
-        shotx = 50 + g.m.random(100);
-        shoty = 10;
-        s.pickups.*PickupOf(PickupGift::Ship).x = shotx + 100;
-        s.pickups.*PickupOf(PickupGift::Ship).y = 10;
-        break;
+    i16 lastx = 0;
+    for (const PickupDrop& drop : row.drops) {
+        const PickupKind& kind = PickupOf(drop.gift);
+        i16& x = pickups.*kind.x;
+        x = drop.besideLast ? lastx + drop.x : drop.x + g.m.random(drop.xRandom);
+        pickups.*kind.y = 10;
+        lastx = x;
     }
 }
 
@@ -104,23 +103,24 @@ void BallLevelSetUp(Game& g, const LevelRow& row)
 // start of play.
 void LevelSetUp(Game& g)
 {
-    GameState& s = g.s;
+    RunState& run = g.s.run;
+    const GameState& s = g.s;
     if (s.progress.level < 2 || s.progress.level > LAST_LEVEL)
         return;
     const LevelRow& row = LevelRowOf(s.progress.level);
     if (row.paysBonus)
-        AddScore(g, CalcBonus(g, s.waves.bonus_hits));
+        AddScore(g.m, g.s.progress, CalcBonus(g, s.waves.bonus_hits));
     switch (row.wait) {
     case LevelWait::Keep:
         break;
     case LevelWait::S2:
-        s.run.WAIT = s.run.s2;
+        run.WAIT = run.s2;
         break;
     case LevelWait::S3:
-        s.run.WAIT = s.run.s3;
+        run.WAIT = run.s3;
         break;
     case LevelWait::S4:
-        s.run.WAIT = s.run.s4;
+        run.WAIT = run.s4;
         break;
     }
     switch (row.stage) {
@@ -143,35 +143,39 @@ void LevelSetUp(Game& g)
 
 void LevelChange(Game& g)
 {
-    GameState& s = g.s;
-    ++s.progress.level;
+    ProgressState& progress = g.s.progress;
+    ShotState& shots = g.s.shots;
+    BallState& balls = g.s.balls;
+    BombState& bombs = g.s.bombs;
+    ExplosionState& expl = g.s.expl;
+    ++progress.level;
     g.m.gotoxy(30, 25);
-    g.m.cprint(s.progress.level);
+    g.m.cprint(progress.level);
 
-    s.expl.explx.fill(0);
-    s.expl.explcnt.fill(0);
+    expl.explx.fill(0);
+    expl.explcnt.fill(0);
 
     ClearShots(g);
 
     // Spaced by the bottom row of the level just finished.
-    const LevelRow& row = LevelRowOf(s.progress.level);
-    PlaceBalls(g, s.progress.bottom / 10, row.maxPeriod);
+    const LevelRow& row = LevelRowOf(progress.level);
+    PlaceBalls(g, progress.bottom / 10, row.maxPeriod);
     ClearBombs(g);
 
     LevelSetUp(g);
 
     if (row.pointsRise) {
-        s.progress.kill_score += 10;
-        s.progress.hurt_score += 5;
-        s.progress.bottom += 3;
+        progress.kill_score += 10;
+        progress.hurt_score += 5;
+        progress.bottom += 3;
     }
 
-    s.progress.end_of_level = 0;
-    s.shots.ant_shots = 0;
-    s.bombs.ant_bombs = 0;
-    s.shots.shot_key_enable = 1;
-    s.balls.ant_balls_hit = 0;
-    s.bombs.MAX_BOMBS = 10;
+    progress.end_of_level = false;
+    shots.ant_shots = 0;
+    bombs.ant_bombs = 0;
+    shots.shot_key_enable = true;
+    balls.ant_balls_hit = 0;
+    bombs.MAX_BOMBS = 10;
 }
 
 } // namespace kv

@@ -37,18 +37,20 @@ namespace {
 // level, and the two reserve-ship icons.
 void StartOfPlay(Game& g)
 {
-    GameState& s = g.s;
+    ShipState& ship = g.s.ship;
+    BallState& balls = g.s.balls;
+    const GameState& s = g.s;
     g.m.clear(0, VRAM_SIZE);
     drawship(g, 0, SHIP_START_X, SHIP_Y);
-    s.balls.ball_hit.fill(8);
+    balls.ball_hit.fill(8);
     Score(g);
     g.m.gotoxy(12, 25);
     g.m.cprint(s.progress.score);
     g.m.gotoxy(30, 25);
     g.m.cprint(s.progress.level);
-    drawbitmap(g, s.sprites.sm_ship.data(), SMSHIP_W, SMSHIP_H, s.ship.smshipx, SMSHIP_Y);
-    s.ship.smshipx -= SMSHIP_STEP;
-    drawbitmap(g, s.sprites.sm_ship.data(), SMSHIP_W, SMSHIP_H, s.ship.smshipx, SMSHIP_Y);
+    drawbitmap(g, s.sprites.sm_ship.data(), SMSHIP_W, SMSHIP_H, ship.smshipx, SMSHIP_Y);
+    ship.smshipx -= SMSHIP_STEP;
+    drawbitmap(g, s.sprites.sm_ship.data(), SMSHIP_W, SMSHIP_H, ship.smshipx, SMSHIP_Y);
 }
 
 void Quit(Machine& m)

@@ -39,7 +39,7 @@ struct Wall {
 // and starts again at the top with the row after next.
 void WallStep(Game& g, Wall w)
 {
-    GameState& s = g.s;
+    const GameState& s = g.s;
     const auto& gap = s.walls.hxdoor[static_cast<std::size_t>(w.cntx)];
     if (gap[0] > w.start)
         w.start += 3;
@@ -50,7 +50,7 @@ void WallStep(Game& g, Wall w)
         removehinder(g, w.hyp, w.start, w.slutt);
         w.start = 3;
         w.slutt = 316;
-        AddScore(g, 5 * w.cntx);
+        AddScore(g.m, g.s.progress, 5 * w.cntx);
         w.hyp = 2;
         w.cntx += 2;
     } else {
@@ -115,21 +115,22 @@ void DoorWallShotTest(Game& g, int i)
 
 void DoorWallStep(Game& g)
 {
-    GameState& s = g.s;
+    WallState& walls = g.s.walls;
+    const GameState& s = g.s;
     if (s.ship.SHIP_HIT)
         return; // the walls stand still while the ship explodes
-    WallStep(g, {s.walls.hyp1, s.walls.cntx1, s.walls.x1start, s.walls.x1slutt});
-    if (s.walls.del == 0)
-        WallStep(g, {s.walls.hyp2, s.walls.cntx2, s.walls.x2start, s.walls.x2slutt});
-    if (s.walls.del)
-        --s.walls.del;
-    if (s.walls.cntx2 > 26)
-        WinGame(g);
+    WallStep(g, {walls.hyp1, walls.cntx1, walls.x1start, walls.x1slutt});
+    if (walls.del == 0)
+        WallStep(g, {walls.hyp2, walls.cntx2, walls.x2start, walls.x2slutt});
+    if (walls.del)
+        --walls.del;
+    if (walls.cntx2 > 26)
+        WinGame(g.s.run);
 }
 
 void WallHitTest(Game& g)
 {
-    GameState& s = g.s;
+    const GameState& s = g.s;
     i16 c;
     if (s.walls.hyp1 > 148)
         c = s.walls.cntx1;
@@ -141,20 +142,20 @@ void WallHitTest(Game& g)
     const auto& gap = s.walls.hxdoor[static_cast<std::size_t>(c)];
     if (s.ship.shipx >= gap[0] && s.ship.shipx <= gap[1] - SHIP_W)
         return;
-    HitShip(g, ShipHit::Wall);
+    HitShip(g.m, g.s.ship, ShipHit::Wall);
 }
 
 void WallReset(Game& g)
 {
-    GameState& s = g.s;
-    s.walls.del = 85;
-    removehinder(g, s.walls.hyp1, s.walls.hxdoor[static_cast<std::size_t>(s.walls.cntx1)][0], s.walls.hxdoor[static_cast<std::size_t>(s.walls.cntx1)][1]);
-    removehinder(g, s.walls.hyp2, s.walls.hxdoor[static_cast<std::size_t>(s.walls.cntx2)][0], s.walls.hxdoor[static_cast<std::size_t>(s.walls.cntx2)][1]);
-    s.walls.cntx1 = 0;
-    s.walls.cntx2 = 1;
-    s.walls.hyp1 = s.walls.hyp2 = 0;
-    s.walls.x1start = s.walls.x2start = 3;
-    s.walls.x1slutt = s.walls.x2slutt = 316;
+    WallState& walls = g.s.walls;
+    walls.del = 85;
+    removehinder(g, walls.hyp1, walls.hxdoor[static_cast<std::size_t>(walls.cntx1)][0], walls.hxdoor[static_cast<std::size_t>(walls.cntx1)][1]);
+    removehinder(g, walls.hyp2, walls.hxdoor[static_cast<std::size_t>(walls.cntx2)][0], walls.hxdoor[static_cast<std::size_t>(walls.cntx2)][1]);
+    walls.cntx1 = 0;
+    walls.cntx2 = 1;
+    walls.hyp1 = walls.hyp2 = 0;
+    walls.x1start = walls.x2start = 3;
+    walls.x1slutt = walls.x2slutt = 316;
 }
 
 } // namespace kv

@@ -54,14 +54,14 @@ bool BarrierStops(const GameState& s, i16 sx)
 // Skull k takes shot i: it flashes, loses 2 of its life and bursts at 0.
 void SkullHit(Game& g, std::size_t k, int i)
 {
-    GameState& s = g.s;
-    drawskullsilhouette(g, s.fortress.skullposx[k], s.fortress.skullposy, s.fortress.skull_life[k] > 10 ? i16{74} : i16{4});
-    s.fortress.skull_life[k] -= 2;
-    if (s.fortress.skull_life[k] == 0) {
-        drawskullsilhouette(g, s.fortress.skullposx[k], s.fortress.skullposy, 0);
-        StartExplosion(g, s.fortress.skullposx[k] + 3, s.fortress.skullposy + 3);
-        AddScore(g, 300);
-        --s.fortress.ant_skulls;
+    FortressState& fortress = g.s.fortress;
+    drawskullsilhouette(g, fortress.skullposx[k], fortress.skullposy, fortress.skull_life[k] > 10 ? i16{74} : i16{4});
+    fortress.skull_life[k] -= 2;
+    if (fortress.skull_life[k] == 0) {
+        drawskullsilhouette(g, fortress.skullposx[k], fortress.skullposy, 0);
+        StartExplosion(g.s.expl, fortress.skullposx[k] + 3, fortress.skullposy + 3);
+        AddScore(g.m, g.s.progress, 300);
+        --fortress.ant_skulls;
     }
     RetireShot(g, i, ShotErase::Streaks);
 }
@@ -70,7 +70,7 @@ void SkullHit(Game& g, std::size_t k, int i)
 
 void FortressShotTest(Game& g, int i)
 {
-    GameState& s = g.s;
+    const GameState& s = g.s;
     std::size_t n = static_cast<std::size_t>(i);
     if (s.shots.shoty[n] == 81)
         CannonShotTest(g, i);
@@ -87,42 +87,42 @@ void FortressShotTest(Game& g, int i)
 
 void FortressStep(Game& g)
 {
-    GameState& s = g.s;
+    FortressState& fortress = g.s.fortress;
 
     // The door timer runs until the doors are fully open.
-    if (s.fortress.stage2cnt) {
-        ++s.fortress.stage2cnt;
-        if (s.fortress.stage2cnt == 2000)
-            s.fortress.open_doors = 1;
+    if (fortress.stage2cnt) {
+        ++fortress.stage2cnt;
+        if (fortress.stage2cnt == 2000)
+            fortress.open_doors = true;
     }
 
     // Once the doors are open the skulls move a pixel every fifth frame,
     // between rows 17 and 121.
-    if (s.fortress.stage2cnt == 0) {
-        ++s.fortress.skull_cnt;
-        if (s.fortress.skull_cnt == 5) {
-            s.fortress.skull_cnt = 0;
-            s.fortress.skullposy += s.fortress.skull_yadd;
-            bool turn = s.fortress.skullposy > 120 || s.fortress.skullposy < 18;
+    if (fortress.stage2cnt == 0) {
+        ++fortress.skull_cnt;
+        if (fortress.skull_cnt == 5) {
+            fortress.skull_cnt = 0;
+            fortress.skullposy += fortress.skull_yadd;
+            bool turn = fortress.skullposy > 120 || fortress.skullposy < 18;
             for (std::size_t k = 0; k < NUM_SKULLS; ++k)
-                if (s.fortress.skull_life[k])
-                    drawskull(g, s.fortress.skullposx[k], s.fortress.skullposy);
+                if (fortress.skull_life[k])
+                    drawskull(g, fortress.skullposx[k], fortress.skullposy);
             if (turn)
-                s.fortress.skull_yadd = -s.fortress.skull_yadd;
+                fortress.skull_yadd = -fortress.skull_yadd;
         }
     }
 
     // The doors open one row every 25 frames, from row 52 to row 64.
-    if (s.fortress.open_doors) {
-        ++s.fortress.doors_cnt;
-        if (s.fortress.doors_cnt == 25) {
-            s.fortress.doors_cnt = 0;
+    if (fortress.open_doors) {
+        ++fortress.doors_cnt;
+        if (fortress.doors_cnt == 25) {
+            fortress.doors_cnt = 0;
             for (const auto& door : DOORS)
-                drawbox(g, door[0], s.fortress.doors_yp, door[1] - door[0] + 1, 1, 0);
-            ++s.fortress.doors_yp;
-            if (s.fortress.doors_yp == 65) {
-                s.fortress.open_doors = 0;
-                s.fortress.stage2cnt = 0;
+                drawbox(g, door[0], fortress.doors_yp, door[1] - door[0] + 1, 1, 0);
+            ++fortress.doors_yp;
+            if (fortress.doors_yp == 65) {
+                fortress.open_doors = false;
+                fortress.stage2cnt = 0;
             }
         }
     }

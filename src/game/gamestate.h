@@ -1,6 +1,9 @@
 #pragma once
 // The one record that holds all state of a game, in sections by the part of
-// play they belong to; the step functions read and write them directly. The initialisers below are the
+// play they belong to. A step function binds the sections it writes by name
+// (ShipState& ship = g.s.ship) and reads the rest through a const record;
+// the rules one stage borrows from shared/ (a ship hit, points, a level's
+// end, an explosion) take the one section they write as their argument. The initialisers below are the
 // start values: the new-game reset puts them back before every title
 // sequence (but for the few fields it says it keeps). A glossary of the
 // names stands above the record.

@@ -20,17 +20,7 @@ HSEntry::HSEntry(std::int32_t s, const char* i) : sc(s)
 
 std::array<std::uint8_t, HS_FILE_SIZE> DefaultHighScoreFile()
 {
-    std::array<std::uint8_t, HS_FILE_SIZE> bytes{};
-    for (int n = 0; n < HS_ENTRIES; ++n) {
-        const char* initials = n < 9 ? "ZOK" : "D U";
-        std::int32_t score = 20000 - 2000 * n;
-        std::uint8_t* record = &bytes[static_cast<std::size_t>(n * HS_RECORD)];
-        for (int i = 0; i < 3; ++i)
-            record[i] = static_cast<std::uint8_t>(initials[i]);
-        for (int i = 0; i < 4; ++i)
-            record[3 + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(score) >> (8 * i));
-    }
-    return bytes;
+    return EncodeTable(DefaultTableRows());
 }
 
 namespace {
@@ -80,22 +70,9 @@ std::unique_ptr<HighScore> HighScore::InMemory(const std::optional<std::vector<s
 
 void HighScore::Load(const std::vector<std::uint8_t>& read)
 {
-    // Records the file holds replace those of the default table, front to back.
-    std::array<std::uint8_t, HS_FILE_SIZE> bytes = DefaultHighScoreFile();
-    std::size_t whole = std::min<std::size_t>(read.size() / HS_RECORD * HS_RECORD, HS_FILE_SIZE);
-    std::copy_n(read.begin(), whole, bytes.begin());
-
     std::unique_ptr<HSEntry>* link = &Lizt;
-    for (int n = 0; n < HS_ENTRIES; ++n) {
-        const std::uint8_t* record = &bytes[static_cast<std::size_t>(n * HS_RECORD)];
-        auto entry = std::make_unique<HSEntry>();
-        for (int i = 0; i < 3; ++i)
-            entry->init[i] = static_cast<char>(record[i]);
-        entry->init[3] = 0;
-        std::uint32_t sc = 0;
-        for (int i = 0; i < 4; ++i)
-            sc |= static_cast<std::uint32_t>(record[3 + i]) << (8 * i);
-        entry->sc = static_cast<std::int32_t>(sc);
+    for (const TableRow& row : DecodeTable(read)) {
+        auto entry = std::make_unique<HSEntry>(row.score, row.initials.data());
         *link = std::move(entry);
         link = &(*link)->next;
     }
@@ -154,16 +131,19 @@ void HighScore::Place(std::int32_t s, const char* i)
     last->next.reset();
 }
 
+TableRows HighScore::Rows() const
+{
+    TableRows rows{};
+    std::size_t n = 0;
+    for (const HSEntry* e = Lizt.get(); e && n < rows.size(); e = e->next.get(), ++n)
+        rows[n] = {{e->init[0], e->init[1], e->init[2]}, e->sc};
+    return rows;
+}
+
 std::vector<std::uint8_t> HighScore::Bytes() const
 {
-    std::vector<std::uint8_t> bytes;
-    for (const HSEntry* e = Lizt.get(); e && bytes.size() < HS_FILE_SIZE; e = e->next.get()) {
-        for (int i = 0; i < 3; ++i)
-            bytes.push_back(static_cast<std::uint8_t>(e->init[i]));
-        for (int i = 0; i < 4; ++i)
-            bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(e->sc) >> (8 * i)));
-    }
-    return bytes;
+    const auto bytes = EncodeTable(Rows());
+    return {bytes.begin(), bytes.end()};
 }
 
 std::vector<std::uint8_t> MergeTable(const std::vector<std::uint8_t>& saved, const std::vector<HSNewEntry>& entries)

@@ -13,11 +13,10 @@
 #include <optional>
 #include <vector>
 
+#include "hiscore/tablefile.h"
+
 namespace kv {
 
-constexpr int HS_ENTRIES = 10;
-constexpr int HS_RECORD = 7;
-constexpr int HS_FILE_SIZE = HS_ENTRIES * HS_RECORD;
 
 // One row of the table.
 struct HSEntry {
@@ -58,6 +57,7 @@ public:
     int Insert(std::int32_t s, const char* i);
     // The table as HI.TBL holds it: ten records, best first.
     std::vector<std::uint8_t> Bytes() const;
+    TableRows Rows() const;
     // The scores entered since the table was last saved, in order.
     const std::vector<HSNewEntry>& NewEntries() const { return newEntries; }
 

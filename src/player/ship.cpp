@@ -47,24 +47,24 @@ KeyCommand KeyboardStep(Game& g)
     run.key = static_cast<i8>(g.m.port60());
     switch (run.key) {
     case KeyDown(scan::PERIOD):
-        ship.RIGHT = 1;
-        ship.LEFT = 0;
+        ship.RIGHT = true;
+        ship.LEFT = false;
         break;
     case KeyDown(scan::COMMA):
-        ship.LEFT = 1;
-        ship.RIGHT = 0;
+        ship.LEFT = true;
+        ship.RIGHT = false;
         break;
     case KeyUp(scan::PERIOD):
-        ship.RIGHT = 0;
+        ship.RIGHT = false;
         break;
     case KeyUp(scan::COMMA):
-        ship.LEFT = 0;
+        ship.LEFT = false;
         break;
     case KeyDown(scan::SPACE):
         Fire(shots, ship);
         break;
     case KeyUp(scan::SPACE):
-        shots.shot_key_enable = 1;
+        shots.shot_key_enable = true;
         break;
     case KeyDown(scan::P):
         return KeyCommand::Pause;
@@ -81,20 +81,20 @@ void ShipStep(Game& g)
     ShipState& ship = g.s.ship;
     if (ship.RIGHT && ship.shipx < ship.MAXX) {
         ++ship.shipx;
-        ship.ship_pos_endret = 1;
+        ship.ship_pos_endret = true;
     } else if (ship.LEFT && ship.shipx > ship.MINX) {
         --ship.shipx;
-        ship.ship_pos_endret = 1;
+        ship.ship_pos_endret = true;
     }
 
     if (ship.rekyl) {
         // A ship that also moved keeps ship_pos_endret and is drawn again next frame.
         drawship(g, 1, ship.shipx, SHIP_Y);
         ship.rek_cnt = 12;
-        ship.rekyl = 0;
+        ship.rekyl = false;
     } else if (ship.ship_pos_endret) {
         drawship(g, ship.rek_cnt != 0 ? 1 : 0, ship.shipx, SHIP_Y);
-        ship.ship_pos_endret = 0;
+        ship.ship_pos_endret = false;
     } else {
         // As many frame-buffer writes as drawing the ship, so a standing ship
         // costs a frame as much time as a moving one.

@@ -31,7 +31,7 @@ void Respawn(Game& g)
     drawbox(g, ship.smshipx, SMSHIP_Y, SMSHIP_W, SMSHIP_H, 0);
     ship.smshipx += SMSHIP_STEP;
     ship.ship_expl_cnt = 0;
-    ship.SHIP_HIT = 0;
+    ship.SHIP_HIT = false;
     ship.shipx = SHIP_START_X;
     setpalcol(g.m, 0, 0, 0, 0);
     bombs.ant_bombs = 0;

@@ -2,11 +2,11 @@
 
 #include "assets/scenes.h"
 #include "assets/sprites.h"
-#include "balls/pickupkinds.h"
 #include "display/video.h"
 #include "screens/hiscoreentry.h"
 #include "screens/messages.h"
 #include "screens/titletext.h"
+#include "shared/pickupkinds.h"
 #include "shared/stars.h"
 
 namespace kv {
@@ -27,13 +27,13 @@ void Print(Machine& m, int col, int row, std::string_view text)
 // scores, or the lower part of the title picture with its key help.
 void ChangePage(Game& g)
 {
-    GameState& s = g.s;
+    RunState& run = g.s.run;
     g.m.clear(60 * SCREEN_W, 110 * SCREEN_W);
-    ++s.run.page;
-    if (s.run.page == 2) {
+    ++run.page;
+    if (run.page == 2) {
         SkrivUt_HighScores(g);
     } else {
-        s.run.page = 1;
+        run.page = 1;
         DrawTitleLower(g);
         titletext(g);
     }
@@ -54,7 +54,7 @@ void titletext(Game& g)
 
 u8 TitleSequence(Game& g)
 {
-    GameState& s = g.s;
+    RunState& run = g.s.run;
     Machine& m = g.m;
 
     // Drawn in the dark, shown at once when the palette comes back.
@@ -85,7 +85,7 @@ u8 TitleSequence(Game& g)
         }
     }
     if (a != 27)
-        s.run.key = 0;
+        run.key = 0;
     return a;
 }
 

@@ -11,7 +11,7 @@
 namespace kv {
 
 // Starts a 16 x 16 explosion at (x, y) in the first free slot.
-void StartExplosion(Game& g, i16 x, i16 y);
+void StartExplosion(ExplosionState& expl, i16 x, i16 y);
 // Draws the explosions' pictures and ends the level after the last one.
 void ExplosionStep(Game& g);
 

@@ -2,27 +2,26 @@
 
 namespace kv {
 
-void FinishLevel(Game& g)
+void FinishLevel(ProgressState& progress)
 {
-    g.s.progress.end_of_level = 1;
+    progress.end_of_level = true;
 }
 
-void ExplosionPlayedOut(Game& g)
+void ExplosionPlayedOut(ProgressState& progress, const GameState& s)
 {
-    const GameState& s = g.s;
     if (s.balls.ant_balls_hit == NUM_BALLS || s.fortress.ant_skulls == 0)
-        FinishLevel(g);
+        FinishLevel(progress);
 }
 
 bool LevelChangeDue(const GameState& s)
 {
-    return s.expl.ant_expl == 0 && s.progress.end_of_level != 0;
+    return s.expl.ant_expl == 0 && s.progress.end_of_level;
 }
 
-void WinGame(Game& g)
+void WinGame(RunState& run)
 {
-    g.s.run.slutt = 1;
-    g.s.run.CLEARED = 1;
+    run.slutt = true;
+    run.CLEARED = true;
 }
 
 } // namespace kv

@@ -10,17 +10,17 @@
 namespace kv {
 
 // The level is won: the level change is due once no explosion runs.
-void FinishLevel(Game& g);
+void FinishLevel(ProgressState& progress);
 
 // An explosion has just played out: after the tenth ball or the last skull
 // it finishes the level.
-void ExplosionPlayedOut(Game& g);
+void ExplosionPlayedOut(ProgressState& progress, const GameState& s);
 
 // At the end of a frame: the level is finished and no explosion is left.
 bool LevelChangeDue(const GameState& s);
 
 // The second wall has passed its last gap: the frame loop ends and the
 // ending follows.
-void WinGame(Game& g);
+void WinGame(RunState& run);
 
 } // namespace kv

@@ -5,7 +5,9 @@
 // rows out (driver/levels); the formation waves end their level by them.
 
 #include <array>
+#include <span>
 
+#include "shared/pickupkinds.h"
 #include "game/gamestate.h"
 
 namespace kv {
@@ -13,12 +15,17 @@ namespace kv {
 // The frame wait a level sets (on entering it); Keep leaves the last one.
 enum class LevelWait { Keep, S2, S3, S4 };
 
-// The pickups that start falling from the top as the level begins.
-enum class LevelPickups {
-    None,
-    ExtraShot, // the extra shot, anywhere from x 50 to 269
-    Both,      // the extra shot from x 50 to 149, the extra ship 100 to its right
+// A pickup that starts falling from the top (y 10) as the level begins: at
+// x + random(xRandom), or x to the right of the drop before it.
+struct PickupDrop {
+    PickupGift gift;
+    i16 x;
+    i16 xRandom = 0;
+    bool besideLast = false;
 };
+constexpr std::array<PickupDrop, 1> EXTRA_SHOT = {{{PickupGift::Shot, 50, 220}}};
+// Side by side: the extra shot from x 50 to 149, the extra ship 100 to its right.
+constexpr std::array<PickupDrop, 2> SHOT_AND_SHIP = {{{PickupGift::Shot, 50, 100}, {PickupGift::Ship, 100, 0, true}}};
 
 struct LevelRow {
     Stage stage = Stage::Balls;
@@ -30,26 +37,26 @@ struct LevelRow {
     std::array<i16, 2> ballHits{}; // strength of balls 0..4 and of balls 5..9
     i16 maxPeriod = 2;          // the balls' slowest move: 1 pixel every maxPeriod frames
     bool pointsRise = false;    // a ball pays more and turns lower from this level on
-    LevelPickups pickups = LevelPickups::None;
+    std::span<const PickupDrop> drops{};
 };
 
 // Level n is row n - 1. Level 1's row is what the start of play sets up.
 constexpr std::array<LevelRow, 16> LEVELS = {{
     {.ballHits = {8, 8}, .maxPeriod = 3, .pointsRise = true},
-    {.ballHits = {8, 16}, .maxPeriod = 3, .pointsRise = true, .pickups = LevelPickups::ExtraShot},
+    {.ballHits = {8, 16}, .maxPeriod = 3, .pointsRise = true, .drops = EXTRA_SHOT},
     {.ballHits = {16, 16}, .maxPeriod = 3, .pointsRise = true},
-    {.ballHits = {16, 24}, .maxPeriod = 3, .pointsRise = true, .pickups = LevelPickups::ExtraShot},
+    {.ballHits = {16, 24}, .maxPeriod = 3, .pointsRise = true, .drops = EXTRA_SHOT},
     {.ballHits = {24, 24}, .maxPeriod = 3, .pointsRise = true},
     {.stage = Stage::Waves, .lastWave = 4, .ballHits = {16, 16}, .maxPeriod = 3, .pointsRise = true},
     {.wait = LevelWait::S2, .paysBonus = true, .ballHits = {24, 32}, .maxPeriod = 3, .pointsRise = true,
-     .pickups = LevelPickups::ExtraShot},
+     .drops = EXTRA_SHOT},
     {.ballHits = {32, 32}, .maxPeriod = 3, .pointsRise = true},
-    {.ballHits = {32, 40}, .pointsRise = true, .pickups = LevelPickups::Both},
+    {.ballHits = {32, 40}, .pointsRise = true, .drops = SHOT_AND_SHIP},
     {.ballHits = {40, 40}, .pointsRise = true},
-    {.ballHits = {40, 48}, .pointsRise = true, .pickups = LevelPickups::ExtraShot},
+    {.ballHits = {40, 48}, .pointsRise = true, .drops = EXTRA_SHOT},
     {.ballHits = {48, 48}},
     {.stage = Stage::Waves, .restartsWaves = true, .ballHits = {16, 16}},
-    {.paysBonus = true, .bombPaceRestarts = true, .ballHits = {56, 56}, .pickups = LevelPickups::ExtraShot},
+    {.paysBonus = true, .bombPaceRestarts = true, .ballHits = {56, 56}, .drops = EXTRA_SHOT},
     {.stage = Stage::Fortress, .wait = LevelWait::S3},
     {.stage = Stage::Walls, .wait = LevelWait::S4},
 }};

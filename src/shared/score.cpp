@@ -11,11 +11,11 @@ void Score(Game& g)
     drawcaption(g, {{l.L, 173}, {l.E, 182}, {l.V, 191}, {l.E, 200}, {l.L, 209}}, 191, 81);
 }
 
-void AddScore(Game& g, i32 points)
+void AddScore(Machine& m, ProgressState& progress, i32 points)
 {
-    g.s.progress.score += points;
-    g.m.gotoxy(12, 25);
-    g.m.cprint(g.s.progress.score);
+    progress.score += points;
+    m.gotoxy(12, 25);
+    m.cprint(progress.score);
 }
 
 } // namespace kv

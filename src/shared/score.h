@@ -9,6 +9,6 @@ namespace kv {
 // The SCORE and LEVEL labels of the status line.
 void Score(Game& g);
 // Adds points to the score and prints it at once in the status line.
-void AddScore(Game& g, i32 points);
+void AddScore(Machine& m, ProgressState& progress, i32 points);
 
 } // namespace kv

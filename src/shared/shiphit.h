@@ -15,6 +15,6 @@ enum class ShipHit {
 
 // Sets SHIP_HIT and takes the ship off SHIPS (never below 0; a second hit in
 // the same frame costs nothing more), with the hazard's own effects.
-void HitShip(Game& g, ShipHit how);
+void HitShip(Machine& m, ShipState& ship, ShipHit how);
 
 } // namespace kv

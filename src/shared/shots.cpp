@@ -23,23 +23,23 @@ void EraseShot(Game& g, std::size_t slot, ShotErase erase)
 
 void RetireShot(Game& g, int i, ShotErase erase)
 {
-    GameState& s = g.s;
+    ShotState& shots = g.s.shots;
     const auto slot = static_cast<std::size_t>(i);
     EraseShot(g, slot, erase);
-    --s.shots.ant_shots;
-    s.shots.shotx[slot] = 0;
-    s.shots.shoty[slot] = 0;
-    s.shots.hits = 1;
+    --shots.ant_shots;
+    shots.shotx[slot] = 0;
+    shots.shoty[slot] = 0;
+    shots.hits = true;
 }
 
 void ClearShots(Game& g)
 {
-    GameState& s = g.s;
-    for (int i = 0; i < s.shots.MAX_SHOTS; ++i) {
+    ShotState& shots = g.s.shots;
+    for (int i = 0; i < shots.MAX_SHOTS; ++i) {
         const auto slot = static_cast<std::size_t>(i);
         EraseShot(g, slot, ShotErase::Block);
-        s.shots.shotx[slot] = 0;
-        s.shots.shoty[slot] = 0;
+        shots.shotx[slot] = 0;
+        shots.shoty[slot] = 0;
     }
 }
 

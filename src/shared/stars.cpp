@@ -26,7 +26,8 @@ void PlaceStars(Game& g)
 
 void StarStep(Game& g)
 {
-    GameState& s = g.s;
+    StarState& stars = g.s.stars;
+    const GameState& s = g.s;
     if (s.progress.stage == Stage::Fortress) {
         // The stars stand still on the skull level; only what was cleared
         // over them is put back.
@@ -39,10 +40,10 @@ void StarStep(Game& g)
         }
         return;
     }
-    ++s.stars.starspeed;
-    if (s.stars.starspeed == 3) {
+    ++stars.starspeed;
+    if (stars.starspeed == 3) {
         UpdateStarfield(g);
-        s.stars.starspeed = 0;
+        stars.starspeed = 0;
     }
 }
 

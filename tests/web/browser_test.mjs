@@ -1,24 +1,27 @@
-// The browser build in Debian's chromium, headless, served by Python's
-// http.server: the title, a game started by a key, a pause from a quick tap,
-// and the high-score table kept in local storage across reloads. Every
-// picture the page shows is checked pixel by pixel, and every state checked
-// field by field, against the headless host of the native build at the
-// same millisecond of the game's clock with the same seed and keys.
+// The browser build in each engine (tests/web/driver.mjs: chromium,
+// firefox-esr, WebKitGTK's MiniBrowser), served by Python's http.server: the
+// title, a game started by a key, a pause from a quick tap, pads, touch,
+// screen sizes, options, demos and the high-score table kept in local
+// storage. Every picture the page shows is checked pixel by pixel, and every
+// state checked field by field, against the headless host of the native
+// build at the same millisecond of the game's clock with the same seed and
+// keys. What an engine cannot do is skipped there, saying why.
 //
-//   KV_SITE=build-web/site KV_BINARY=build/kveltrim KV_OUT=build-web/test \
+//   KV_ENGINE=firefox KV_SITE=build-web/site KV_BINARY=build/kveltrim KV_OUT=build-web/test \
 //   KV_NODE_DIR=build-web/webtest node --test tests/web/browser_test.mjs
 
-import { test, before, after } from 'node:test';
+import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 
-import { WAIT_MS, gameState, openGame as openGameAt, openSite, waitForPicture, waitForState } from './site.mjs';
+import { WAIT_MS, launchEngine } from './driver.mjs';
+import { decodePng } from './png.mjs';
+import { gameState, serveSite, waitForPicture, waitForState } from './site.mjs';
 
 const BINARY = resolve(process.env.KV_BINARY ?? 'build/kveltrim');
-const OUT = resolve(process.env.KV_OUT ?? 'build-web/test');
 const SEED = 20251;
 const STORAGE_KEY = 'kveltrim.HI.TBL';
 
@@ -27,28 +30,41 @@ const KEY_NAMES = { 0x39: 'SPACE', 0x33: 'COMMA', 0x34: 'PERIOD', 0x19: 'P', 0x0
                     0x1C: 'ENTER', 0x0E: 'BACKSPACE', 0x1E: 'A', 0x30: 'B', 0x2E: 'C', 0x11: 'W',
                     0x17: 'I', 0x31: 'N' };
 
-let served;
-let browser;
-
-before(async () => {
-  mkdirSync(OUT, { recursive: true });
-  served = await openSite();
-  browser = served.browser;
-});
+const served = await serveSite();
+const engine = await launchEngine();
+// Each engine's pictures in a folder of its own.
+const OUT = join(resolve(process.env.KV_OUT ?? 'build-web/test'), engine.name);
+mkdirSync(OUT, { recursive: true });
 
 after(async () => {
-  await served?.close();
+  await engine.close();
+  served.server.kill();
 });
 
-function openGame(context) {
-  return openGameAt(context, `${served.baseUrl}?seed=${SEED}`);
+// A page of the game (on a laptop's 1366 x 768 unless told), once it has
+// shown its first picture.
+async function openGame(context, url = `${served.baseUrl}?seed=${SEED}`, size) {
+  const page = await context.newPage(size);
+  await page.goto(url);
+  await waitForPicture(page);
+  return page;
+}
+
+// A page of the game with `table` kept in the browser before the game read
+// it: put in storage by a first load, read by the next.
+async function openGameWithTable(context, table, url) {
+  const page = await openGame(context, url);
+  await page.evaluate(([key, text]) => localStorage.setItem(key, text), [STORAGE_KEY, table.toString('base64')]);
+  await page.reload();
+  await waitForPicture(page);
+  return page;
 }
 
 // Freezes the picture at the next whole millisecond of the game's clock:
 // that millisecond, the screenshot of the canvas and the game's state there.
 async function freeze(page, name) {
   await page.evaluate(() => Module._kv_freeze());
-  await page.waitForFunction(() => Module._kv_frozen_at_ms() >= 0, null, { timeout: WAIT_MS });
+  await page.waitFor(() => Module._kv_frozen_at_ms() >= 0, null, 'the picture to freeze');
   const ms = await page.evaluate(() => Module._kv_frozen_at_ms());
   const state = JSON.parse(await page.evaluate(() => Module.UTF8ToString(Module._kv_frozen_state())));
   const shot = await canvasShot(page, name);
@@ -56,14 +72,14 @@ async function freeze(page, name) {
   return { ms, state, shot };
 }
 
-// The page's picture of the canvas. The canvas may sit at a fraction of a
-// pixel: the shot is taken of its box rounded to whole pixels, where the
-// middle of each scaled pixel lies.
+// The page's screenshot (kept as name.png) with where the canvas is on it,
+// in CSS pixels, and the page's width in them.
 async function canvasShot(page, name) {
-  const box = await page.locator('#game').boundingBox();
-  const clip = { x: Math.round(box.x), y: Math.round(box.y),
-                 width: Math.round(box.width), height: Math.round(box.height) };
-  return page.screenshot({ path: join(OUT, name + '.png'), clip });
+  const box = await page.box('#game');
+  const width = await page.evaluate(() => window.innerWidth);
+  const png = await page.screenshot();
+  writeFileSync(join(OUT, name + '.png'), png);
+  return { png, box, width };
 }
 
 // The picture the browser shows of itself, with no hook stopping the game:
@@ -99,46 +115,33 @@ function headlessAt(keys, ms, name, table) {
   return { shot: readFileSync(shot), state: JSON.parse(readFileSync(join(dir, 'state.json'), 'utf8')) };
 }
 
-// Compares the browser's screenshot of the canvas (any size) with the
+// Compares the canvas on the browser's screenshot (at any size) with the
 // headless 320 x 200 picture: the middle of each scaled pixel must have the
-// exact colour. Both PNGs are decoded by the browser itself.
-async function mismatchedPixels(shotPng, referencePng) {
-  const page = await browser.newPage();
-  try {
-    return await page.evaluate(async ([shot, reference]) => {
-      async function pixels(base64) {
-        const image = new Image();
-        image.src = 'data:image/png;base64,' + base64;
-        await image.decode();
-        const canvas = document.createElement('canvas');
-        canvas.width = image.width;
-        canvas.height = image.height;
-        const context = canvas.getContext('2d', { willReadFrequently: true });
-        context.drawImage(image, 0, 0);
-        return { w: image.width, h: image.height, data: context.getImageData(0, 0, image.width, image.height).data };
+// exact colour. The canvas may sit at a fraction of a pixel: its box is
+// rounded to whole pixels of the screenshot, where the middle of each scaled
+// pixel lies. The size is the canvas's in CSS pixels.
+function mismatchedPixels(shot, referencePng) {
+  const s = decodePng(shot.png);
+  const r = decodePng(referencePng);
+  if (r.width !== 320 || r.height !== 200) return { error: `reference is ${r.width} x ${r.height}` };
+  const scale = s.width / shot.width;
+  const clip = { x: Math.round(shot.box.x * scale), y: Math.round(shot.box.y * scale),
+                 w: Math.round(shot.box.width * scale), h: Math.round(shot.box.height * scale) };
+  let count = 0;
+  let first = null;
+  for (let y = 0; y < 200; ++y) {
+    for (let x = 0; x < 320; ++x) {
+      const sx = clip.x + Math.floor((x + 0.5) * clip.w / 320);
+      const sy = clip.y + Math.floor((y + 0.5) * clip.h / 200);
+      const a = (sy * s.width + sx) * 4;
+      const b = (y * 320 + x) * 4;
+      if (s.rgba[a] !== r.rgba[b] || s.rgba[a + 1] !== r.rgba[b + 1] || s.rgba[a + 2] !== r.rgba[b + 2]) {
+        if (!first) first = { x, y, shown: [...s.rgba.subarray(a, a + 3)], wanted: [...r.rgba.subarray(b, b + 3)] };
+        ++count;
       }
-      const s = await pixels(shot);
-      const r = await pixels(reference);
-      if (r.w !== 320 || r.h !== 200) return { error: `reference is ${r.w} x ${r.h}` };
-      let count = 0;
-      let first = null;
-      for (let y = 0; y < 200; ++y) {
-        for (let x = 0; x < 320; ++x) {
-          const sx = Math.floor((x + 0.5) * s.w / 320);
-          const sy = Math.floor((y + 0.5) * s.h / 200);
-          const a = (sy * s.w + sx) * 4;
-          const b = (y * 320 + x) * 4;
-          if (s.data[a] !== r.data[b] || s.data[a + 1] !== r.data[b + 1] || s.data[a + 2] !== r.data[b + 2]) {
-            if (!first) first = { x, y, shown: [...s.data.slice(a, a + 3)], wanted: [...r.data.slice(b, b + 3)] };
-            ++count;
-          }
-        }
-      }
-      return { count, first, size: [s.w, s.h] };
-    }, [shotPng.toString('base64'), referencePng.toString('base64')]);
-  } finally {
-    await page.close();
+    }
   }
+  return { count, first, size: [Math.round(shot.box.width), Math.round(shot.box.height)] };
 }
 
 // The frozen picture and state against the headless run at the same moment.
@@ -153,9 +156,9 @@ async function assertPictureAsHeadless(page, shot, ms, name, table, size = [960,
   const restarts = await page.evaluate(() => Module._kv_schedule_restarts());
   assert.equal(restarts, 0, 'the page fell far behind real time, so its clock no longer matches headless');
   const reference = headlessAt(await keysApplied(page), ms, name, table);
-  const result = await mismatchedPixels(shot, reference.shot);
+  const result = mismatchedPixels(shot, reference.shot);
   assert.equal(result.error, undefined, result.error);
-  assert.deepEqual(result.size, size, `the canvas is shown at ${size.join(' x ')}`);
+  if (size) assert.deepEqual(result.size, size, `the canvas is shown at ${size.join(' x ')}`);
   assert.equal(result.count, 0, `${result.count} pixels differ from headless, first ${JSON.stringify(result.first)}`);
   return reference;
 }
@@ -171,12 +174,12 @@ async function tapOnFreePort(page, key) {
     const last = keys[keys.length - 1];
     if (!last.down && (await gameState(page)).time_ms >= last.ms + 100) break;
     assert.ok(Date.now() < deadline, 'the port to be free');
-    await page.waitForTimeout(20);
+    await page.sleep(20);
   }
-  await page.keyboard.press(key);
+  await page.press(key);
   while ((await keysApplied(page)).length === keys.length) {
     assert.ok(Date.now() < deadline, `${key} to reach the port`);
-    await page.waitForTimeout(20);
+    await page.sleep(20);
   }
 }
 
@@ -193,23 +196,23 @@ function defaultTable() {
 }
 
 test('the title, then a key starts play and a quick P tap pauses it, as headless', async () => {
-  const context = await browser.newContext();
+  const context = await engine.newContext();
   const page = await openGame(context);
 
   const title = await freeze(page, 'title');
   assert.equal(title.state.frame, 0, 'no frame of play before a key');
   await assertSameAsHeadless(page, title, 'title');
 
-  await page.keyboard.press('Space');
+  await page.press('Space');
   const playing = await waitForState(page, (s) => s.frame >= 120, 'play to begin');
   assert.equal(playing.level, 1);
   const play = await freeze(page, 'play');
   await assertSameAsHeadless(page, play, 'play');
 
   // Down and up at once: the make code is kept until the game has read it.
-  await page.keyboard.press('p');
+  await page.press('p');
   const paused = await waitForState(page, (s) => s.port === 0x19 + 0x80, 'the release of P');
-  await page.waitForTimeout(300);
+  await page.sleep(300);
   assert.equal((await gameState(page)).frame, paused.frame, 'the game is paused');
   const keys = await keysApplied(page);
   const pKeys = keys.filter((k) => k.make === 0x19);
@@ -221,16 +224,16 @@ test('the title, then a key starts play and a quick P tap pauses it, as headless
 });
 
 test('the arrows steer as comma and full stop, and a page left in play pauses unless ?nopause', async () => {
-  const context = await browser.newContext();
+  const context = await engine.newContext();
   const page = await openGame(context);
-  await page.keyboard.press('Space');
+  await page.press('Space');
   let ship = await waitForState(page, (s) => s.frame >= 60, 'play to begin');
   for (const [key, make, moved] of [['ArrowLeft', 0x33, (x, from) => x < from],
                                     ['ArrowRight', 0x34, (x, from) => x > from]]) {
-    await page.keyboard.down(key);
+    await page.keyDown(key);
     const from = ship.shipx;
     ship = await waitForState(page, (s) => moved(s.shipx, from), `${key} to move the ship`);
-    await page.keyboard.up(key);
+    await page.keyUp(key);
     assert.ok((await keysApplied(page)).some((k) => k.make === make && k.down), `${key} gives make code ${make}`);
   }
 
@@ -243,22 +246,22 @@ test('the arrows steer as comma and full stop, and a page left in play pauses un
 
   // Back, P resumes; then the tab is hidden: paused again.
   await page.evaluate(() => window.dispatchEvent(new Event('focus')));
-  await page.keyboard.press('p');
+  await page.press('p');
   await waitForState(page, (s) => s.frame > paused.frame + 20, 'play to resume');
   const keysBefore = (await keysApplied(page)).length;
   await page.evaluate(() => {
     Object.defineProperty(document, 'hidden', { value: true, configurable: true });
     document.dispatchEvent(new Event('visibilitychange'));
   });
-  await page.waitForFunction((n) => JSON.parse(Module.UTF8ToString(Module._kv_input_log())).slice(n)
-    .some((k) => k.make === 0x19 && k.down), keysBefore, { timeout: WAIT_MS });
+  await page.waitFor((n) => JSON.parse(Module.UTF8ToString(Module._kv_input_log())).slice(n)
+    .some((k) => k.make === 0x19 && k.down), keysBefore);
   const tapped = (await keysApplied(page)).slice(keysBefore).find((k) => k.make === 0x19 && k.down);
   const hidden = await waitForState(page, (s) => s.time_ms >= tapped.ms + 300, 'the pause of a hidden tab');
   await waitForState(page, (s) => s.time_ms >= hidden.time_ms + 300, 'the pause to stand');
   assert.equal((await gameState(page)).frame, hidden.frame, 'the game is paused');
 
-  const onward = await openGameAt(context, `${served.baseUrl}?seed=${SEED}&nopause`);
-  await onward.keyboard.press('Space');
+  const onward = await openGame(context, `${served.baseUrl}?seed=${SEED}&nopause`);
+  await onward.press('Space');
   const before = await waitForState(onward, (s) => s.frame >= 60, 'play to begin');
   await onward.evaluate(() => window.dispatchEvent(new Event('blur')));
   await waitForState(onward, (s) => s.frame >= before.frame + 250, 'play to go on');
@@ -266,16 +269,57 @@ test('the arrows steer as comma and full stop, and a page left in play pauses un
   await context.close();
 });
 
+test('letting go of the newer of two steering keys steers the older way again, and Tab reaches the buttons and settings', async () => {
+  const context = await engine.newContext();
+  const page = await openGame(context);
+  await page.press('Space');
+  let ship = await waitForState(page, (s) => s.frame >= 60 && s.shipx > 100, 'play to begin');
+  const moving = async (moved, what) => {
+    const from = (await gameState(page)).shipx;
+    return waitForState(page, (s) => moved(s.shipx, from), what);
+  };
+  await page.keyDown('ArrowLeft');
+  ship = await moving((x, from) => x < from - 4, 'the left arrow to steer left');
+  await page.keyDown('Period');
+  await moving((x, from) => x > from + 4, 'full stop, held as well, to steer right');
+  await page.keyUp('Period');
+  await moving((x, from) => x < from - 4, 'the left arrow, still held, to steer left again');
+  // Two keys of one way: letting go of one keeps the ship going.
+  await page.keyDown('Comma');
+  await page.keyUp('ArrowLeft');
+  await moving((x, from) => x < from - 4, 'comma, still held, to steer left');
+  await page.keyUp('Comma');
+  await waitForState(page, (s) => s.port === 0x33 + 0x80, 'the release of the last steering key');
+
+  // Tab takes the focus through the bar's buttons to the settings, which
+  // Enter on their button opens; the game sees neither Tab nor Enter.
+  const keysBefore = (await keysApplied(page)).length;
+  const reached = [];
+  for (let i = 0; i < 8 && !reached.includes('mhz'); ++i) {
+    await page.press('Tab');
+    const focused = await page.evaluate(() => document.activeElement.id || document.activeElement.name || '');
+    reached.push(focused);
+    if (focused === 'settings-button') await page.press('Enter');
+  }
+  assert.ok(reached.includes('demo-play') && reached.includes('settings-button') && reached.includes('mhz'),
+            `Tab reached ${reached.join(', ')}`);
+  assert.equal(await page.evaluate(() => document.getElementById('settings').hidden), false, 'the settings open');
+  assert.deepEqual((await keysApplied(page)).slice(keysBefore).filter((k) => k.make === 0x0F || k.make === 0x1C), [],
+                   'the game saw neither Tab nor Enter');
+  await context.close();
+});
+
 test('a pad plugged in steers with its d-pad and stick, fires, pauses, and lets go when pulled out', async () => {
-  const context = await browser.newContext();
-  // A standard-mapping pad the test holds, plugged in when the test says.
-  await context.addInitScript(() => {
+  const context = await engine.newContext();
+  const page = await openGame(context);
+  // A standard-mapping pad the test holds, plugged in when the test says
+  // (the page reads pads only once one is plugged in).
+  await page.evaluate(() => {
     const buttons = Array.from({ length: 17 }, () => ({ pressed: false, value: 0 }));
     window.testPad = { index: 0, connected: true, mapping: 'standard', buttons, axes: [0, 0, 0, 0] };
     window.testPads = [];
     navigator.getGamepads = () => window.testPads;
   });
-  const page = await openGame(context);
   const pad = (change, arg) => page.evaluate(change, arg);
   const plugIn = () => pad(() => {
     window.testPads = [window.testPad];
@@ -316,131 +360,217 @@ test('a pad plugged in steers with its d-pad and stick, fires, pauses, and lets 
   await context.close();
 });
 
-// Touches through the DevTools protocol: a finger down on a point of the
-// page, and up again.
-async function touch(session, point, down) {
-  await session.send('Input.dispatchTouchEvent', {
-    type: down ? 'touchStart' : 'touchEnd', touchPoints: down ? [{ x: point.x, y: point.y }] : [],
-  });
-}
-
 async function middleOf(page, selector) {
-  const box = await page.locator(selector).boundingBox();
+  const box = await page.box(selector);
   return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
 }
 
-test('on a phone, upright and on its side, the picture and the touch controls are in view and play', async () => {
+// A finger on a control of the page, and off again.
+async function tap(page, selector) {
+  await page.touch(await middleOf(page, selector), true);
+  await page.touch(null, false);
+}
+
+test('on a phone at three device pixels to the pixel, upright and on its side, the picture and the touch controls are in view and play',
+     { skip: engine.cannot.touch }, async () => {
   for (const [width, height] of [[390, 844], [844, 390]]) {
-    const context = await browser.newContext({ hasTouch: true, isMobile: true, viewport: { width, height } });
-    const page = await context.newPage();
-    await page.goto(`${served.baseUrl}?seed=${SEED}`);
-    await waitForPicture(page);
-    await page.screenshot({ path: join(OUT, `phone-${width}x${height}.png`) });
+    const context = await engine.newContext({ width, height, dpr: 3 });
+    // A table whose last record any game beats.
+    const table = Buffer.from(defaultTable());
+    table.writeInt32LE(-5, 66);
+    const page = await openGameWithTable(context, table);
+    writeFileSync(join(OUT, `phone-${width}x${height}.png`), await page.screenshot());
     for (const selector of ['#game', '[data-action=left]', '[data-action=right]', '[data-action=fire]',
                             '[data-action=pause]']) {
-      const box = await page.locator(selector).boundingBox();
+      const box = await page.box(selector);
       assert.ok(box && box.x >= 0 && box.y >= 0 && box.x + box.width <= width && box.y + box.height <= height,
                 `${selector} in view at ${width} x ${height}: ${JSON.stringify(box)}`);
     }
-    const session = await context.newCDPSession(page);
+    // At three device pixels to the CSS pixel the canvas is drawn at the
+    // width the page computed for it, a whole number of device pixels.
+    const drawn = await page.evaluate(() => {
+      const canvas = document.getElementById('game');
+      return [canvas.getBoundingClientRect().width, parseFloat(canvas.style.width), devicePixelRatio];
+    });
+    assert.equal(drawn[2], 3);
+    assert.ok(Math.abs(drawn[0] - drawn[1]) < 0.01 && Math.abs(drawn[0] * 3 - Math.round(drawn[0] * 3)) < 0.01,
+              `the canvas drawn ${drawn[0]} CSS px wide as computed, ${drawn[1]}`);
     // A tap on the picture starts a game.
-    await touch(session, await middleOf(page, '#game'), true);
-    await touch(session, null, false);
+    await tap(page, '#game');
     let state = await waitForState(page, (s) => s.frame >= 60, 'a tap to start a game');
     for (const [action, moved] of [['left', (x, from) => x < from], ['right', (x, from) => x > from]]) {
       const from = state.shipx;
-      await touch(session, await middleOf(page, `[data-action=${action}]`), true);
+      await page.touch(await middleOf(page, `[data-action=${action}]`), true);
       state = await waitForState(page, (s) => moved(s.shipx, from), `${action} to move the ship`);
-      await touch(session, null, false);
+      await page.touch(null, false);
     }
-    await touch(session, await middleOf(page, '[data-action=fire]'), true);
+    // A thumb slid from right onto left steers left.
+    await page.touch(await middleOf(page, '[data-action=right]'), true);
+    state = await waitForState(page, (s) => s.shipx > state.shipx + 4, 'right to move the ship');
+    await page.touch(await middleOf(page, '[data-action=left]'), 'move');
+    state = await waitForState(page, (s) => s.shipx < state.shipx - 4, 'the thumb slid onto left to steer left');
+    await page.touch(null, false);
+    await page.touch(await middleOf(page, '[data-action=fire]'), true);
     await waitForState(page, (s) => s.ant_shots > 0, 'a shot');
-    await touch(session, null, false);
-    await touch(session, await middleOf(page, '[data-action=pause]'), true);
-    await touch(session, null, false);
+    await page.touch(null, false);
+    await tap(page, '[data-action=pause]');
     await waitForState(page, (s) => s.port === 0x19 + 0x80, 'the pause');
-    // The letter picker: up opens it at A, fire types that letter.
-    await touch(session, await middleOf(page, '[data-action=up]'), true);
-    await touch(session, null, false);
-    assert.equal(await page.locator('#picker').textContent(), 'A');
-    await touch(session, await middleOf(page, '[data-action=fire]'), true);
-    await touch(session, null, false);
-    await page.waitForFunction(() => JSON.parse(Module.UTF8ToString(Module._kv_input_log()))
-      .some((k) => k.make === 0x1E && k.down), null, { timeout: WAIT_MS });
-    assert.equal(await page.locator('#picker').textContent(), '');
+    // Fullscreen takes the game with its controls, with a way back in sight;
+    // upright, the controls rest at the foot of the screen.
+    await tap(page, '#fullscreen');
+    await page.waitFor(() => document.fullscreenElement?.id === 'stage', null, 'fullscreen');
+    await page.sleep(200);
+    writeFileSync(join(OUT, `phone-${width}x${height}-fullscreen.png`), await page.screenshot());
+    const screen = await page.evaluate(() => [window.innerWidth, window.innerHeight]);
+    for (const selector of ['#game', '[data-action=left]', '[data-action=right]', '[data-action=fire]',
+                            '[data-action=pause]', '#leave-fullscreen']) {
+      const box = await page.box(selector);
+      assert.ok(box && box.x >= 0 && box.y >= 0 && box.x + box.width <= screen[0] && box.y + box.height <= screen[1],
+                `${selector} in view in fullscreen at ${screen.join(' x ')}: ${JSON.stringify(box)}`);
+      if (height > width && selector.startsWith('[data-action')) {
+        assert.ok(box.y > screen[1] / 2, `${selector} in the lower half upright: ${JSON.stringify(box)}`);
+      }
+    }
+    await tap(page, '#leave-fullscreen');
+    await page.waitFor(() => document.fullscreenElement === null, null, 'the end of fullscreen');
+
+    // The letter buttons only at the initials (upright, the game played on
+    // to its end, left alone): there fire with no letter picked opens the
+    // picker at the last letter instead of typing a blank, up changes the
+    // letter and fire types it.
+    if (height > width) {
+      const lettersShown = () => page.evaluate(() => ['up', 'down'].map((a) =>
+        getComputedStyle(document.querySelector(`[data-action=${a}]`)).visibility === 'visible'));
+      assert.deepEqual(await lettersShown(), [false, false], 'no letter buttons in play');
+      await tap(page, '[data-action=pause]');
+      const over = await waitForState(page, (s) => s.SHIPS === 0, 'the last ship to be lost');
+      await page.waitFor(() => document.getElementById('stage').classList.contains('initials'), null,
+                         'the initials entry');
+      assert.deepEqual(await lettersShown(), [true, true], 'the letter buttons at the initials');
+      const typed = async () => (await keysApplied(page)).filter((k) => k.down && k.ms > over.time_ms).map((k) => k.make);
+      await tap(page, '[data-action=fire]');
+      assert.equal(await page.text('#picker'), 'A');
+      await tap(page, '[data-action=up]');
+      assert.equal(await page.text('#picker'), 'B');
+      await page.sleep(300);
+      assert.deepEqual(await typed(), [], 'nothing typed, no blank');
+      await tap(page, '[data-action=fire]');
+      await page.waitFor(() => JSON.parse(Module.UTF8ToString(Module._kv_input_log()))
+        .some((k) => k.make === 0x30 && k.down), null, 'B to be typed');
+      assert.equal(await page.text('#picker'), '');
+      await tap(page, '[data-action=fire]');
+      assert.equal(await page.text('#picker'), 'B', 'the picker opens at the last letter used');
+    }
     await context.close();
   }
 });
 
-test('the picture fits each screen whole, at the largest sharp size, as headless', async () => {
-  const context = await browser.newContext();
+test('the picture fits each screen whole, at the largest sharp size, as headless', async (t) => {
+  const context = await engine.newContext();
   const page = await openGame(context);
   // The viewport, the picture's size in it, and whether the key help is
   // beside it (else under it).
   const screens = [
     [1366, 768, [960, 720], true],      // a laptop: three times
-    [1280, 720, [912, 684], true],      // 720p: the largest 4:3 fit
+    [1280, 720, [960, 684], true],      // 720p: three times across, the height there is
     [1920, 1080, [1280, 960], true],    // 1080p: four times
     [390, 844, [372, 279], false],      // a phone upright
     [844, 390, [472, 354], true],       // a phone on its side
   ];
   for (const [width, height, size, beside] of screens) {
-    await page.setViewportSize({ width, height });
+    if (engine.cannot.narrow && width < 400) {
+      t.diagnostic(`${width} x ${height} not tried: ${engine.cannot.narrow}`);
+      continue;
+    }
+    await page.setViewport(width, height);
     const name = `page-${width}x${height}`;
     const title = await freeze(page, name + '-title');
-    await page.screenshot({ path: join(OUT, name + '.png') });
-    const box = await page.locator('#game').boundingBox();
+    const box = await page.box('#game');
     assert.ok(box.x >= 0 && box.y >= 0 && box.x + box.width <= width && box.y + box.height <= height,
               `the whole picture in view at ${width} x ${height}: ${JSON.stringify(box)}`);
-    const help = await page.locator('aside').boundingBox();
+    const help = await page.box('aside');
     assert.equal(help.x >= box.x + box.width, beside, `the key help ${beside ? 'beside' : 'under'} the picture`);
-    await assertSameAsHeadless(page, title, name, undefined, size);
+    // A page that scrolls to its help may lose the width of a scrollbar
+    // that takes room (firefox's): its picture is at most that much
+    // narrower, still 4:3.
+    if (!beside) {
+      assert.ok(box.width <= size[0] && box.width >= size[0] - 20 && Math.abs(box.height - box.width * 3 / 4) < 1,
+                `the picture beside a scrollbar: ${JSON.stringify(box)}`);
+    }
+    await assertSameAsHeadless(page, title, name, undefined, beside ? size : null);
   }
 
   // F11 gives the game the screen, Alt+Enter gives it back; the game sees
-  // neither F11 nor Enter.
-  await page.setViewportSize({ width: 1366, height: 768 });
-  await page.keyboard.press('F11');
-  await page.waitForFunction(() => document.fullscreenElement?.id === 'screen', null, { timeout: WAIT_MS });
-  await page.screenshot({ path: join(OUT, 'page-fullscreen.png') });
-  const full = await page.locator('#game').boundingBox();
-  const screenSize = await page.evaluate(() => [window.innerWidth, window.innerHeight]);
-  assert.ok(full.x >= 0 && full.y >= 0 && full.x + full.width <= screenSize[0] && full.y + full.height <= screenSize[1],
-            `the whole picture on the screen: ${JSON.stringify(full)} in ${screenSize}`);
-  await page.keyboard.press('Alt+Enter');
-  await page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: WAIT_MS });
+  // neither F11 nor Enter. At 1080p the screen's picture is as headless.
+  for (const [width, height] of [[1920, 1080], [1366, 768]]) {
+    await page.setViewport(width, height);
+    await page.press('F11');
+    await page.waitFor(() => document.fullscreenElement?.id === 'screen', null, 'fullscreen');
+    await page.sleep(200);
+    const full = await page.box('#game');
+    const screenSize = await page.evaluate(() => [window.innerWidth, window.innerHeight]);
+    assert.ok(full.x >= 0 && full.y >= 0 && full.x + full.width <= screenSize[0] && full.y + full.height <= screenSize[1],
+              `the whole picture on the screen: ${JSON.stringify(full)} in ${screenSize}`);
+    if (width === 1920) {
+      // A whole number of pixels a column: five on a 1080p screen.
+      assert.equal(full.width % 320, 0, `whole columns in fullscreen: ${JSON.stringify(full)} in ${screenSize}`);
+      const shown = await freeze(page, 'page-fullscreen-1920x1080');
+      await assertSameAsHeadless(page, shown, 'page-fullscreen-1920x1080', undefined, null);
+    } else {
+      writeFileSync(join(OUT, 'page-fullscreen.png'), await page.screenshot());
+    }
+    await page.press(engine.cannot.altEnter ? 'F11' : 'Alt+Enter');
+    await page.waitFor(() => document.fullscreenElement === null, null, 'the end of fullscreen');
+  }
+  if (engine.cannot.altEnter) t.diagnostic(`fullscreen left with F11: ${engine.cannot.altEnter}`);
   assert.ok(!(await keysApplied(page)).some((k) => k.make === 0x57 || k.make === 0x1C), 'the game saw neither');
 
   // The notice after Esc stands over the picture, in view.
-  await page.keyboard.press('Escape');
-  await page.waitForFunction(() => document.getElementById('notice').textContent.includes('play again'));
-  const notice = await page.locator('#notice').boundingBox();
+  await page.press('Escape');
+  await page.waitFor(() => document.getElementById('notice').textContent.includes('play again'));
+  const notice = await page.box('#notice');
   assert.ok(notice.y >= 0 && notice.y + notice.height <= 768, `the notice in view: ${JSON.stringify(notice)}`);
   await context.close();
 });
 
 test('the speed, start level and code from the address, or from the settings kept in the browser', async () => {
-  const context = await browser.newContext();
-  let page = await openGameAt(context, `${served.baseUrl}?seed=${SEED}&mhz=45&level=5&code=K%23`);
+  const context = await engine.newContext();
+  let page = await openGame(context, `${served.baseUrl}?seed=${SEED}&mhz=45&level=5&code=K%23`);
   let state = await waitForState(page, (s) => s.MHz > 0, 'the game to start');
   assert.deepEqual([state.MHz, state.STARTLEVEL, state.STARTSHOTS], [45, 5, 7]);
 
   // Out-of-range options are named and the game's own are used.
-  page = await openGameAt(context, `${served.baseUrl}?seed=${SEED}&mhz=12&level=40`);
+  page = await openGame(context, `${served.baseUrl}?seed=${SEED}&mhz=12&level=40`);
   state = await waitForState(page, (s) => s.MHz > 0, 'the game to start');
   assert.equal(state.MHz, 33);
-  assert.match(await page.locator('#status').textContent(), /speed 12 .*level 40/);
+  assert.match(await page.text('#status'), /speed 12 .*level 40/);
 
-  // The settings panel: typed in (the game sees none of it), kept, and
-  // played with on the next load.
+  // The settings panel: what the command line would refuse is named there
+  // too, and nothing is kept; the picture stays in view under it.
   const keysBefore = (await keysApplied(page)).length;
-  await page.locator('#settings-button').click();
-  await page.locator('#settings [name=mhz]').fill('50');
-  await page.locator('#settings [name=level]').selectOption('3');
-  await page.locator('#settings [name=code]').pressSequentially('K#7');
+  await page.click('#settings-button');
+  assert.match(await page.text('#settings-wrong'), /speed 12 .*level 40/);
+  const url = await page.url();
+  for (const [field, value, named] of [['mhz', '32768', /the speed 32768 \(a whole number of MHz, 20 to 32767\)/],
+                                       ['code', 'K#\u00e9', /the code/]]) {
+    await page.fill('#settings [name=mhz]', '33');
+    await page.fill(`#settings [name=${field}]`, value);
+    await page.click('#settings button[type=submit]');
+    await page.waitFor((text) => new RegExp(text).test(document.getElementById('settings-wrong').textContent),
+                       named.source, `${value} to be named`);
+    assert.equal(await page.url(), url, 'the page stays');
+    await page.fill('#settings [name=code]', '');
+  }
+  const picture = await page.box('#game');
+  const panel = await page.box('#settings');
+  assert.ok(picture.y >= panel.y + panel.height - 1 && picture.y + picture.height <= 768,
+            `the picture in view under the settings: ${JSON.stringify(picture)}`);
+  await page.fill('#settings [name=mhz]', '50');
+  await page.fill('#settings [name=level]', '3');
+  await page.typeInto('#settings [name=code]', 'K#7');
   assert.equal((await keysApplied(page)).length, keysBefore, 'the typing never reached the game');
-  await page.locator('#settings button[type=submit]').click();
-  await page.waitForURL((url) => !url.search.includes('mhz'));
+  await page.click('#settings button[type=submit]');
+  await page.waitFor(() => !location.search.includes('mhz'), null, 'the page to load anew');
   await waitForPicture(page);
   state = await waitForState(page, (s) => s.MHz > 0, 'the game to start again');
   assert.deepEqual([state.MHz, state.STARTLEVEL, state.STARTSHOTS], [50, 3, 7]);
@@ -450,24 +580,31 @@ test('the speed, start level and code from the address, or from the settings kep
 });
 
 test('a demo recorded in the page replays natively, and a native demo replays in the page, or says where it drifts', async () => {
-  const context = await browser.newContext({ acceptDownloads: true });
+  const context = await engine.newContext();
   let page = await openGame(context);
   // A short game: steered, ended with Esc, then Esc at the title ends the run.
-  await page.keyboard.press('Space');
+  await page.press('Space');
   await waitForState(page, (s) => s.frame >= 60, 'play to begin');
-  await page.keyboard.down('Comma');
+  await page.keyDown('Comma');
   await waitForState(page, (s) => s.frame >= 120, 'steering');
-  await page.keyboard.up('Comma');
+  await page.keyUp('Comma');
   const ended = (await gameState(page)).time_ms;
-  await page.keyboard.press('Escape');
+  await page.press('Escape');
   // GAME OVER stands some 4.5 s.
   await waitForState(page, (s) => s.time_ms >= ended + 7000, 'the title');
-  await page.keyboard.press('Escape');
-  await page.waitForFunction(() => document.getElementById('notice').textContent.includes('play again'), null,
-                             { timeout: WAIT_MS });
-  const [download] = await Promise.all([page.waitForEvent('download'), page.locator('#demo-save').click()]);
+  await page.press('Escape');
+  await page.waitFor(() => document.getElementById('notice').textContent.includes('play again'));
+  // The file the button hands the browser to download, as it gives it.
+  await page.evaluate(() => {
+    HTMLAnchorElement.prototype.click = function() {
+      window.downloaded = fetch(this.href).then((r) => r.text()).then((text) => ({ name: this.download, text }));
+    };
+  });
+  await page.click('#demo-save');
+  const download = await page.evaluate(() => window.downloaded);
+  assert.match(download.name, /^kveltrim-\d{8}-\d{6}\.dem$/);
   const recorded = join(OUT, 'page.dem');
-  await download.saveAs(recorded);
+  writeFileSync(recorded, download.text);
   const replay = execFileSync(BINARY, ['--headless', `--play=${recorded}`], { cwd: OUT, timeout: WAIT_MS });
   assert.match(replay.toString(), /in sync to the end/);
 
@@ -484,23 +621,23 @@ test('a demo recorded in the page replays natively, and a native demo replays in
   writeFileSync(drifting, readFileSync(native, 'utf8').replace(/^seed 7$/m, 'seed 8'));
   for (const [file, said] of [[native, new RegExp(`native\\.dem: \\d+ frames, in sync to the end, checksum ${checksum}`)],
                               [drifting, /drifting\.dem: demo out of sync at frame \d+/]]) {
-    await page.locator('#demo-file').setInputFiles(file);
-    await page.waitForFunction((text) => new RegExp(text).test(document.getElementById('notice').textContent),
-                               said.source, { timeout: WAIT_MS });
+    await page.chooseFile('#demo-file', file.split('/').pop(), readFileSync(file, 'utf8'));
+    await page.waitFor((text) => new RegExp(text).test(document.getElementById('notice').textContent),
+                               said.source);
   }
   await context.close();
 });
 
 test('a save reaches local storage and a kept table survives a reload', async () => {
-  const context = await browser.newContext();
+  const context = await engine.newContext();
   const page = await openGame(context);
   assert.equal(await storedTable(page), null, 'a new browser keeps no table');
 
   // Esc at the title quits, which writes HI.TBL; the page keeps its bytes.
-  await page.keyboard.press('Escape');
-  await page.waitForFunction((key) => localStorage.getItem(key) !== null, STORAGE_KEY, { timeout: WAIT_MS });
+  await page.press('Escape');
+  await page.waitFor((key) => localStorage.getItem(key) !== null, STORAGE_KEY);
   assert.deepEqual(await storedTable(page), defaultTable());
-  await page.waitForFunction(() => document.getElementById('notice').textContent.includes('play again'));
+  await page.waitFor(() => document.getElementById('notice').textContent.includes('play again'));
 
   // A table of our own, put in storage before the page loads: the game
   // reads it and shows it on its high-score page.
@@ -518,36 +655,32 @@ test('a save reaches local storage and a kept table survives a reload', async ()
   const scores = await freeze(page, 'highscores');
   await assertSameAsHeadless(page, scores, 'highscores', table);
 
-  await page.keyboard.press('Escape');
-  await page.waitForFunction(() => document.getElementById('notice').textContent.includes('play again'));
+  await page.press('Escape');
+  await page.waitFor(() => document.getElementById('notice').textContent.includes('play again'));
   assert.deepEqual(await storedTable(page), table);
   await context.close();
 });
 
 test('a refused storage is reported on the page and the table stays in the game', async () => {
-  const context = await browser.newContext();
+  const context = await engine.newContext();
   // A table of five records (the game completes it from its default table,
   // so it writes a new one) in a browser that refuses to keep a new one.
   const table = Buffer.from(defaultTable().subarray(0, 35));
   table.write('OWN', 0, 'latin1');
   table.writeInt32LE(54321, 3);
-  await context.addInitScript(([key, text]) => {
-    try {
-      if (localStorage.getItem(key) === null) localStorage.setItem(key, text);
-    } catch { /* a page without storage of its own */ }
+  const page = await openGameWithTable(context, table);
+  await page.evaluate(() => {
     Storage.prototype.setItem = function() {
       throw new DOMException('the quota has been exceeded', 'QuotaExceededError');
     };
-  }, [STORAGE_KEY, table.toString('base64')]);
-  const page = await openGame(context);
+  });
   assert.deepEqual((await gameState(page)).HSLIST[0], { init: 'OWN', sc: 54321 });
-  await page.keyboard.press('Escape');
-  await page.waitForFunction(() => document.getElementById('status').textContent.includes('QuotaExceededError'),
-                             null, { timeout: WAIT_MS });
-  await page.waitForFunction(() => document.getElementById('notice').textContent.includes('play again'));
+  await page.press('Escape');
+  await page.waitFor(() => document.getElementById('status').textContent.includes('QuotaExceededError'));
+  await page.waitFor(() => document.getElementById('notice').textContent.includes('play again'));
   // The next run goes on with the table the game wrote in the page's files.
-  await page.keyboard.press('Enter');
-  await page.waitForFunction(() => document.getElementById('notice').textContent === '');
+  await page.press('Enter');
+  await page.waitFor(() => document.getElementById('notice').textContent === '');
   const next = await waitForState(page, (s) => Array.isArray(s.HSLIST), 'the next run');
   assert.deepEqual(next.HSLIST[0], { init: 'OWN', sc: 54321 });
   assert.equal(next.HSLIST.length, 10);
@@ -556,15 +689,12 @@ test('a refused storage is reported on the page and the table stays in the game'
 });
 
 test('READY after a lost ship and the initials after a high score are in the page\'s own pictures, and the score survives a reload', async () => {
-  const context = await browser.newContext();
+  const context = await engine.newContext();
   // A table whose last record any game beats, kept before the page loads.
   const table = Buffer.from(defaultTable());
   table.writeInt32LE(-5, 66);
-  await context.addInitScript(([key, text]) => {
-    if (localStorage.getItem(key) === null) localStorage.setItem(key, text);
-  }, [STORAGE_KEY, table.toString('base64')]);
-  const page = await openGame(context);
-  await page.keyboard.press('Space');
+  const page = await openGameWithTable(context, table);
+  await page.press('Space');
   const start = await waitForState(page, (s) => s.frame > 0, 'play to begin');
 
   // Left alone, the ship is lost; READY stands 1.8 s over the new ship, the
@@ -595,8 +725,7 @@ test('READY after a lost ship and the initials after a high score are in the pag
 
   // The table is written as soon as the initials are in, and the page keeps
   // its bytes: a reload in the middle of the run loses nothing.
-  await page.waitForFunction((key) => atob(localStorage.getItem(key)).slice(63, 66) === 'ABC', STORAGE_KEY,
-                             { timeout: WAIT_MS });
+  await page.waitFor((key) => atob(localStorage.getItem(key)).slice(63, 66) === 'ABC', STORAGE_KEY);
   await page.reload();
   await waitForPicture(page);
   assert.deepEqual((await gameState(page)).HSLIST[9], { init: 'ABC', sc: 0 });
@@ -604,31 +733,28 @@ test('READY after a lost ship and the initials after a high score are in the pag
 });
 
 test('two tabs entering scores: the second merges the first tab\'s table, and a tab closed during its initials keeps its entry', async () => {
-  const context = await browser.newContext();
+  const context = await engine.newContext();
   // A table whose last records any game beats, kept before the pages load.
   const table = Buffer.from(defaultTable());
   table.writeInt32LE(-5, 59);
   table.writeInt32LE(-5, 66);
-  await context.addInitScript(([key, text]) => {
-    if (localStorage.getItem(key) === null) localStorage.setItem(key, text);
-  }, [STORAGE_KEY, table.toString('base64')]);
-  const tabs = [await openGame(context), await openGame(context)];
+  // ?nopause: each tab plays on while the other has the focus.
+  const url = `${served.baseUrl}?seed=${SEED}&nopause`;
+  const tabs = [await openGameWithTable(context, table, url), await openGame(context, url)];
   // Both play at once, left alone, to their initials.
   await Promise.all(tabs.map(async (tab) => {
-    await tab.keyboard.press('Space');
+    await tab.press('Space');
     const over = await waitForState(tab, (s) => s.SHIPS === 0, 'the last ship to be lost');
     await waitForState(tab, (s) => s.time_ms >= over.time_ms + 8000, 'the initials entry');
   }));
   // The first enters AAA; the second types B and is closed.
   for (const letter of 'AAA') await tapOnFreePort(tabs[0], letter);
-  await tabs[0].waitForFunction((key) => atob(localStorage.getItem(key)).includes('AAA'), STORAGE_KEY,
-                                { timeout: WAIT_MS });
+  await tabs[0].waitFor((key) => atob(localStorage.getItem(key)).includes('AAA'), STORAGE_KEY);
   await tapOnFreePort(tabs[1], 'B');
   const typed = (await keysApplied(tabs[1])).at(-1).ms;
   await waitForState(tabs[1], (s) => s.time_ms >= typed + 50, 'B to be taken');
   await tabs[1].close();
-  await tabs[0].waitForFunction((key) => atob(localStorage.getItem(key)).includes('B  '), STORAGE_KEY,
-                                { timeout: WAIT_MS });
+  await tabs[0].waitFor((key) => atob(localStorage.getItem(key)).includes('B  '), STORAGE_KEY);
   const kept = (await storedTable(tabs[0])).toString('latin1');
   assert.ok(kept.includes('AAA') && kept.includes('B  '), `both entries in the stored table: ${kept.slice(49)}`);
   await context.close();

@@ -1,30 +1,15 @@
-// The browser build served and opened in Debian's chromium, headless: what
-// the browser test and the browser benchmark share. playwright-core lives in
-// the build tree (KV_NODE_DIR), installed there from tests/web/package.json;
-// chromium is found on PATH, or named by KV_CHROMIUM.
+// The browser build served, and the helpers the browser tests and the
+// browser benchmark share. The browsers themselves are tests/web/driver.mjs's;
+// the site's own test and the benchmark use chromium's playwright page as it
+// is.
 
-import { spawn, execFileSync } from 'node:child_process';
-import { createRequire } from 'node:module';
-import { delimiter, join, resolve } from 'node:path';
+import { spawn } from 'node:child_process';
+import { resolve } from 'node:path';
 
+import { WAIT_MS, launchEngine } from './driver.mjs';
+
+export { WAIT_MS };
 export const SITE = resolve(process.env.KV_SITE ?? 'build-web/site');
-const NODE_DIR = resolve(process.env.KV_NODE_DIR ?? 'build-web/webtest');
-const { chromium } = createRequire(join(NODE_DIR, 'package.json'))('playwright-core');
-// Real events in a real browser: generous, never a measure of speed.
-export const WAIT_MS = 60_000;
-
-function findChromium() {
-  if (process.env.KV_CHROMIUM) return process.env.KV_CHROMIUM;
-  for (const dir of (process.env.PATH ?? '').split(delimiter)) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      try {
-        execFileSync('test', ['-x', join(dir, name)]);
-        return join(dir, name);
-      } catch { /* not here */ }
-    }
-  }
-  throw new Error('chromium not found on PATH (or set KV_CHROMIUM)');
-}
 
 // Python's http.server on a free port of 127.0.0.1, serving `dir`.
 export async function serveSite(dir = SITE) {
@@ -45,19 +30,11 @@ export async function serveSite(dir = SITE) {
 // The site served, and chromium.
 export async function openSite() {
   const { server, baseUrl } = await serveSite();
-  const browser = await chromium.launch({
-    executablePath: findChromium(),
-    headless: true,
-    // A fresh profile is made for the run; the sandbox is left out only
-    // for root, which it refuses.
-    chromiumSandbox: process.getuid?.() !== 0,
-    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync'],
-  });
+  const engine = await launchEngine('chromium');
   return {
-    server, browser, baseUrl,
+    server, browser: engine.browser, baseUrl,
     async close() {
-      await browser.close();
+      await engine.close();
       server.kill();
     },
   };
@@ -73,12 +50,31 @@ export async function openGame(context, url) {
   return page;
 }
 
+// These take a page of any engine's driver (tests/web/driver.mjs) or of
+// playwright: they only run scripts in it. A script that meets the page
+// between two loads is run again.
+async function evaluateSoon(page, fn) {
+  const deadline = Date.now() + WAIT_MS;
+  for (;;) {
+    try {
+      return await page.evaluate(fn);
+    } catch (error) {
+      if (Date.now() > deadline) throw error;
+      await new Promise((done) => setTimeout(done, 50));
+    }
+  }
+}
+
 export async function waitForPicture(page) {
-  await page.waitForFunction(() => window.Module?.kvFirstPictureMs !== undefined, null, { timeout: WAIT_MS });
+  const deadline = Date.now() + WAIT_MS;
+  while (!(await evaluateSoon(page, () => window.Module?.kvFirstPictureMs !== undefined))) {
+    if (Date.now() > deadline) throw new Error('timed out waiting for the first picture');
+    await new Promise((done) => setTimeout(done, 50));
+  }
 }
 
 export async function gameState(page) {
-  return JSON.parse(await page.evaluate(() => Module.UTF8ToString(Module._kv_state())));
+  return JSON.parse(await evaluateSoon(page, () => Module.UTF8ToString(Module._kv_state())));
 }
 
 export async function waitForState(page, check, what) {
@@ -87,6 +83,6 @@ export async function waitForState(page, check, what) {
     const state = await gameState(page);
     if (check(state)) return state;
     if (Date.now() > deadline) throw new Error('timed out waiting for ' + what);
-    await page.waitForTimeout(50);
+    await new Promise((done) => setTimeout(done, 50));
   }
 }

@@ -10,6 +10,8 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
+import { spawn } from 'node:child_process';
+import { createServer } from 'node:net';
 import { cpSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -207,5 +209,63 @@ test('once loaded, the game plays without a network, and a new build replaces th
   } finally {
     own.server.kill();
     await context.close();
+  }
+});
+
+test('a phone whose browser has no fullscreen (an iPhone\'s) is offered no Fullscreen button, and the manifest opens the game on the whole screen', async () => {
+  const context = await served.browser.newContext({ hasTouch: true, isMobile: true, viewport: { width: 390, height: 844 } });
+  await context.addInitScript(() => { delete Element.prototype.requestFullscreen; });
+  const page = await newPage(context);
+  await page.goto(served.baseUrl);
+  await waitForPicture(page);
+  assert.equal(await page.locator('#fullscreen').isVisible(), false, 'no Fullscreen button');
+  assert.equal(await page.locator('[data-action=fire]').isVisible(), true, 'the touch controls');
+  const manifest = JSON.parse(readFileSync(join(SITE, 'manifest.webmanifest'), 'utf8'));
+  assert.ok(['fullscreen', 'standalone'].includes(manifest.display) && manifest.display_override.includes('standalone'),
+            'the installed page opens without the browser around it');
+  assert.equal(await page.locator('meta[name=apple-mobile-web-app-capable]').getAttribute('content'), 'yes');
+  await context.close();
+});
+
+// scripts/web.sh run from the source tree (its builds are up to date by
+// now): the address it serves on, or its complaint.
+function runWebSh(args) {
+  return new Promise((done) => {
+    const run = spawn('scripts/web.sh', args, { cwd: resolve(SITE, '../..'), stdio: ['ignore', 'pipe', 'pipe'] });
+    let out = '';
+    const listen = (chunk) => {
+      out += chunk;
+      const served = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(out);
+      if (served) {
+        run.kill();
+        done({ port: Number(served[1]), out });
+      }
+    };
+    run.stdout.on('data', listen);
+    run.stderr.on('data', listen);
+    run.on('exit', (code) => done({ code, out }));
+  });
+}
+
+test('scripts/web.sh serves on another port when 8033 is taken, and names a port asked for that is taken', async () => {
+  // Two ports of our own held: 8033 (unless someone already holds it) and a
+  // free one.
+  const hold = (port) => new Promise((done) => {
+    const server = createServer();
+    server.once('error', () => done(null));
+    server.listen(port, '127.0.0.1', () => done(server));
+  });
+  const held = [await hold(8033), await hold(0)];
+  try {
+    const taken = held[1].address().port;
+    const refused = await runWebSh([String(taken)]);
+    assert.equal(refused.code, 1, refused.out);
+    assert.match(refused.out, new RegExp(`port ${taken} is taken`));
+    const served = await runWebSh([]);
+    assert.ok(served.port > 8033, `served elsewhere: ${served.out}`);
+    // The builds say one line each, not their whole output.
+    assert.ok(served.out.split('\n').length <= 4, served.out);
+  } finally {
+    held.forEach((server) => server?.close());
   }
 });

@@ -18,7 +18,8 @@ what it needs; by hand: python3 tests/wine/wine_test.py [-v] [-k PATTERN].
 - The window on Xvfb: F12 shows the title, then play after a key; Esc, Esc
   and Ctrl+C end it with the table written; its settings file made.
 - Started as by a double-click, its console hidden until a message shows it.
-- A window moved opens again where it was left, run after run.
+- A window moved opens again where it was left, run after run; a read-only
+  settings file is never replaced.
 """
 
 import os
@@ -83,7 +84,7 @@ def game(initials, dump=None):
     return "\n".join(lines) + "\n"
 
 
-TABLE_SIZE, ENTRY = 70, 7
+TABLE_SIZE = 70
 
 
 def empty_table(path):
@@ -92,11 +93,12 @@ def empty_table(path):
 
 
 def entries(path):
-    """HI.TBL's entries with a score, as "ABC 150"."""
-    table = Path(path).read_bytes()
-    assert len(table) == TABLE_SIZE, len(table)
-    rows = (table[i:i + ENTRY] for i in range(0, TABLE_SIZE, ENTRY))
-    return [f"{r[:3].decode()} {int.from_bytes(r[3:], 'little')}" for r in rows if r[3:] != bytes(4)]
+    """HI.TBL's entries with a score, as "ABC 150", read by the Linux build's --print-table."""
+    assert Path(path).stat().st_size == TABLE_SIZE, Path(path).stat().st_size
+    status, out, err = run([NATIVE, f"--print-table={path}"])
+    assert status == 0, err
+    rows = (line.split("\t") for line in out.splitlines())
+    return [f"{initials} {score}" for initials, score in rows if score != "0"]
 
 
 def folder(name):
@@ -510,34 +512,45 @@ class Window(unittest.TestCase):
 
 
 class WindowPlace(unittest.TestCase):
+    def open_window(self, d, config, move_to=None):
+        """A window run of five seconds on `config`, the window moved to
+        `move_to` when given: where X had the window, and the run's messages."""
+        before = set(xdotool("search", "--name", "^KVELTRIM$"))
+        game = subprocess.Popen([WINE, EXE, f"--config={config}", "--max-ms=5000", "33"], cwd=d,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        try:
+            found, deadline = [], time.monotonic() + 60
+            while not found and time.monotonic() < deadline:
+                found = [w for w in xdotool("search", "--name", "^KVELTRIM$") if w not in before]
+                time.sleep(0.3)
+            self.assertTrue(found, "no window")
+            time.sleep(1)
+            if move_to:
+                xdotool("windowmove", found[0], *move_to)
+                time.sleep(0.5)
+            place = xdotool("getwindowgeometry", found[0])
+            _, err = game.communicate(timeout=60)
+            self.assertEqual(game.returncode, 0, err)
+            return place[place.index("Position:") + 1], err.decode(errors="replace")
+        finally:
+            if game.poll() is None:
+                game.kill()
+                game.wait()
+
     def test_a_moved_window_opens_again_where_it_was_left(self):
         d = folder("place")
         (d / "place.cfg").write_text("window_x = 100\nwindow_y = 100\n")
+        left_at, _ = self.open_window(d, "place.cfg", move_to=("300", "300"))
+        self.assertEqual([self.open_window(d, "place.cfg")[0] for _ in range(2)], [left_at, left_at])
 
-        def where_it_opens(move_to=None):
-            before = set(xdotool("search", "--name", "^KVELTRIM$"))
-            game = subprocess.Popen([WINE, EXE, "--config=place.cfg", "--max-ms=5000", "33"], cwd=d,
-                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            try:
-                found, deadline = [], time.monotonic() + 60
-                while not found and time.monotonic() < deadline:
-                    found = [w for w in xdotool("search", "--name", "^KVELTRIM$") if w not in before]
-                    time.sleep(0.3)
-                self.assertTrue(found, "no window")
-                time.sleep(1)
-                if move_to:
-                    xdotool("windowmove", found[0], *move_to)
-                    time.sleep(0.5)
-                place = xdotool("getwindowgeometry", found[0])
-                self.assertEqual(game.wait(timeout=60), 0)
-                return place[place.index("Position:") + 1]
-            finally:
-                if game.poll() is None:
-                    game.kill()
-                    game.wait()
-
-        left_at = where_it_opens(move_to=("300", "300"))
-        self.assertEqual([where_it_opens(), where_it_opens()], [left_at, left_at])
+    def test_a_read_only_settings_file_is_never_replaced(self):
+        d = folder("place-readonly")
+        mine = "# the player's own\nwindow_x = 100\nwindow_y = 100\n"
+        (d / "mine.cfg").write_text(mine)
+        attrib_readonly(d / "mine.cfg")
+        _, err = self.open_window(d, "mine.cfg", move_to=("300", "300"))
+        self.assertIn("mine.cfg is read-only", err)
+        self.assertEqual((d / "mine.cfg").read_text(), mine)
 
 
 def visible_consoles():
@@ -553,8 +566,11 @@ class DoubleClick(unittest.TestCase):
         d = folder("double-click")
         (d / "quiet.cfg").write_text("speed = 33\n")
         (d / "warn.cfg").write_text("speed = 33\nbogus = 1\n")
-        for config, shown in (("quiet.cfg", False), ("warn.cfg", True)):
-            with self.subTest(config=config):
+        # Ctrl+C typed into the console shown again ends the run at once:
+        # the player is done with that console, it does not wait for Enter.
+        for config, shown, ctrl_c in (("quiet.cfg", False, False), ("warn.cfg", True, False),
+                                      ("warn.cfg", True, True)):
+            with self.subTest(config=config, ctrl_c=ctrl_c):
                 before = set(xdotool("search", "--name", "^KVELTRIM$"))
                 start = subprocess.Popen([WINE, "start", "/wait", windows_path(EXE), f"--config={config}",
                                           "--max-ms=6000", "33"], cwd=d, stdout=subprocess.DEVNULL,
@@ -566,7 +582,10 @@ class DoubleClick(unittest.TestCase):
                     time.sleep(2)
                     consoles = visible_consoles()
                     self.assertEqual(bool(consoles), shown, config)
-                    if shown:
+                    if ctrl_c:
+                        xdotool("windowactivate", consoles[0])
+                        xdotool("key", "ctrl+c")
+                    elif shown:
                         time.sleep(6) # the run's end: the console waits
                         self.assertEqual(visible_consoles(), consoles)
                         self.assertIsNone(start.poll())
@@ -580,22 +599,28 @@ class DoubleClick(unittest.TestCase):
 
 
 def start_display():
-    """Xvfb on the first free display from :81 (or KV_WINDOWS_DISPLAY), with
+    """Xvfb on KV_WINDOWS_DISPLAY, or on the first display from :81 that it
+    can take (another run may take one between the look and the start), with
     openbox. Wine's desktop process, started by the first run, keeps the
     display it found: every run has it."""
-    display = os.environ.get("KV_WINDOWS_DISPLAY")
-    if not display:
-        free = [n for n in range(81, 100) if not Path(f"/tmp/.X{n}-lock").exists()]
-        display = f":{free[0]}"
-    os.environ["DISPLAY"] = display
-    display_procs.append(subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-    for _ in range(100):
-        if subprocess.run(["xdotool", "getdisplaygeometry"], stdout=subprocess.DEVNULL,
-                          stderr=subprocess.DEVNULL).returncode == 0:
-            break
-        time.sleep(0.1)
-    display_procs.append(subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+    named = os.environ.get("KV_WINDOWS_DISPLAY")
+    for display in [named] if named else [f":{n}" for n in range(81, 100) if not Path(f"/tmp/.X{n}-lock").exists()]:
+        xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.environ["DISPLAY"] = display
+        for _ in range(100):
+            if xvfb.poll() is not None:
+                break
+            if subprocess.run(["xdotool", "getdisplaygeometry"], stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL).returncode == 0:
+                display_procs.append(xvfb)
+                display_procs.append(subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL,
+                                                      stderr=subprocess.DEVNULL))
+                return
+            time.sleep(0.1)
+        xvfb.kill()
+        xvfb.wait()
+    sys.exit(f"wine_test.py: no display for Xvfb ({named or 'none free from :81 to :99'})")
 
 
 def main():

@@ -6,8 +6,8 @@
 #include "machine/cellfont.h"
 #include "letters.h"
 #include "pngfile.h"
-#include "balls/pickupkinds.h"
 #include "screens/titletext.h"
+#include "shared/pickupkinds.h"
 
 namespace mkdata {
 namespace {
@@ -134,8 +134,7 @@ Image title_as_shown(const Artwork& art)
         print_at(screen, line.col, line.row, line.text);
     for (const kv::PickupKind& kind : kv::PICKUP_KINDS) {
         print_at(screen, kind.labelCol, kind.labelRow, kind.label);
-        const bool ship = kind.gift == kv::PickupGift::Ship;
-        stamp(screen, ship ? art.sprites.extra_ship : art.sprites.extra_shot, kind.legendX, kind.legendY);
+        stamp(screen, pickup_image(art.sprites, kind.gift), kind.legendX, kind.legendY);
     }
     caption(screen, "INSERT", 110, 180, 80);
     caption(screen, "COIN", 170, 180, 80);

@@ -480,4 +480,15 @@ std::vector<std::uint8_t> sprites_dat(const Sprites& s)
     return out;
 }
 
+const Image& pickup_image(const Sprites& sprites, kv::PickupGift gift)
+{
+    switch (gift) {
+    case kv::PickupGift::Ship:
+        return sprites.extra_ship;
+    case kv::PickupGift::Shot:
+        break;
+    }
+    return sprites.extra_shot;
+}
+
 } // namespace mkdata

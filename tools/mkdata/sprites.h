@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "image.h"
+#include "shared/pickupkinds.h"
 
 namespace mkdata {
 
@@ -21,6 +22,9 @@ struct Sprites {
 };
 
 Sprites make_sprites();
+
+// The picture of the pickup that gives `gift`.
+const Image& pickup_image(const Sprites& sprites, kv::PickupGift gift);
 
 // The file layout the game loads: explosion, ship, shot, bomb (stored two
 // lower than shown), pickups, skull and ball as little-endian int16 codes,

@@ -1,8 +1,8 @@
 #pragma once
 // The kinds of falling pickup, one row each: where the record keeps one,
 // how it falls, what shooting and catching it give, and where the title's
-// legend shows it. The pickup rules, the level table and the title (and the
-// data builder's picture of it) all take them from here.
+// legend shows it. The pickup rules (balls/pickups), the level table, the
+// title and the data builder's picture of it all take them from here.
 
 #include <array>
 

@@ -90,7 +90,7 @@ struct StageBench {
     kv::DataFiles data;
     std::unique_ptr<kv::Game> g;
     kv::i16 startLevel;
-    kv::i16 stage = 1;
+    kv::Stage stage = kv::Stage::Balls;
 };
 
 // Frames of the stage that `level` plays, played on when a frame leaves it
@@ -122,7 +122,7 @@ void StageFrames(benchmark::State& state, kv::i16 level)
         b.autopilot(frame++);
         kv::RunFrame(*b.g);
     }
-    state.counters["stage"] = b.stage;
+    state.counters["stage"] = static_cast<int>(b.stage);
     state.counters["changed_px"] = static_cast<double>(changed) / 1000.0;
     state.counters["restarts"] = static_cast<double>(restarts);
     state.SetItemsProcessed(state.iterations());
@@ -157,7 +157,7 @@ void BM_TitlePicture(benchmark::State& state)
     StageBench b(1);
     for (auto _ : state) {
         kv::DrawTitlePicture(*b.g);
-        kv::titletext(*b.g, b.g->s.sprites.extr_shot.data(), b.g->s.sprites.extr_ship.data());
+        kv::titletext(*b.g);
     }
     benchmark::DoNotOptimize(b.m.vram.data());
 }

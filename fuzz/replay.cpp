@@ -8,13 +8,11 @@
 #include <memory>
 
 #include "demo/demo.h"
-#include "demo/statehash.h"
 #include "fuzz/entries.h"
 #include "game/datafiles.h"
-#include "game/game.h"
-#include "hiscore/highscore.h"
-#include "platform/demorun.h"
 #include "platform/headless/headless.h"
+#include "platform/hostkit/demorun.h"
+#include "server/verify.h"
 
 namespace kvfuzz {
 
@@ -36,19 +34,6 @@ const kv::DataFiles& BuiltDataFiles()
     return *files;
 }
 
-// The fields this build's checks hash, from a game set up on the build's data.
-const std::vector<std::string>& BuildFields()
-{
-    static const std::vector<std::string> fields = [] {
-        kv::HeadlessHost host({}, {});
-        kv::Machine m(host, 0);
-        std::unique_ptr<kv::HighScore> table = kv::HighScore::InMemory(std::nullopt);
-        auto game = std::make_unique<kv::Game>(m, *table, BuiltDataFiles());
-        return kv::HashState(*game).fields;
-    }();
-    return fields;
-}
-
 } // namespace
 
 Problem Replay(const std::uint8_t* data, std::size_t size)
@@ -62,7 +47,7 @@ Problem Replay(const std::uint8_t* data, std::size_t size)
     host.keysFromDemo();
     kv::Machine m(host, demo->seed);
     kv::RunSettings settings;
-    settings.data = &BuiltDataFiles();
+    settings.builtInData = &BuiltDataFiles();
     kv::DemoReplay replay = kv::ReplayDemo(m, *demo, settings);
     if (replay.status != 0)
         return std::nullopt; // the game's own message for a missing or low speed
@@ -72,7 +57,8 @@ Problem Replay(const std::uint8_t* data, std::size_t size)
     bool fewerFields = drift.rfind("the demo checked ", 0) == 0;
     if (!drift.empty() && !fewerFields && drift.rfind("demo out of sync at frame ", 0) != 0)
         return "a drift that names no frame: " + drift;
-    if (fewerFields && demo->fields == BuildFields())
+    static const std::vector<std::string> buildFields = kvserver::BuildFields(BuiltDataFiles());
+    if (fewerFields && demo->fields == buildFields)
         return "a demo of the build's own fields said to check fewer: " + drift;
     if (replay.matched && m.frame() != demo->end->frame)
         return "in sync to the end at frame " + std::to_string(m.frame()) + ", the demo ends at " +

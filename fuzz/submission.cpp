@@ -23,7 +23,7 @@ const std::vector<std::string>& KnownFields()
         kv::DataFiles files;
         if (kv::LoadDataFiles({KV_DATA_DIR}, files))
             std::abort(); // the build's own data files are missing
-        return kvserver::KnownFields(files);
+        return kvserver::BuildFields(files);
     }();
     return fields;
 }

@@ -17,7 +17,7 @@
 #include "game/game.h"
 #include "machine/machine.h"
 #include "platform/console.h"
-#include "platform/demorun.h"
+#include "platform/hostkit/demorun.h"
 #include "platform/headless/headless.h"
 #include "platform/options.h"
 #include "platform/places.h"
@@ -154,19 +154,25 @@ int RunWithDemo(kv::Machine& machine, kv::RunSettings settings, const kv::Option
 {
     if (demo)
         return PlayWithDemo(machine, settings, options, *demo);
-    std::optional<kv::DemoRecorder> recorder;
-    if (recording)
-        recorder.emplace(machine, recording->header);
-    else if (world)
-        recorder.emplace(machine, world->header);
+    kv::DemoTaps taps(machine, recording ? &recording->header : world ? &world->header : nullptr, nullptr);
+    std::optional<kv::DemoRecorder>& recorder = taps.recorder;
+    // A game is over once the next title begins (its initials entered, its
+    // ending shown): a world run sends it then.
+    const kv::Game* game = nullptr;
+    bool played = false;
     kv::TableEntries table; // as the last game left it
-    settings.gameReady = [&](kv::Game& g) {
-        if (recorder)
-            recorder->watch(g);
+    taps.watch(settings, [&](kv::Game& g) {
+        game = &g;
         table = kv::EntriesOf(g.HSLIST);
-    };
-    if (world)
-        settings.gameEnded = [&](const kv::Game& g) { SendGame(g, machine, *world, *recorder, table); };
+    });
+    if (world) {
+        settings.playEnded = [&](const kv::Game&) { played = true; };
+        settings.titleBegins = [&] {
+            if (played && game)
+                SendGame(*game, machine, *world, *recorder, table);
+            played = false;
+        };
+    }
 
     int status = kv::GameMain(machine, settings);
     if (status == kv::EXIT_USAGE)

@@ -13,13 +13,9 @@
 #include <filesystem>
 #include <string>
 
-namespace kv {
+#include "platform/hostkit/picture.h"
 
-// The 6-bit DAC component as the display shows it.
-constexpr std::uint8_t DacTo8(std::uint8_t v)
-{
-    return static_cast<std::uint8_t>((v & 63) * 255 / 63);
-}
+namespace kv {
 
 // Writes w x h palette indices with the given 6-bit palette to `file` as a
 // whole (a new file renamed over the old); on failure returns false with the

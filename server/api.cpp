@@ -73,7 +73,7 @@ Reply Error(int status, const std::string& sentence)
 }
 
 Api::Api(World& world_, VerifyPool& pool_, const kv::DataFiles& data_, ApiSettings settings_)
-    : world(world_), pool(pool_), data(data_), settings(settings_), known(KnownFields(data_))
+    : world(world_), pool(pool_), data(data_), settings(settings_), known(kvserver::BuildFields(data_))
 {
 }
 
@@ -149,7 +149,7 @@ Reply Api::Judge(const Submission& claim, const SessionRow& session, std::int64_
     if (r.stoppedEarly || verdict.virtualMs * 98 > openMs * 100)
         return Error(422, "The demo was sent sooner than it could have been played since its session opened.");
     if (!r.drift.empty())
-        return Error(422, "The replay went " + Clean(r.drift.substr(5), 300) + ".");
+        return Error(422, "The replay does not prove the game: " + Clean(r.drift, 300) + ".");
     if (!r.matched || r.status != 0)
         return Error(422, "The game refused the demo's arguments.");
     if (r.games.empty())

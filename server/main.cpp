@@ -92,6 +92,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o)
             good = n && colon > 0;
             if (good) {
                 o.host = value.substr(0, colon);
+                // An IPv6 address in brackets, as in a URL: [::1]:8034.
+                if (o.host.size() > 2 && o.host.front() == '[' && o.host.back() == ']')
+                    o.host = o.host.substr(1, o.host.size() - 2);
                 o.port = static_cast<int>(*n);
             }
         } else if (good && name == "--site") {
@@ -290,6 +293,9 @@ int Serve(const Options& o)
         sigaddset(&stop, SIGTERM);
         int sig = 0;
         sigwait(&stop, &sig);
+        // A stop asked for before the server runs would be lost.
+        while (!http.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         http.stop();
     });
     stopper.detach();

@@ -17,13 +17,13 @@ Verdict Verify(const kv::Demo& demo, const kv::DataFiles& data, std::int64_t max
     host.keysFromDemo();
     kv::Machine m(host, demo.seed);
     kv::RunSettings settings;
-    settings.data = &data;
+    settings.builtInData = &data;
     verdict.replay = kv::ReplayDemo(m, demo, settings);
     verdict.virtualMs = host.nowUs() / 1000;
     return verdict;
 }
 
-std::vector<std::string> KnownFields(const kv::DataFiles& data)
+std::vector<std::string> BuildFields(const kv::DataFiles& data)
 {
     kv::HeadlessHost host({}, {});
     kv::Machine m(host, 0);

@@ -12,7 +12,7 @@
 
 #include "demo/demo.h"
 #include "game/datafiles.h"
-#include "platform/demorun.h"
+#include "platform/hostkit/demorun.h"
 
 namespace kvserver {
 
@@ -26,8 +26,8 @@ struct Verdict {
 // and no more frames than the demo has.
 Verdict Verify(const kv::Demo& demo, const kv::DataFiles& data, std::int64_t maxMs);
 
-// The fields this build's checks hash.
-std::vector<std::string> KnownFields(const kv::DataFiles& data);
+// The fields this build's demo checks hash, by name, in order.
+std::vector<std::string> BuildFields(const kv::DataFiles& data);
 
 // Worker threads that take jobs from a bounded queue.
 class VerifyPool {

@@ -30,6 +30,9 @@ std::vector<std::string> Migration(int version, const Database& db)
             "CREATE TABLE rates (address TEXT NOT NULL, kind TEXT NOT NULL, minute BIGINT NOT NULL,"
             " hits BIGINT NOT NULL, PRIMARY KEY (address, kind, minute))",
         };
+    case 2:
+        // Sessions a day past their end go, found by when they end.
+        return {"CREATE INDEX sessions_by_end ON sessions (expires_ms)"};
     }
     return {};
 }
@@ -94,9 +97,12 @@ void World::Migrate()
 std::int64_t World::Hit(const std::string& address, const std::string& kind, std::int64_t minute)
 {
     Lease db(*this);
-    // Once a minute, the counts of the minutes before go.
-    if (cleared.exchange(minute) != minute)
+    // Once a minute, the counts of the minutes before go, and the sessions
+    // that ended a day ago (until then one sent late is told it expired).
+    if (cleared.exchange(minute) != minute) {
         db->query("DELETE FROM rates WHERE minute < $1", {minute});
+        db->query("DELETE FROM sessions WHERE expires_ms < $1", {(minute - 24 * 60) * 60000});
+    }
     std::vector<Row> rows = db->query(
         "INSERT INTO rates (address, kind, minute, hits) VALUES ($1, $2, $3, 1)"
         " ON CONFLICT (address, kind, minute) DO UPDATE SET hits = rates.hits + 1 RETURNING hits",

@@ -57,7 +57,7 @@ public:
     // The board's best `limit` entries, best first (a tie keeps the earlier).
     std::vector<EntryRow> Board(const std::string& board, int limit);
 
-    static constexpr int SCHEMA_VERSION = 1;
+    static constexpr int SCHEMA_VERSION = 2;
 
 private:
     // A connection lent for one call, given back as it ends.

@@ -14,7 +14,7 @@
 #include "demo/demorecorder.h"
 #include "demo/statehash.h"
 #include "driver/newgame.h"
-#include "platform/demorun.h"
+#include "platform/hostkit/demorun.h"
 #include "program.h"
 #include "wholegame.h"
 
@@ -41,10 +41,17 @@ struct RecordedRun {
             recorder.watch(g);
             ready(g);
         };
-        if (soFar)
-            settings.gameEnded = [&](const kv::Game&) {
-                recorder.takeSoFar([soFar](kv::Demo demo) { soFar->push_back(std::move(demo)); });
+        // A game is over once the next title begins, as the world table's
+        // clients take it.
+        bool played = false;
+        if (soFar) {
+            settings.playEnded = [&played](const kv::Game&) { played = true; };
+            settings.titleBegins = [&] {
+                if (played)
+                    recorder.takeSoFar([soFar](kv::Demo demo) { soFar->push_back(std::move(demo)); });
+                played = false;
             };
+        }
         status = kv::GameMain(m, settings);
         return recorder.demo();
     }
@@ -120,7 +127,7 @@ std::string Replay(const kv::Demo& demo, Seen& seen, std::vector<kv::i32>* ended
         host.afterWait = [&seen, &g] { seen.Wait(g); };
     };
     if (ended)
-        settings.gameEnded = [ended](const kv::Game& g) { ended->push_back(g.s.progress.score); };
+        settings.playEnded = [ended](const kv::Game& g) { ended->push_back(g.s.progress.score); };
     kv::GameMain(m, settings);
     if (!player.drift().empty())
         return player.drift();

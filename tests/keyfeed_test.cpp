@@ -10,7 +10,7 @@
 #include "machine/machine.h"
 #include "machine/scancodes.h"
 #include "platform/headless/headless.h"
-#include "platform/keyfeed.h"
+#include "platform/hostkit/keyfeed.h"
 
 namespace {
 

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <set>
 #include <sstream>
 
@@ -12,6 +14,7 @@
 
 #include "driver/run.h"
 #include "demo/demo.h"
+#include "files/regularfile.h"
 #include "platform/headless/script.h"
 #include "platform/options.h"
 #include "text/text.h"
@@ -117,6 +120,93 @@ TEST(OutsideInput, ScriptThatIsNotARegularFileOfBoundedSizeIsRefused)
     WriteText(dir / "blank.txt", "#" + std::string((64 << 20) - 1, ' '));
     std::string error;
     EXPECT_TRUE(kv::LoadScript(dir / "blank.txt", error)) << error;
+}
+
+TEST(OutsideInput, ScriptFileReadInPiecesMeansWhatItsWholeTextMeans)
+{
+    // CR LF lines, an event cut across the first 64 KB boundary, a comment
+    // longer than a piece, and a last line without its newline.
+    std::string text;
+    std::size_t events = 0;
+    auto add = [&](const std::string& line, bool event) {
+        text += line + "\r\n";
+        events += event;
+    };
+    for (int frame = 1; text.size() < (64u << 10) - 100; ++frame)
+        add("f" + std::to_string(frame) + " press SPACE", true);
+    add("#" + std::string((64u << 10) - 5 - text.size() - 3, '-'), false);
+    const std::size_t cutAt = text.size();
+    add("t7 type across the cut", true);
+    add("# " + std::string(100 << 10, '-'), false);
+    for (int frame = 1; text.size() < (200u << 10); ++frame)
+        add("t" + std::to_string(frame) + " down COMMA # held", true);
+    text += "f9 type the end";
+    ++events;
+    ASSERT_EQ(cutAt, (64u << 10) - 5);
+
+    TempDir dir;
+    WriteText(dir / "pieces.txt", text);
+    std::string error;
+    auto read = kv::LoadScript(dir / "pieces.txt", error);
+    ASSERT_TRUE(read) << error;
+    auto whole = kv::ParseScript(text, error);
+    ASSERT_TRUE(whole) << error;
+    ASSERT_EQ(read->size(), events);
+    ASSERT_EQ(whole->size(), events);
+    for (std::size_t i = 0; i < events; ++i) {
+        const kv::ScriptEvent &a = (*read)[i], &b = (*whole)[i];
+        EXPECT_TRUE(a.at == b.at && a.line == b.line && a.when == b.when && a.action == b.action &&
+                    a.make == b.make && a.text.str() == b.text.str())
+            << "event " << i << " on line " << a.line;
+    }
+    auto across = std::find_if(read->begin(), read->end(), [](const kv::ScriptEvent& e) {
+        return e.at == 7 && e.when == kv::ScriptEvent::When::Time;
+    });
+    ASSERT_NE(across, read->end());
+    EXPECT_EQ(across->text, "across the cut");
+    EXPECT_EQ(read->back().text, "the end");
+    EXPECT_EQ(read->back().line, static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1);
+
+    // A fault beyond the first pieces names its line as the whole text does;
+    // one in a file over the limit gives way to the limit, as before.
+    WriteText(dir / "fault.txt", text + "\nf10 jump\n");
+    std::string wholeError;
+    ASSERT_FALSE(kv::ParseScript(text + "\nf10 jump\n", wholeError));
+    ASSERT_FALSE(kv::LoadScript(dir / "fault.txt", error));
+    EXPECT_EQ(error, (dir / "fault.txt").string() + ", " + wholeError);
+    EXPECT_TRUE(Has(wholeError, "unknown action")) << wholeError;
+    WriteText(dir / "long.txt", "f1 jump\n");
+    ASSERT_EQ(::truncate((dir / "long.txt").c_str(), kv::MAX_SCRIPT_BYTES + 1), 0);
+    ASSERT_FALSE(kv::LoadScript(dir / "long.txt", error));
+    EXPECT_TRUE(Has(error, "longer than 64 MB")) << error;
+}
+
+TEST(OutsideInput, ScriptThatGrowsWhileReadStopsAtTheLimit)
+{
+    // Each piece read brings another 64 KB of events onto the file's end: it
+    // never ends, and is read no further than one byte beyond the limit.
+    TempDir dir;
+    const fs::path file = dir / "growing.txt";
+    const std::string more = [] {
+        std::string lines;
+        while (lines.size() < (64u << 10))
+            lines += "f1 up P\n";
+        return lines;
+    }();
+    WriteText(file, more);
+    std::size_t taken = 0;
+    std::string error;
+    bool read = kv::ReadTextFileInPieces(file, kv::MAX_SCRIPT_BYTES, "script", error, [&](std::string_view piece) {
+        taken += piece.size();
+        std::FILE* out = std::fopen(file.c_str(), "ab");
+        ASSERT_NE(out, nullptr);
+        std::fwrite(more.data(), 1, more.size(), out);
+        std::fclose(out);
+    });
+    EXPECT_FALSE(read);
+    EXPECT_EQ(taken, kv::MAX_SCRIPT_BYTES + 1);
+    EXPECT_EQ(error, "script " + file.string() + " is longer than 64 MB");
+    EXPECT_GT(fs::file_size(file), kv::MAX_SCRIPT_BYTES);
 }
 
 TEST(OutsideInput, DataFileThatIsNotRegularIsRefusedAndAnOversizedOneIsReadOnlyAsFarAsUsed)

@@ -10,7 +10,7 @@
 
 #include "machine/host.h"
 #include "platform/headless/script.h"
-#include "platform/keyfeed.h"
+#include "platform/hostkit/keyfeed.h"
 #include "platform/runlimits.h"
 
 namespace kv {

@@ -1,6 +1,5 @@
 #include "platform/headless/script.h"
 
-#include <algorithm>
 #include <string_view>
 
 #include "files/regularfile.h"
@@ -45,110 +44,162 @@ std::string_view Content(std::string_view line)
     return line;
 }
 
-// The lines of `text`, each without its newline.
-template <typename Each>
-void ForEachLine(std::string_view text, Each each)
-{
-    for (std::size_t at = 0; at < text.size();) {
-        std::size_t end = std::min(text.find('\n', at), text.size());
-        if (!each(text.substr(at, end - at)))
-            return;
-        at = end + 1;
+// Cuts text that comes in pieces into its lines, each handed to `each`
+// without its newline: a line cut across two pieces is joined, and the last
+// line needs no newline.
+class LineCutter {
+public:
+    template <typename Each>
+    void feed(std::string_view piece, Each& each)
+    {
+        for (std::size_t end; (end = piece.find('\n')) != std::string_view::npos; piece.remove_prefix(end + 1)) {
+            if (partial.empty()) {
+                each(piece.substr(0, end));
+            } else {
+                partial.append(piece.substr(0, end));
+                each(std::string_view(partial));
+                // Not kept at the size of a long line through the rest of the file.
+                partial.clear();
+                partial.shrink_to_fit();
+            }
+        }
+        partial.append(piece);
     }
+    template <typename Each>
+    void finish(Each& each)
+    {
+        if (!partial.empty())
+            each(std::string_view(partial));
+    }
+
+private:
+    std::string partial;
+};
+
+enum class Parsed { Blank, Event, Fault };
+
+// One line of a script, the line `number`: an event into `event`, or a fault
+// into `fault`.
+Parsed ParseLine(std::string_view whole, int number, ScriptEvent& event, std::string& fault)
+{
+    auto fail = [&](const std::string& what) {
+        fault = "line " + std::to_string(number) + ": " + what;
+        return Parsed::Fault;
+    };
+    std::string_view line = Content(whole);
+    std::size_t at = 0;
+    const std::string when(NextWord(line, at));
+    if (when.empty())
+        return Parsed::Blank;
+    const std::string action(NextWord(line, at));
+    std::string_view rest = line.substr(at);
+    // The text of a type action is the rest of the line, spaces and all.
+    rest = (action == "type") ? (rest.empty() ? rest : rest.substr(1)) : Trim(rest);
+
+    event.line = number;
+    if (when[0] == 'f')
+        event.when = ScriptEvent::When::Frame;
+    else if (when[0] == 't')
+        event.when = ScriptEvent::When::Time;
+    else
+        return fail(Quoted(when) + " is not f<frame> or t<milliseconds>");
+    if (!ParseNumber(std::string_view(when).substr(1), event.at) || event.at < 0)
+        return fail(Quoted(when) + " needs a number after its letter (at most " +
+                    std::to_string(event.when == ScriptEvent::When::Frame ? MAX_FRAME_NUMBER : MAX_RUN_MS) + ")");
+    if (event.when == ScriptEvent::When::Frame && event.at == 0)
+        return fail("frames count from 1");
+    if (event.when == ScriptEvent::When::Frame && event.at > MAX_FRAME_NUMBER)
+        return fail(Quoted(when) + " is beyond the last frame the frame counter reaches (" +
+                    std::to_string(MAX_FRAME_NUMBER) + ")");
+    if (event.when == ScriptEvent::When::Time && event.at > MAX_RUN_MS)
+        return fail(Quoted(when) + " is beyond the longest run (" + std::to_string(MAX_RUN_MS) + " ms)");
+
+    if (action == "down" || action == "up" || action == "press") {
+        event.action = action == "down" ? ScriptEvent::Action::Down
+                     : action == "up"   ? ScriptEvent::Action::Up
+                                        : ScriptEvent::Action::Press;
+        std::optional<std::uint8_t> make = scan::forName(std::string(rest));
+        if (!make)
+            return fail("unknown key " + Quoted(rest));
+        event.make = *make;
+    } else if (action == "type") {
+        event.action = ScriptEvent::Action::Type;
+        for (char c : rest)
+            if (!scan::forChar(c))
+                return fail("cannot type " + Quoted(std::string(1, c)));
+        event.text = std::string(rest);
+    } else if (action == "state" || action == "shot") {
+        event.action = action == "state" ? ScriptEvent::Action::State : ScriptEvent::Action::Shot;
+        if (rest.empty())
+            return fail(action + " needs a file name");
+        event.text = std::string(rest);
+    } else if (action == "quit") {
+        event.action = ScriptEvent::Action::Quit;
+    } else {
+        return fail("unknown action " + Quoted(action));
+    }
+    return Parsed::Event;
+}
+
+// Parses the script whose lines `lines(each)` hands to `each` one by one
+// (false when they could not all be read, with `error` saying why). They are
+// gone through twice, counted first, so the events take no more room than
+// they need; a fault is "line N: what" after `where`.
+template <typename Lines>
+std::optional<std::vector<ScriptEvent>> ParseLines(Lines lines, const std::string& where, std::string& error)
+{
+    std::size_t count = 0;
+    auto countEvent = [&](std::string_view line) {
+        std::size_t at = 0;
+        count += !NextWord(Content(line), at).empty();
+    };
+    if (!lines(countEvent))
+        return std::nullopt;
+    std::vector<ScriptEvent> events;
+    events.reserve(count);
+    std::string fault;
+    int number = 0;
+    auto parseEvent = [&](std::string_view line) {
+        if (!fault.empty())
+            return; // the rest is only read, for a read's own faults
+        ScriptEvent event;
+        if (ParseLine(line, ++number, event, fault) == Parsed::Event)
+            events.push_back(std::move(event));
+    };
+    if (!lines(parseEvent))
+        return std::nullopt;
+    if (!fault.empty()) {
+        error = where + fault;
+        return std::nullopt;
+    }
+    return events;
 }
 
 } // namespace
 
 std::optional<std::vector<ScriptEvent>> ParseScript(const std::string& text, std::string& error)
 {
-    // Counted first, so the events take no more room than they need.
-    std::size_t count = 0;
-    ForEachLine(text, [&](std::string_view line) {
-        std::size_t at = 0;
-        count += !NextWord(Content(line), at).empty();
+    auto lines = [&](auto& each) {
+        LineCutter cut;
+        cut.feed(text, each);
+        cut.finish(each);
         return true;
-    });
-    std::vector<ScriptEvent> events;
-    events.reserve(count);
-    bool failed = false;
-    int number = 0;
-    ForEachLine(text, [&](std::string_view whole) {
-        ++number;
-        auto fail = [&](const std::string& what) {
-            error = "line " + std::to_string(number) + ": " + what;
-            failed = true;
-            return false;
-        };
-        std::string_view line = Content(whole);
-        std::size_t at = 0;
-        const std::string when(NextWord(line, at));
-        if (when.empty())
-            return true;
-        const std::string action(NextWord(line, at));
-        std::string_view rest = line.substr(at);
-        // The text of a type action is the rest of the line, spaces and all.
-        rest = (action == "type") ? (rest.empty() ? rest : rest.substr(1)) : Trim(rest);
-
-        ScriptEvent event;
-        event.line = number;
-        if (when[0] == 'f')
-            event.when = ScriptEvent::When::Frame;
-        else if (when[0] == 't')
-            event.when = ScriptEvent::When::Time;
-        else
-            return fail(Quoted(when) + " is not f<frame> or t<milliseconds>");
-        if (!ParseNumber(std::string_view(when).substr(1), event.at) || event.at < 0)
-            return fail(Quoted(when) + " needs a number after its letter (at most " +
-                        std::to_string(event.when == ScriptEvent::When::Frame ? MAX_FRAME_NUMBER : MAX_RUN_MS) + ")");
-        if (event.when == ScriptEvent::When::Frame && event.at == 0)
-            return fail("frames count from 1");
-        if (event.when == ScriptEvent::When::Frame && event.at > MAX_FRAME_NUMBER)
-            return fail(Quoted(when) + " is beyond the last frame the frame counter reaches (" +
-                        std::to_string(MAX_FRAME_NUMBER) + ")");
-        if (event.when == ScriptEvent::When::Time && event.at > MAX_RUN_MS)
-            return fail(Quoted(when) + " is beyond the longest run (" + std::to_string(MAX_RUN_MS) + " ms)");
-
-        if (action == "down" || action == "up" || action == "press") {
-            event.action = action == "down" ? ScriptEvent::Action::Down
-                         : action == "up"   ? ScriptEvent::Action::Up
-                                            : ScriptEvent::Action::Press;
-            std::optional<std::uint8_t> make = scan::forName(std::string(rest));
-            if (!make)
-                return fail("unknown key " + Quoted(rest));
-            event.make = *make;
-        } else if (action == "type") {
-            event.action = ScriptEvent::Action::Type;
-            for (char c : rest)
-                if (!scan::forChar(c))
-                    return fail("cannot type " + Quoted(std::string(1, c)));
-            event.text = std::string(rest);
-        } else if (action == "state" || action == "shot") {
-            event.action = action == "state" ? ScriptEvent::Action::State : ScriptEvent::Action::Shot;
-            if (rest.empty())
-                return fail(action + " needs a file name");
-            event.text = std::string(rest);
-        } else if (action == "quit") {
-            event.action = ScriptEvent::Action::Quit;
-        } else {
-            return fail("unknown action " + Quoted(action));
-        }
-        events.push_back(std::move(event));
-        return true;
-    });
-    if (failed)
-        return std::nullopt;
-    return events;
+    };
+    return ParseLines(lines, "", error);
 }
 
 std::optional<std::vector<ScriptEvent>> LoadScript(const std::filesystem::path& file, std::string& error)
 {
-    std::optional<std::string> text = ReadTextFile(file, MAX_SCRIPT_BYTES, "script", error);
-    if (!text)
-        return std::nullopt;
-    auto events = ParseScript(*text, error);
-    if (!events)
-        error = file.string() + ", " + error;
-    return events;
+    // Read in pieces, twice: the file's text is never held whole beside its events.
+    auto lines = [&](auto& each) {
+        LineCutter cut;
+        if (!ReadTextFileInPieces(file, MAX_SCRIPT_BYTES, "script", error,
+                                  [&](std::string_view piece) { cut.feed(piece, each); }))
+            return false;
+        cut.finish(each);
+        return true;
+    };
+    return ParseLines(lines, file.string() + ", ", error);
 }
 
 } // namespace kv

@@ -25,13 +25,6 @@ Bindings DefaultPadButtons()
              {SDL_CONTROLLER_BUTTON_B}}};
 }
 
-std::uint8_t ActionCode(Action action)
-{
-    constexpr std::array<std::uint8_t, ACTIONS> codes = {scan::COMMA, scan::PERIOD, scan::SPACE,
-                                                         scan::P,     scan::ESC,    scan::BACKSPACE};
-    return codes[static_cast<std::size_t>(action)];
-}
-
 std::optional<Action> BoundAction(const Bindings& bindings, int code)
 {
     for (std::size_t a = 0; a < ACTIONS; ++a)

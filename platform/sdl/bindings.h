@@ -14,13 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/hostkit/padfeed.h"
+
 namespace kv {
-
-enum class Action { Left, Right, Fire, Pause, Quit, Erase };
-constexpr std::size_t ACTIONS = 6;
-
-// The actions' names in the settings file (after "key_" or "pad_").
-constexpr std::array<const char*, ACTIONS> ACTION_NAMES = {"left", "right", "fire", "pause", "quit", "erase"};
 
 // For each action, SDL scancodes (keys) or SDL controller buttons (pad).
 using Bindings = std::array<std::vector<int>, ACTIONS>;
@@ -29,9 +25,6 @@ using Bindings = std::array<std::vector<int>, ACTIONS>;
 // P, Esc, Backspace; the pad's d-pad, A, Start, Back and B.
 Bindings DefaultKeys();
 Bindings DefaultPadButtons();
-
-// The make code the game knows an action by.
-std::uint8_t ActionCode(Action action);
 
 // The action a key or button is bound to, if any.
 std::optional<Action> BoundAction(const Bindings& bindings, int code);

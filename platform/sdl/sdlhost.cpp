@@ -101,10 +101,7 @@ std::int64_t SdlHost::realUs() const
 
 std::int64_t SdlHost::nowUs()
 {
-    std::int64_t real = realUs();
-    if (real - scheduleUs > SCHEDULE_SLACK_US)
-        scheduleUs = real;
-    return scheduleUs;
+    return schedule.at(realUs());
 }
 
 bool SdlHost::quitRequested()
@@ -122,14 +119,9 @@ void SdlHost::frameBegins(std::uint32_t frame)
     feed.frameBegins(frame, now);
     if (options.stats)
         stats.frameBegins(frame, realUs(), now);
-    if (focusPauseDue && m) {
-        // Focus went elsewhere during play: the game's own pause, as if P
-        // had been tapped.
-        focusPauseDue = false;
-        feed.down(*m, scan::P, static_cast<std::uint8_t>(scan::charOf(scan::P)));
-        feed.up(scan::P);
-        feed.apply(*m, now);
-    }
+    // Focus went elsewhere during play: the game's own pause.
+    if (m)
+        focusPause.frameBegins(feed, *m, now);
 }
 
 void SdlHost::graphicsMode(bool on)
@@ -163,7 +155,7 @@ void SdlHost::sleepUntil(std::int64_t us)
         std::this_thread::sleep_for(std::chrono::microseconds(wake - now));
     }
     // However late the wake-up, the game's clock shows the moment it asked for.
-    scheduleUs = std::max(scheduleUs, us);
+    schedule.reached(us);
 }
 
 void SdlHost::awaitKey(std::int64_t us)
@@ -181,7 +173,7 @@ void SdlHost::awaitKey(std::int64_t us)
         SDL_WaitEventTimeout(nullptr, KEY_WAIT_MS);
     pumpEvents();
     lastPumpUs = realUs();
-    scheduleUs = std::max(scheduleUs, us);
+    schedule.reached(us);
 }
 
 void SdlHost::present()
@@ -245,10 +237,10 @@ void SdlHost::handleWindow(const SDL_WindowEvent& event)
 {
     switch (event.event) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
-        focusPauseDue = options.focusPause;
+        focusPause.away(options.focusPause);
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-        focusPauseDue = false;
+        focusPause.away(false);
         break;
     case SDL_WINDOWEVENT_MOVED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:

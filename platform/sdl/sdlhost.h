@@ -24,7 +24,9 @@
 
 #include "machine/host.h"
 #include "platform/framestats.h"
-#include "platform/keyfeed.h"
+#include "platform/hostkit/focuspause.h"
+#include "platform/hostkit/keyfeed.h"
+#include "platform/hostkit/schedule.h"
 #include "platform/runlimits.h"
 #include "platform/sdl/sdlpads.h"
 #include "platform/sdl/settings.h"
@@ -104,7 +106,7 @@ private:
     SdlPads pads;
     FrameStats stats;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
-    std::int64_t scheduleUs = 0;      // the game's clock
+    ScheduleClock schedule{SCHEDULE_SLACK_US}; // the game's clock
     std::int64_t presentPeriodUs = 1'000'000 / 60;
     std::int64_t nextPresentUs = 0;
     std::int64_t lastPumpUs = -PUMP_PERIOD_US;
@@ -112,7 +114,7 @@ private:
     bool graphics = false;
     bool quit = false;
     bool windowFailed = false;
-    bool focusPauseDue = false;       // the window lost focus during play
+    FocusPause focusPause;
     char shownPicker = 0;
     int shots = 0;
 };

@@ -8,7 +8,6 @@
 #include "hiscore/highscore.h"
 #include "machine/machine.h"
 #include "machine/scancodes.h"
-#include "platform/pngwrite.h"
 #include "platform/web/webpage.h"
 
 namespace kv {
@@ -32,9 +31,6 @@ constexpr std::int64_t STILL_AFTER_US = 500'000;
 constexpr unsigned STILL_SLEEP_MS = 150;
 // Running behind, the page still gets a turn this often.
 constexpr std::int64_t BUSY_YIELD_US = 16'000;
-// Behind by more than this (a hidden tab, a stall), the schedule starts afresh
-// rather than racing to catch up.
-constexpr std::int64_t MAX_LAG_US = 250'000;
 constexpr std::int64_t TABLE_CHECK_US = 250'000;
 constexpr std::size_t MAX_LOGGED_KEYS = 10'000;
 
@@ -85,17 +81,13 @@ void WebHost::sleepUntil(std::int64_t us)
     checkReplay();
     while (stopped)
         emscripten_sleep(60'000);
-    std::int64_t from = clockUs;
-    if (us > clockUs)
-        clockUs = us;
-    if (realUs() - clockUs > MAX_LAG_US) {
-        clockUs = realUs();
-        ++scheduleRestarts;
-    }
+    std::int64_t from = schedule.value();
+    schedule.reached(us);
+    schedule.at(realUs());
     // Keys and frozen pictures are taken only in a wait that spans a whole
     // millisecond: a headless "t<ms>" event at that millisecond falls in the
     // same wait and sees the same game.
-    std::int64_t wholeMs = clockUs / 1000;
+    std::int64_t wholeMs = schedule.value() / 1000;
     bool spansWholeMs = wholeMs * 1000 > from;
 
     for (;;) {
@@ -116,8 +108,8 @@ void WebHost::sleepUntil(std::int64_t us)
             checkTable();
             nextTableCheckUs = now + TABLE_CHECK_US;
         }
-        std::int64_t lead = clockUs - now;
-        bool poll = clockUs - from <= POLL_WAIT_US;
+        std::int64_t lead = schedule.value() - now;
+        bool poll = schedule.value() - from <= POLL_WAIT_US;
         bool sleeps = lead >= (poll ? POLL_SLEEP_LEAD_US : SLEEP_LEAD_US);
         if (!sleeps && now - lastYieldUs < BUSY_YIELD_US)
             return;
@@ -128,15 +120,15 @@ void WebHost::sleepUntil(std::int64_t us)
         }
         // The page is about to run: a new picture waits for its next
         // animation frame.
-        bool changed = graphics && !frozen && (pictureAsked || pictureChanged());
+        bool changed = graphics && !frozen && (pictureAsked || (m && shown.changed(*m)));
         if (changed || !poll)
-            stillSinceUs = clockUs;
+            stillSinceUs = schedule.value();
         if (changed && !pictureAsked) {
             pictureAsked = true;
             kv_page_want_picture();
         }
         bool still = sleeps && poll && pending.empty() && feed.empty() && !freezeWanted &&
-                     clockUs - stillSinceUs >= STILL_AFTER_US;
+                     schedule.value() - stillSinceUs >= STILL_AFTER_US;
         if (still)
             kv_page_idle(STILL_SLEEP_MS);
         else
@@ -150,22 +142,16 @@ void WebHost::frameBegins(std::uint32_t frame)
     checkReplay();
     while (stopped)
         emscripten_sleep(60'000);
-    feed.frameBegins(frame, clockUs);
-    if (pauseDue && m) {
-        // The game's own pause, as if P had been tapped; shown when the
-        // player comes back.
-        pauseDue = false;
-        feed.down(*m, scan::P, static_cast<std::uint8_t>(scan::charOf(scan::P)));
-        feed.up(scan::P);
-        feed.apply(*m, clockUs);
+    feed.frameBegins(frame, schedule.value());
+    // The game's own pause, shown when the player comes back.
+    if (m && focusPause.frameBegins(feed, *m, schedule.value()))
         logPort();
-    }
 }
 
 void WebHost::graphicsMode(bool on)
 {
     graphics = on;
-    shown = false;
+    shown.forget();
     kv_page_graphics(on ? 1 : 0);
 }
 
@@ -196,7 +182,7 @@ void WebHost::applyKeys()
     pending.clear();
     // The feeder shows at most one event each time: a tap's release waits
     // until the game has read the port.
-    feed.apply(*m, clockUs);
+    feed.apply(*m, schedule.value());
     logPort();
 }
 
@@ -207,7 +193,7 @@ void WebHost::logPort()
         return;
     loggedPort = port;
     if (applied.size() < MAX_LOGGED_KEYS)
-        applied.push_back({clockUs / 1000, static_cast<std::uint8_t>(port & 0x7F), port < 0x80});
+        applied.push_back({schedule.value() / 1000, static_cast<std::uint8_t>(port & 0x7F), port < 0x80});
 }
 
 bool WebHost::showNewest()
@@ -216,34 +202,24 @@ bool WebHost::showNewest()
     return graphics && !frozen && !stopped && present(false);
 }
 
-bool WebHost::pictureChanged() const
-{
-    return m && (!shown || m->vram != shownVram || m->dac != shownDac);
-}
-
 bool WebHost::present(bool force)
 {
     if (!m)
         return false;
     // An unchanged picture is not drawn again: a still screen costs nothing.
-    if (!force && !pictureChanged())
+    if (!force && !shown.changed(*m))
         return false;
-    shown = true;
-    shownVram = m->vram;
-    shownDac = m->dac;
-    std::array<std::array<std::uint8_t, 3>, 256> colours{};
+    shown.shown(*m);
+    std::array<std::uint32_t, 256> colours = Xrgb8888(m->dac);
     bool lit = false;
-    for (std::size_t i = 0; i < colours.size(); ++i)
-        for (std::size_t c = 0; c < 3; ++c)
-            colours[i][c] = DacTo8(m->dac[i][c]);
-    for (std::size_t i = 0; i < shownVram.size(); ++i) {
-        const auto& colour = colours[shownVram[i]];
+    for (std::size_t i = 0; i < m->vram.size(); ++i) {
+        std::uint32_t colour = colours[m->vram[i]];
         std::uint8_t* out = &rgba[i * 4];
-        out[0] = colour[0];
-        out[1] = colour[1];
-        out[2] = colour[2];
+        out[0] = static_cast<std::uint8_t>(colour >> 16);
+        out[1] = static_cast<std::uint8_t>(colour >> 8);
+        out[2] = static_cast<std::uint8_t>(colour);
         out[3] = 255;
-        lit = lit || colour[0] || colour[1] || colour[2];
+        lit = lit || (colour & 0xFFFFFF) != 0;
     }
     kv_page_present(rgba.data(), lit ? 1 : 0);
     return true;
@@ -314,7 +290,7 @@ void WebHost::thaw()
 {
     frozen = false;
     freezeWanted = false;
-    shown = false;
+    shown.forget();
 }
 
 std::string WebHost::state() const

@@ -24,7 +24,10 @@
 #include <vector>
 
 #include "machine/host.h"
-#include "platform/keyfeed.h"
+#include "platform/hostkit/focuspause.h"
+#include "platform/hostkit/keyfeed.h"
+#include "platform/hostkit/picture.h"
+#include "platform/hostkit/schedule.h"
 
 namespace kv {
 
@@ -33,7 +36,7 @@ public:
     WebHost();
 
     void attach(Machine& machine) override;
-    std::int64_t nowUs() override { return clockUs; }
+    std::int64_t nowUs() override { return schedule.value(); }
     void sleepUntil(std::int64_t us) override;
     void frameBegins(std::uint32_t frame) override;
     void graphicsMode(bool on) override;
@@ -47,7 +50,7 @@ public:
     // The player left the page (another window, a hidden tab) or came back:
     // left in play, the next pass of the frame loop pauses the game, as a
     // tap of P would.
-    void pageAway(bool left) { pauseDue = left; }
+    void pageAway(bool left) { focusPause.away(left); }
 
     // The page's animation frame: the newest picture goes on the canvas if
     // it changed since the last one shown, whatever the game is doing (a
@@ -92,7 +95,7 @@ public:
     const std::string& frozenState() const { return frozenStateJson; }
     std::string inputLog() const;
     std::string state() const;
-    int restarts() const { return scheduleRestarts; }
+    int restarts() const { return schedule.restarts(); }
 
 private:
     struct KeyEvent {
@@ -109,19 +112,20 @@ private:
     std::int64_t realUs() const;
     void applyKeys();
     void logPort();
-    bool pictureChanged() const;
     bool present(bool force);
 
     Machine* m = nullptr;
     double startMs;
-    std::int64_t clockUs = 0;
+    // Behind real time by more than this (a hidden tab, a stall), the
+    // schedule starts afresh rather than racing to catch up.
+    static constexpr std::int64_t MAX_LAG_US = 250'000;
+    ScheduleClock schedule{MAX_LAG_US};
     std::int64_t lastYieldUs = 0;
-    int scheduleRestarts = 0;
     bool graphics = false;
 
     std::deque<KeyEvent> pending;             // from the page, not yet fed
     KeyFeed feed;
-    bool pauseDue = false;
+    FocusPause focusPause;
     bool stopped = false;
     void checkReplay();
     std::function<std::string()> replayOver;
@@ -138,11 +142,9 @@ private:
     std::int64_t frozenMs = -1;
     std::string frozenStateJson;
 
-    bool shown = false;
     bool pictureAsked = false;                // an animation frame is on its way
+    PictureWatch shown;
     std::int64_t stillSinceUs = 0;            // the clock when the picture last changed, or a real wait ended
-    std::array<std::uint8_t, 64000> shownVram{};
-    std::array<std::array<std::uint8_t, 3>, 256> shownDac{};
     std::array<std::uint8_t, 64000 * 4> rgba{};
 
     std::filesystem::path tableFile;

@@ -23,7 +23,7 @@
 #include "driver/run.h"
 #include "game/game.h"
 #include "screens/hiscoreentry.h"
-#include "platform/demorun.h"
+#include "platform/hostkit/demorun.h"
 #include "machine/machine.h"
 #include "platform/web/webhost.h"
 #include "platform/web/webpage.h"
@@ -202,15 +202,24 @@ std::string PlayLive(kv::WebHost& host, kv::RunSettings settings)
         settings.args = board->args;
     }
     kv::Machine machine(host, seed);
-    kv::DemoRecorder recorder(machine, kv::DemoHeader(settings.args, seed, settings.hiscoreFile));
+    kv::Demo header = kv::DemoHeader(settings.args, seed, settings.hiscoreFile);
+    kv::DemoTaps taps(machine, &header, nullptr);
     kv::TableEntries table; // as the last game left it
-    settings.gameReady = [&](kv::Game& g) {
-        recorder.watch(g);
+    taps.watch(settings, [&table](kv::Game& g) {
         liveGame = &g;
         table = kv::EntriesOf(g.HSLIST);
-    };
-    if (worldSeed)
-        settings.gameEnded = [&](const kv::Game& g) {
+    });
+    kv::DemoRecorder& recorder = *taps.recorder;
+    // A game is over once the next title begins (its initials entered, its
+    // ending shown): on the world table, the page offers it then.
+    bool played = false;
+    if (worldSeed) {
+        settings.playEnded = [&played](const kv::Game&) { played = true; };
+        settings.titleBegins = [&] {
+            if (!played || !liveGame)
+                return;
+            played = false;
+            const kv::Game& g = *liveGame;
             kv::TableEntries now = kv::EntriesOf(g.HSLIST);
             std::string initials = kv::InitialsEntered(table, now, g.s.progress.score).value_or("");
             table = std::move(now);
@@ -219,6 +228,7 @@ std::string PlayLive(kv::WebHost& host, kv::RunSettings settings)
                 kv_page_world_game(kv::DemoText(soFar).c_str(), score, initials.c_str());
             });
         };
+    }
     host.watchEntry([] { return liveGame && liveGame->openEntry.has_value(); });
     kv::GameMain(machine, settings);
     host.watchEntry(nullptr);
@@ -243,8 +253,9 @@ std::string Replay(kv::WebHost& host, kv::RunSettings settings, const std::strin
     settings.tableInMemory = true;
     settings.tableBytes = demo->table;
     kv::Machine machine(host, demo->seed);
-    kv::DemoPlayer player(machine, *demo);
-    settings.gameReady = [&](kv::Game& g) { player.watch(g); };
+    kv::DemoTaps taps(machine, nullptr, &*demo);
+    taps.watch(settings);
+    kv::DemoPlayer& player = *taps.player;
     host.watchReplay([&] { return player.drift(); }, demo->quitAtWait);
     kv::GameMain(machine, settings);
     host.watchReplay(nullptr, std::nullopt);

@@ -443,7 +443,7 @@ TEST_P(Api, ScoresAreRefusedWithTheirReasons)
         {"unknown session", Claim(Session{"0123", 0}, demo), 404, "session"},
         {"another seed", Claim(other, demo), 422, "seed"},
         {"other arguments", Claim(faster, demo), 422, "arguments"},
-        {"out of sync", Claim(s, kv::DemoText(drifted)), 422, "out of sync at frame 1100"},
+        {"out of sync", Claim(s, kv::DemoText(drifted)), 422, "demo out of sync at frame 1100"},
         {"a field left out", Claim(s, kv::DemoText(renamed)), 422, "score"},
         {"no end check", Claim(s, cut), 422, "no end check"},
         {"no game ended", Claim(s, noGame), 422, "No game"},
@@ -698,14 +698,25 @@ TEST(Sqlite, EveryAcceptedGameSurvivesTheServerKilledInABurst)
         EXPECT_TRUE(listed.count(id)) << id << " was accepted and is lost";
 }
 
-TEST(Sqlite, TheSchemaIsMadeOnceAndANewerOneIsRefused)
+TEST(Sqlite, TheSchemaIsMadeOnceMigratedAndANewerOneIsRefused)
 {
     TempDir dir;
     std::string db = (dir.path / "world.db").string();
+    auto version = [&db] { return kvserver::Connect(db)->query("SELECT version FROM schema_version").at(0).at(0); };
+    auto index = [&db] {
+        return kvserver::Connect(db)->query("SELECT name FROM sqlite_master WHERE name = 'sessions_by_end'").size();
+    };
     { Server first(db, {}, dir.path / "server.log"); }
     { Server again(db, {}, dir.path / "server.log"); } // finds it made
-    EXPECT_EQ(kvserver::Connect(db)->query("SELECT version FROM schema_version").at(0).at(0), "1");
-    kvserver::Connect(db)->query("UPDATE schema_version SET version = 2");
+    EXPECT_EQ(version(), "2");
+    EXPECT_EQ(index(), 1u);
+    // A database of the first version gets the second's index as the server starts.
+    kvserver::Connect(db)->query("DROP INDEX sessions_by_end");
+    kvserver::Connect(db)->query("UPDATE schema_version SET version = 1");
+    { Server older(db, {}, dir.path / "server.log"); }
+    EXPECT_EQ(version(), "2");
+    EXPECT_EQ(index(), 1u);
+    kvserver::Connect(db)->query("UPDATE schema_version SET version = 3");
     int status = RunProgram({KV_SERVER, "--db=" + db, "--listen=127.0.0.1:0"}, dir.path / "newer.log");
     EXPECT_EQ(status, 2);
     EXPECT_NE(ReadText(dir.path / "newer.log").find("newer than this server's"), std::string::npos);

@@ -1,6 +1,6 @@
 #include "driver/run.h"
 
-#include <iostream>
+#include <cctype>
 #include <memory>
 
 #include "assets/letters.h"
@@ -11,6 +11,7 @@
 #include "driver/frameloop.h"
 #include "driver/newgame.h"
 #include "driver/statedump.h"
+#include "files/say.h"
 #include "game/datafiles.h"
 #include "screens/messages.h"
 #include "screens/title.h"
@@ -62,19 +63,22 @@ void Quit(Machine& m)
 
 } // namespace
 
-void GameCycle(Game& g, const std::function<void(const Game&)>& gameEnded)
+void GameCycle(Game& g, const std::function<void()>& titleBegins,
+               const std::function<void(const Game&)>& playEnded)
 {
     for (;;) {
+        if (titleBegins)
+            titleBegins();
         NewGameReset(g);
         if (TitleSequence(g) == 27)
             return;
         StartOfPlay(g);
         FrameLoop(g);
+        if (playEnded)
+            playEnded(g);
         setpalcol(g.m, 0, 0, 0, 0);
         if (g.s.run.CLEARED)
             Ending(g);
-        if (gameEnded)
-            gameEnded(g);
     }
 }
 
@@ -106,15 +110,14 @@ namespace {
 // Start-up, the game cycle and quit; the exit status of the run's own end.
 int RunSequence(Machine& m, const RunSettings& settings, HighScore& HSLIST)
 {
-    std::unique_ptr<DataFiles> loaded;
-    if (!settings.data) {
-        loaded = std::make_unique<DataFiles>();
+    auto loaded = std::make_unique<DataFiles>();
+    if (!settings.builtInData)
         if (auto error = LoadDataFiles(settings.dataDirs, *loaded)) {
-            std::cerr << "kveltrim: " << *error << "\n";
+            Say(*error);
             return EXIT_BAD_INPUT;
         }
-    }
-    auto game = std::make_unique<Game>(m, HSLIST, settings.data ? *settings.data : *loaded);
+    const DataFiles& data = settings.builtInData ? *settings.builtInData : *loaded;
+    auto game = std::make_unique<Game>(m, HSLIST, data);
     Game& g = *game;
     StateSourceScope dumps(m, [&g] { return StateJson(g); });
 
@@ -124,11 +127,13 @@ int RunSequence(Machine& m, const RunSettings& settings, HighScore& HSLIST)
         settings.gameReady(g);
 
     try {
-        GameCycle(g, settings.gameEnded);
+        GameCycle(g, settings.titleBegins, settings.playEnded);
     } catch (const QuitRequest&) {
         // Closed from outside: leave as Esc at the title does.
     }
     Quit(m);
+    if (settings.gameEnds)
+        settings.gameEnds(g);
     m.runEnds();
     return 0;
 }

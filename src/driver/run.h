@@ -20,6 +20,9 @@ struct DataFiles;
 struct RunSettings {
     std::vector<std::string> args;                // the game's own arguments
     std::vector<std::filesystem::path> dataDirs;  // searched for the data files, in order
+    // The data files' bytes carried by the program itself (a libretro core),
+    // used instead of searching the directories.
+    const DataFiles* builtInData = nullptr;
     std::filesystem::path hiscoreFile = "HI.TBL";
     // A replay's table is kept in memory, from the demo's HI.TBL bytes (none:
     // the demo's run found no table), and no file is read or written.
@@ -28,13 +31,14 @@ struct RunSettings {
     // Called once the game is set up, just before the first title: a demo
     // or a test watches (and a test plays) the real run from here.
     std::function<void(Game&)> gameReady;
-    // Called as each game of the run is over (its initials entered, its
-    // ending shown), before the title of the next: a replay counts the
-    // games and their scores, the world table's clients send each.
-    std::function<void(const Game&)> gameEnded;
-    // The data files already read (a server replaying many demos reads them
-    // once); none: read from dataDirs.
-    const DataFiles* data = nullptr;
+    // Called as each title begins, before a game (a host that takes new
+    // arguments for the next game ends the run there), and once the run is
+    // over with the game still there (its table's last entries in it).
+    std::function<void()> titleBegins;
+    std::function<void(Game&)> gameEnds;
+    // Called as each game's play is over (the initials entered, before an
+    // ending): a replay counts the games of the run and their scores.
+    std::function<void(const Game&)> playEnded;
 };
 
 // Exit statuses. When several apply, the lowest is given.
@@ -57,9 +61,10 @@ int GameMain(Machine& m, const RunSettings& settings);
 // that speed. Returns 0 once the game is ready.
 int StartRun(Game& g, const std::vector<std::string>& args);
 
-// Title, game, ending, over and over, until Esc at the title; `gameEnded`
-// (if any) is told of each game as it is over, after its ending.
-void GameCycle(Game& g, const std::function<void(const Game&)>& gameEnded = {});
+// Title, game, ending, over and over, until Esc at the title; `titleBegins`
+// is called as each title begins, `playEnded` as each game's play is over.
+void GameCycle(Game& g, const std::function<void()>& titleBegins = {},
+               const std::function<void(const Game&)>& playEnded = {});
 
 // The game's arguments after the speed: a start level of 1 to 15 replaces
 // `startLevel` (anything else leaves it), a code that starts with "K#" gives

@@ -9,8 +9,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kv {
@@ -32,5 +34,12 @@ FileRead ReadRegularFile(const std::filesystem::path& file, std::size_t limit);
 // longer than the limit).
 std::optional<std::string> ReadTextFile(const std::filesystem::path& file, std::size_t limit, const std::string& what,
                                         std::string& error);
+
+// The same file read in pieces of at most 64 KB, each handed to `take` as it
+// comes, so its text is never held whole: true when it was read to its end
+// within the limit, false with `error` as ReadTextFile's (after `take` has
+// seen the pieces read so far).
+bool ReadTextFileInPieces(const std::filesystem::path& file, std::size_t limit, const std::string& what,
+                          std::string& error, const std::function<void(std::string_view piece)>& take);
 
 } // namespace kv

@@ -1,9 +1,9 @@
 #include "hiscore/highscore.h"
 
 #include <algorithm>
-#include <iostream>
 #include <vector>
 
+#include "files/say.h"
 #include "files/regularfile.h"
 #include "files/sharedfile.h"
 
@@ -34,8 +34,8 @@ std::optional<std::string> NotATableLink(const fs::path& file)
 
 void SayLinkRefused(const std::string& why)
 {
-    std::cerr << "kveltrim: the high-score table is not saved: " << why
-              << ", not a high-score table; it is left untouched and this run's scores are kept only until it ends\n";
+    Say("the high-score table is not saved: " + why +
+        ", not a high-score table; it is left untouched and this run's scores are kept only until it ends");
 }
 
 } // namespace
@@ -53,9 +53,8 @@ HighScore::HighScore(fs::path file_) : file(std::move(file_))
     if (read.status == FileRead::Status::Refused) {
         // A table that is there but cannot be read is not ours to overwrite.
         unreadable = true;
-        std::cerr << "kveltrim: cannot read the high-score table (" << read.error
-                  << "); the default table is shown and " << file.string()
-                  << " is left as it is\n";
+        Say("cannot read the high-score table (" + read.error + "); the default table is shown and " +
+            file.string() + " is left as it is");
     }
     Load(read.bytes);
 }
@@ -161,26 +160,23 @@ bool HighScore::Save(SaveTry when)
         return true;
     if (unreadable) {
         if (!refusalSaid)
-            std::cerr << "kveltrim: the high-score table " << file.string()
-                      << " could not be read at start, so it is left as it is and this run's scores are not saved\n";
+            Say("the high-score table " + file.string() +
+                " could not be read at start, so it is left as it is and this run's scores are not saved");
         refusalSaid = true;
         return false;
     }
     std::string error;
     std::optional<SharedFileLock> lock = SharedFileLock::Take(file, lockWaitMs, error);
     if (!lock) {
-        std::cerr << "kveltrim: could not save the high-score table (" << error << "); "
-                  << file.string() << " is left as it was, and "
-                  << (when == SaveTry::Last ? "this run's scores are not saved\n"
-                                            : "the save is tried again as the game ends\n");
+        Say("could not save the high-score table (" + error + "); " + file.string() + " is left as it was, and " +
+            (when == SaveTry::Last ? "this run's scores are not saved" : "the save is tried again as the game ends"));
         return false;
     }
     if (whileLocked)
         whileLocked();
     FileRead read = ReadRegularFile(file, HS_FILE_SIZE);
     if (read.status == FileRead::Status::Refused) {
-        std::cerr << "kveltrim: could not save the high-score table (" << read.error << "); "
-                  << file.string() << " is left as it was\n";
+        Say("could not save the high-score table (" + read.error + "); " + file.string() + " is left as it was");
         return false;
     }
     // A run that entered no score leaves a whole table as it finds it, so a
@@ -194,8 +190,8 @@ bool HighScore::Save(SaveTry when)
     Load(bytes);
     if (ReadOnlyFile(file)) {
         if (!refusalSaid)
-            std::cerr << "kveltrim: the high-score table " << file.string()
-                      << " is read-only, so it is left as it is and this run's scores are kept only until it ends\n";
+            Say("the high-score table " + file.string() +
+                " is read-only, so it is left as it is and this run's scores are kept only until it ends");
         refusalSaid = true;
         return false;
     }
@@ -210,9 +206,9 @@ bool HighScore::Save(SaveTry when)
     // of it once.
     if (auto failed = WriteSharedFile(file, bytes)) {
         if (!writeFailSaid)
-            std::cerr << "kveltrim: could not save the high-score table (" << *failed << "); "
-                      << file.string() << " is left as it was; this run's scores are kept until it ends, and "
-                      << (when == SaveTry::Last ? "are not saved\n" : "saved if the file is free by then\n");
+            Say("could not save the high-score table (" + *failed + "); " + file.string() +
+                " is left as it was; this run's scores are kept until it ends, and " +
+                (when == SaveTry::Last ? "are not saved" : "saved if the file is free by then"));
         writeFailSaid = true;
         return false;
     }

@@ -17,7 +17,7 @@
 #include "driver/run.h"
 #include "machine/machine.h"
 #include "machine/scancodes.h"
-#include "platform/keyfeed.h"
+#include "platform/hostkit/keyfeed.h"
 #include "platform/sdl/sdlhost.h"
 #include "platform/sdl/sdlpads.h"
 

@@ -1,4 +1,4 @@
-#include "platform/demorun.h"
+#include "platform/hostkit/demorun.h"
 
 #include <algorithm>
 
@@ -56,15 +56,36 @@ bool FinishRecording(DemoRecording& recording, const Demo& made, std::string& er
     return !failed;
 }
 
+DemoTaps::DemoTaps(Machine& m, const Demo* record, const Demo* replay)
+{
+    if (record)
+        recorder.emplace(m, *record);
+    if (replay)
+        player.emplace(m, *replay);
+}
+
+void DemoTaps::watch(RunSettings& settings, std::function<void(Game&)> then)
+{
+    settings.gameReady = [this, then = std::move(then)](Game& g) {
+        if (recorder)
+            recorder->watch(g);
+        if (player)
+            player->watch(g);
+        if (then)
+            then(g);
+    };
+}
+
 DemoReplay ReplayDemo(Machine& m, const Demo& demo, RunSettings settings)
 {
     DemoReplay replay;
-    DemoPlayer player(m, demo);
+    DemoTaps taps(m, nullptr, &demo);
+    DemoPlayer& player = *taps.player;
     settings.args = demo.args;
     settings.tableInMemory = true;
     settings.tableBytes = demo.table;
-    settings.gameReady = [&player](Game& g) { player.watch(g); };
-    settings.gameEnded = [&replay](const Game& g) { replay.games.push_back({g.s.progress.score, g.m.frame()}); };
+    taps.watch(settings);
+    settings.playEnded = [&replay](const Game& g) { replay.games.push_back({g.s.progress.score, g.m.frame()}); };
     replay.status = GameMain(m, settings);
     replay.matched = player.matched();
     replay.stoppedEarly = player.stoppedEarly();

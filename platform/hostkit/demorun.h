@@ -6,10 +6,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "demo/demo.h"
+#include "demo/demoplayer.h"
+#include "demo/demorecorder.h"
 #include "driver/run.h"
 #include "files/replacefile.h"
 
@@ -30,6 +34,19 @@ struct DemoRecording {
 std::optional<DemoRecording> StartRecording(const std::filesystem::path& target, Demo header, std::string& error);
 // Writes the demo made into the recording's file, which replaces the target.
 bool FinishRecording(DemoRecording& recording, const Demo& made, std::string& error);
+
+// The demos on a run's input path, as every host wires them: a recorder of
+// the run (with `record`, its header), a player of `replay`, or both, each
+// given the game as it is ready.
+struct DemoTaps {
+    DemoTaps(Machine& m, const Demo* record, const Demo* replay);
+    // Sets the run's gameReady to hand the game to the taps, then to `then`
+    // (what else the host watches the game for).
+    void watch(RunSettings& settings, std::function<void(Game&)> then = {});
+
+    std::optional<DemoRecorder> recorder;
+    std::optional<DemoPlayer> player;
+};
 
 // A game the replay played to its end: its score, and the run's frame count
 // as it ended.

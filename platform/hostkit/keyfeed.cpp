@@ -1,4 +1,4 @@
-#include "platform/keyfeed.h"
+#include "platform/hostkit/keyfeed.h"
 
 #include <algorithm>
 

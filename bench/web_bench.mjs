@@ -34,7 +34,8 @@ function buildSize() {
 }
 
 // User and system time, in clock ticks (100 a second on Linux), of a process
-// and every process below it (chromium's renderer and helpers).
+// and every process below it (chromium's renderer and helpers), with the
+// time of those that have ended (their parent's count of its children's).
 function treeTicks(pid) {
   const children = new Map();
   const ticks = new Map();
@@ -44,11 +45,12 @@ function treeTicks(pid) {
     try {
       stat = readFileSync(`/proc/${name}/stat`, 'utf8');
     } catch { continue; /* ended meanwhile */ }
-    // After the command's closing parenthesis: state, ppid, ..., utime (14), stime (15).
+    // After the command's closing parenthesis: state, ppid, ..., utime (14), stime (15),
+    // cutime (16), cstime (17).
     const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
     const ppid = Number(fields[1]);
     children.set(ppid, [...(children.get(ppid) ?? []), Number(name)]);
-    ticks.set(Number(name), Number(fields[11]) + Number(fields[12]));
+    ticks.set(Number(name), Number(fields[11]) + Number(fields[12]) + Number(fields[13]) + Number(fields[14]));
   }
   let total = 0;
   const todo = [pid];
@@ -124,9 +126,9 @@ async function measure(page, pid, what) {
 }
 
 // A bare page that shows a 320 x 200 canvas 4:3 at 960 x 720, as the game's
-// page shows it at 1366 x 768: animation frames that draw nothing, or a new
-// picture drawn on each, the floor under any page that shows a picture every
-// refresh.
+// page shows it at 1366 x 768: drawn once and left standing (the floor under
+// a still screen), or a new picture drawn each refresh (the floor under any
+// page that shows one every refresh).
 function barePage(draws) {
   return 'data:text/html,' + encodeURIComponent(`<!DOCTYPE html><body style="margin:0;background:#101018">
     <canvas width="320" height="200" style="display:block;margin:44px auto 0;width:960px;height:720px;image-rendering:pixelated">
@@ -135,10 +137,9 @@ function barePage(draws) {
     const image = context.createImageData(320, 200);
     let n = 0;
     function refresh() {
-      requestAnimationFrame(refresh);
-      if (!${draws}) return;
       image.data.fill(++n & 255);
       context.putImageData(image, 0, 0);
+      if (${draws}) requestAnimationFrame(refresh);
     }
     requestAnimationFrame(refresh);
     </script>`);
@@ -167,30 +168,32 @@ async function benchEngine(name, baseUrl) {
     await page.press('Space');
     await waitForState(page, (s) => s.frame > 0, 'play to begin');
     console.log(`display: ${(await refreshRate(page)).toFixed(1)} refreshes/s`);
-    const bare = await context.newPage();
     const pid = browserPid();
 
-    // In turns, each page alone: the other stands on a blank page
-    // meanwhile, the game loaded anew for each of its turns.
+    // In turns, each page alone in the browser (a page behind another gets
+    // no animation frames): the game loaded anew for each of its turns.
+    let openContext = context;
+    async function alone(url) {
+      await openContext.close();
+      openContext = await engine.newContext();
+      const shown = await openContext.newPage();
+      await shown.goto(url);
+      return shown;
+    }
     async function game(paused) {
-      await bare.goto('about:blank');
-      await page.goto(`${baseUrl}?seed=1&nopause`);
-      await waitForPicture(page);
-      await page.press('Space');
-      const begun = await waitForState(page, (s) => s.frame > 0, 'play to begin');
+      const shown = await alone(`${baseUrl}?seed=1&nopause`);
+      await waitForPicture(shown);
+      await shown.press('Space');
+      const begun = await waitForState(shown, (s) => s.frame > 0, 'play to begin');
       if (paused) {
-        await page.press('p');
-        await waitForState(page, (s) => s.port === 0x19 + 0x80, 'the pause');
+        await shown.press('p');
+        await waitForState(shown, (s) => s.port === 0x19 + 0x80, 'the pause');
       }
       // Past the load and the start, and for the pause past its last picture.
-      await waitForState(page, (s) => s.time_ms >= begun.time_ms + 1000, 'a second of the game');
-      return page;
+      await waitForState(shown, (s) => s.time_ms >= begun.time_ms + 1000, 'a second of the game');
+      return shown;
     }
-    async function barePageAlone(draws) {
-      await page.goto('about:blank');
-      await bare.goto(barePage(draws));
-      return bare;
-    }
+    const barePageAlone = (draws) => alone(barePage(draws));
     const turns = { play: [], drawing: [], paused: [], idle: [] };
     for (let turn = 1; turn <= TURNS; ++turn) {
       turns.play.push(await measure(await game(false), pid, `play, turn ${turn}`));
@@ -198,13 +201,13 @@ async function benchEngine(name, baseUrl) {
     }
     for (let turn = 1; turn <= TURNS; ++turn) {
       turns.paused.push(await measure(await game(true), pid, `paused, turn ${turn}`));
-      turns.idle.push(await measure(await barePageAlone(false), pid, `a bare page drawing nothing, turn ${turn}`));
+      turns.idle.push(await measure(await barePageAlone(false), pid, `a bare page standing still, turn ${turn}`));
     }
     const [play, drawing, paused, idle] = ['play', 'drawing', 'paused', 'idle'].map((k) => average(turns[k]));
     console.log(`${name}: play ${play.toFixed(1)} % against a bare page drawing ${drawing.toFixed(1)} % ` +
                 `(${(play / drawing).toFixed(2)} times); paused ${paused.toFixed(1)} % against a bare page ` +
-                `drawing nothing ${idle.toFixed(1)} % (${(paused - idle).toFixed(1)} points more)`);
-    await context.close();
+                `standing still ${idle.toFixed(1)} % (${paused >= idle ? '+' : ''}${(paused - idle).toFixed(1)} points)`);
+    await openContext.close();
   } finally {
     await engine.close();
   }

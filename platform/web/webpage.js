@@ -51,6 +51,12 @@ mergeInto(LibraryManager.library, {
     },
 
     onKey: function(e, down) {
+      // A demo playing: Esc stops it, and the page plays live.
+      if (KvPage.replaying && e.code === 'Escape') {
+        e.preventDefault();
+        if (down) KvPage.stopReplay();
+        return;
+      }
       var make = KvPage.makeCodes[e.code];
       // Tab moves through the page's buttons and settings; keys typed into
       // the settings, or given to a button that has the focus, stay there.
@@ -97,6 +103,13 @@ mergeInto(LibraryManager.library, {
     wakeIdle: null,
     wake: function() {
       if (KvPage.wakeIdle) KvPage.wakeIdle();
+    },
+
+    replaying: false,
+    stopReplay: function() {
+      // The demo was taken from the session's storage as it began: loaded
+      // anew, the page plays live.
+      window.location.reload();
     },
 
     say: function(hook, text) {
@@ -397,7 +410,13 @@ mergeInto(LibraryManager.library, {
 
   kv_page_notice__deps: ['$KvPage'],
   kv_page_notice: function(text) {
-    KvPage.say('kvNotice', UTF8ToString(text));
+    var said = UTF8ToString(text);
+    // A replay ends with what the game says of it.
+    if (said && KvPage.replaying) {
+      KvPage.replaying = false;
+      KvPage.say('kvReplaying', '');
+    }
+    KvPage.say('kvNotice', said);
   },
 
   // The page's options (Module.kvOptions, from the address or the settings
@@ -421,12 +440,15 @@ mergeInto(LibraryManager.library, {
       return 0;
     }
     if (text === null) return 0;
+    KvPage.replaying = true;
+    var name = window.sessionStorage.getItem('kveltrim.demo.name') || 'the demo';
+    KvPage.say('kvReplaying', name);
     var size = lengthBytesUTF8(text) + 1;
     var copy = _malloc(size);
     stringToUTF8(text, copy, size);
     return copy;
   },
-  kv_page_take_demo__deps: ['malloc'],
+  kv_page_take_demo__deps: ['malloc', '$KvPage'],
 
   kv_page_demo_name: function(text, max) {
     var name = '';
@@ -436,7 +458,10 @@ mergeInto(LibraryManager.library, {
     stringToUTF8(name, text, max);
   },
 
+  kv_page_replay_over__deps: ['$KvPage'],
   kv_page_replay_over: function(text) {
+    KvPage.replaying = false;
+    KvPage.say('kvReplaying', '');
     var name = '';
     try {
       name = window.sessionStorage.getItem('kveltrim.demo.name') || 'the demo';

@@ -393,7 +393,10 @@ test('on a phone at three device pixels to the pixel, upright and on its side, t
       return [canvas.getBoundingClientRect().width, parseFloat(canvas.style.width), devicePixelRatio];
     });
     assert.equal(drawn[2], 3);
-    assert.ok(Math.abs(drawn[0] - drawn[1]) < 0.01 && Math.abs(drawn[0] * 3 - Math.round(drawn[0] * 3)) < 0.01,
+    // (Layout keeps 64ths of a CSS pixel: 1120 device pixels are 373.33 CSS
+    // pixels asked, 373.328 laid out.)
+    assert.ok(Math.abs(drawn[0] - drawn[1]) <= 1 / 64 && Math.round(drawn[0] * 3) === Math.round(drawn[1] * 3) &&
+              Math.abs(drawn[1] * 3 - Math.round(drawn[1] * 3)) < 0.01,
               `the canvas drawn ${drawn[0]} CSS px wide as computed, ${drawn[1]}`);
     // A tap on the picture starts a game.
     await tap(page, '#game');
@@ -625,6 +628,19 @@ test('a demo recorded in the page replays natively, and a native demo replays in
     await page.waitFor((text) => new RegExp(text).test(document.getElementById('notice').textContent),
                                said.source);
   }
+  // A demo playing says so; Esc or the button stops it and the page plays
+  // live.
+  for (const stop of [() => page.press('Escape'), () => page.click('#demo-stop')]) {
+    await page.chooseFile('#demo-file', 'native.dem', readFileSync(native, 'utf8'));
+    await page.waitFor(() => /Playing native\.dem: Esc or Stop demo/.test(document.getElementById('status').textContent),
+                       null, 'the demo to say it plays');
+    assert.equal(await page.evaluate(() => document.getElementById('demo-stop').hidden), false);
+    await page.evaluate(() => { window.notReloaded = true; });
+    await stop();
+    await page.waitFor(() => !window.notReloaded && window.Module?.kvFirstPictureMs !== undefined, null, 'a live page');
+    assert.equal(await page.evaluate(() => document.getElementById('demo-stop').hidden), true);
+    assert.doesNotMatch(await page.text('#status'), /Playing/);
+  }
   await context.close();
 });
 
@@ -732,7 +748,7 @@ test('READY after a lost ship and the initials after a high score are in the pag
   await context.close();
 });
 
-test('two tabs entering scores: the second merges the first tab\'s table, and a tab closed during its initials keeps its entry', async () => {
+test('two tabs entering scores: the second merges the first tab\'s table, and a tab closed during its initials keeps its entry', async (t) => {
   const context = await engine.newContext();
   // A table whose last records any game beats, kept before the pages load.
   const table = Buffer.from(defaultTable());
@@ -753,6 +769,11 @@ test('two tabs entering scores: the second merges the first tab\'s table, and a 
   await tapOnFreePort(tabs[1], 'B');
   const typed = (await keysApplied(tabs[1])).at(-1).ms;
   await waitForState(tabs[1], (s) => s.time_ms >= typed + 50, 'B to be taken');
+  if (engine.cannot.closeKeeps) {
+    t.diagnostic(`the tab closed during its initials not tried: ${engine.cannot.closeKeeps}`);
+    await context.close();
+    return;
+  }
   await tabs[1].close();
   await tabs[0].waitFor((key) => atob(localStorage.getItem(key)).includes('B  '), STORAGE_KEY);
   const kept = (await storedTable(tabs[0])).toString('latin1');

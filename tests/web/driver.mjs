@@ -15,7 +15,8 @@
 // What an engine cannot do is in engine.cannot, one line each, for the
 // cases to skip and say so: touch (a phone's touch screen and its device
 // pixels), narrow (a page narrower than 400 px), altEnter (Alt+Enter in
-// fullscreen).
+// fullscreen), closeKeeps (a window closed by the driver running its
+// page's pagehide).
 
 import { spawn, execFileSync } from 'node:child_process';
 import { createRequire } from 'node:module';
@@ -217,7 +218,8 @@ async function launchFirefox() {
   return {
     name: 'firefox', browser,
     cannot: { touch: 'Firefox through WebDriver BiDi emulates no touch screen nor a phone\'s device pixels',
-              altEnter: 'Alt+Enter through WebDriver BiDi never reaches a fullscreen page in headless Firefox' },
+              altEnter: 'Alt+Enter through WebDriver BiDi never reaches a fullscreen page in headless Firefox',
+              closeKeeps: 'a window closed through WebDriver BiDi does not always run its page\'s pagehide in firefox' },
     async newContext() {
       const context = await browser.createBrowserContext();
       return {

@@ -14,6 +14,7 @@
 
 #include "demo/demorecorder.h"
 #include "driver/run.h"
+#include "game/game.h"
 #include "machine/machine.h"
 #include "platform/console.h"
 #include "platform/hostkit/demorun.h"
@@ -24,6 +25,7 @@
 #include "platform/sdl/settings.h"
 #include "platform/signals.h"
 #include "platform/tabletext.h"
+#include "platform/world/worldtable.h"
 #include "text/text.h"
 
 namespace {
@@ -86,6 +88,34 @@ std::uint64_t ClockSeed()
     return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
 }
 
+// A run on a world table sends each game as it ends (`sender`), with the
+// initials entered for it or, when it asked for none, `initials`.
+struct WorldRun {
+    std::optional<kv::WorldSender>& sender;
+    std::optional<std::string> initials;
+    kv::Demo header; // of the run's demo, recorded in memory
+};
+
+// Sends the game just over, with the run's demo up to it, unless it has no
+// initials to go with.
+void SendGame(const kv::Game& g, kv::Machine& machine, WorldRun& world, kv::DemoRecorder& recorder,
+              kv::TableEntries& table)
+{
+    kv::TableEntries now = kv::EntriesOf(g.HSLIST);
+    std::optional<std::string> initials = kv::InitialsEntered(table, now, g.s.progress.score);
+    table = std::move(now);
+    if (!initials)
+        initials = world.initials;
+    if (!initials) {
+        std::cerr << "kveltrim: game not sent to the world table: it asked for no initials "
+                     "(world_initials = ABC in the settings, or --world-initials=ABC, gives them)\n";
+        return;
+    }
+    recorder.takeSoFar([&machine, &world, initials](kv::Demo soFar) {
+        world.sender->send(std::move(soFar), *initials, machine.nowUs());
+    });
+}
+
 // Replays the demo on `machine` as --play and --timedemo do; returns the
 // exit status (EXIT_DEMO_DRIFT for a replay that went out of sync).
 int PlayWithDemo(kv::Machine& machine, const kv::RunSettings& settings, const kv::Options& options,
@@ -119,19 +149,36 @@ int PlayWithDemo(kv::Machine& machine, const kv::RunSettings& settings, const kv
 // Runs the game on `machine`, recording a demo if the options ask, or
 // replaying one; returns the exit status.
 int RunWithDemo(kv::Machine& machine, kv::RunSettings settings, const kv::Options& options,
-                std::optional<kv::DemoRecording>& recording, const std::optional<kv::Demo>& demo)
+                std::optional<kv::DemoRecording>& recording, const std::optional<kv::Demo>& demo,
+                std::optional<WorldRun>& world)
 {
     if (demo)
         return PlayWithDemo(machine, settings, options, *demo);
-    kv::DemoTaps taps(machine, recording ? &recording->header : nullptr, nullptr);
-    taps.watch(settings);
+    kv::DemoTaps taps(machine, recording ? &recording->header : world ? &world->header : nullptr, nullptr);
     std::optional<kv::DemoRecorder>& recorder = taps.recorder;
+    // A game is over once the next title begins (its initials entered, its
+    // ending shown): a world run sends it then.
+    const kv::Game* game = nullptr;
+    bool played = false;
+    kv::TableEntries table; // as the last game left it
+    taps.watch(settings, [&](kv::Game& g) {
+        game = &g;
+        table = kv::EntriesOf(g.HSLIST);
+    });
+    if (world) {
+        settings.playEnded = [&](const kv::Game&) { played = true; };
+        settings.titleBegins = [&] {
+            if (played && game)
+                SendGame(*game, machine, *world, *recorder, table);
+            played = false;
+        };
+    }
 
     int status = kv::GameMain(machine, settings);
     if (status == kv::EXIT_USAGE)
         std::cerr << kv::HOW_TO_PLAY; // after the game's own speed messages
 
-    if (recorder) {
+    if (recorder && recording) {
         const kv::Demo& made = recorder->demo();
         std::string error;
         if (!made.end) {
@@ -233,6 +280,38 @@ int Run(int argc, char** argv)
     if (std::optional<std::string> taken = kv::ArgumentsTaken(settings.args))
         std::cerr << *taken;
 
+    // A run on a world table: the table's session seeds it; without one it
+    // plays as any other run, and says so.
+    std::optional<std::string> worldUrl = options.world;
+    std::optional<std::string> worldInitials = options.worldInitials;
+    if (!options.headless && !options.play) {
+        worldUrl = worldUrl ? worldUrl : windowSettings.world;
+        worldInitials = worldInitials ? worldInitials : windowSettings.worldInitials;
+    }
+    std::optional<kv::WorldSession> session;
+    if (worldUrl && !options.play)
+        if (std::optional<kv::WorldBoard> board = kv::BoardOf(settings.args)) {
+            std::string why;
+            session = kv::OpenWorldSession(*worldUrl, *board, why);
+            if (session) {
+                settings.args = board->args;
+                seed = session->seed;
+                std::cout << "kveltrim: playing on the world table at " << kv::OneLine(session->url)
+                          << ": each game is sent as it ends\n";
+            } else {
+                std::cerr << "kveltrim: no session from the world table at " << kv::OneLine(*worldUrl) << ": " << why
+                          << "; this run plays unseeded and sends no games\n";
+            }
+        }
+    // Declared before the hosts, so a game still being sent as the run ends
+    // goes on once the window is closed.
+    std::optional<kv::WorldSender> sender;
+    std::optional<WorldRun> world;
+    if (session) {
+        sender.emplace(*session, std::cout, std::cerr);
+        world.emplace(WorldRun{sender, worldInitials, kv::DemoHeader(settings.args, seed, settings.hiscoreFile)});
+    }
+
     std::string recordError;
     std::optional<kv::DemoRecording> recording =
         options.record
@@ -258,7 +337,7 @@ int Run(int argc, char** argv)
         if (demo)
             host.keysFromDemo();
         kv::Machine machine(host, seed);
-        int status = RunWithDemo(machine, settings, options, recording, demo);
+        int status = RunWithDemo(machine, settings, options, recording, demo, world);
         if (status == kv::EXIT_USAGE || status == kv::EXIT_BAD_INPUT)
             return status; // the script never ran
         if (host.failed())
@@ -279,7 +358,7 @@ int Run(int argc, char** argv)
         return kv::EXIT_BAD_INPUT;
     }
     kv::Machine machine(host, seed);
-    int status = RunWithDemo(machine, settings, options, recording, demo);
+    int status = RunWithDemo(machine, settings, options, recording, demo, world);
     return host.failed() ? Worst(status, kv::EXIT_BAD_INPUT) : status;
 }
 

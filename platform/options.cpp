@@ -5,6 +5,7 @@
 
 #include "files/utf8path.h"
 #include "platform/places.h"
+#include "platform/world/board.h"
 #include "text/text.h"
 
 #ifndef KVELTRIM_VERSION
@@ -41,6 +42,8 @@ constexpr const char* kUsageMiddle =
     "  --play=FILE     replay a demo at normal speed (headless too, with --headless)\n"
     "  --timedemo=FILE replay a demo headless as fast as possible and time it\n"
     "  --data=DIR      read the data files from DIR only\n"
+    "  --world=URL     play on the world table served at URL: its seed, each game sent as it ends\n"
+    "  --world-initials=ABC  the initials sent for a game that asks for none\n"
     "  --print-table[=FILE]  print the high-score table (HI.TBL), one entry a line:\n"
     "                  its initials, a tab and its score\n"
     "  --write-table=FILE    make FILE a high-score table of such lines from standard input\n"
@@ -78,6 +81,7 @@ constexpr OptionName OPTION_NAMES[] = {
     {"--data", true},          {"--user-dir", false},
     {"--max-frames", true},    {"--max-ms", true},
     {"--print-table", true},   {"--write-table", true},
+    {"--world", true},         {"--world-initials", true},
 };
 
 const OptionName* OptionNamed(const std::string& name)
@@ -186,6 +190,16 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
         } else if (name == "--data") {
             good = !value.empty();
             options.dataDir = Utf8Path(value);
+        } else if (name == "--world") {
+            good = WorldUrl(value);
+            options.world = value;
+        } else if (name == "--world-initials") {
+            std::optional<std::string> initials = GameInitials(value);
+            if (!initials) {
+                err << "kveltrim: bad value in " << arg << " (three letters or spaces)\n";
+                return 2;
+            }
+            options.worldInitials = initials;
         } else if (name == "--user-dir") {
             options.userDir = true;
         } else if (name == "--max-frames" || name == "--max-ms") {
@@ -213,6 +227,11 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
         err << "kveltrim: --script needs --headless\n";
         return 2;
     }
+    if (options.world && (options.seed || options.play)) {
+        err << "kveltrim: a run on the world table takes its seed from the table: "
+            << (options.seed ? "--seed" : "a demo") << " cannot go with --world\n";
+        return 2;
+    }
     if (options.play) {
         // A demo holds the run's arguments, seed and input.
         const char* clash = options.record ? "--record" : options.script ? "--script" : options.seed ? "--seed"
@@ -224,6 +243,14 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
         }
     }
     return std::nullopt;
+}
+
+bool WorldUrl(const std::string& text)
+{
+    for (const char* scheme : {"http://", "https://"})
+        if (text.rfind(scheme, 0) == 0 && text.size() > std::string(scheme).size())
+            return text.find_first_of(" \t\r\n") == std::string::npos;
+    return false;
 }
 
 WindowOptions OverSettings(const Options& options, const WindowOptions& fromFile)

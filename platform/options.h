@@ -28,10 +28,16 @@ struct Options {
     std::vector<std::string> windowGiven;          // the names of the window's options given
     std::optional<std::filesystem::path> config;  // --config: the settings file to use
     bool noConfig = false;                         // --no-config: no settings file read or written
+    std::optional<std::string> world;              // --world: the world table's server
+    std::optional<std::string> worldInitials;      // --world-initials: for games that ask none
     std::optional<std::filesystem::path> printTable; // --print-table: print this table and end
     std::optional<std::filesystem::path> writeTable; // --write-table: make this table from standard input and end
     std::vector<std::string> gameArgs;
 };
+
+// A world table's address as the options and settings take it: http:// or
+// https:// and a host.
+bool WorldUrl(const std::string& text);
 
 // The window's options of the settings file with those the command line
 // gave over them.

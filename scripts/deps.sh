@@ -6,7 +6,7 @@
 # with --server, those the game and the world table's server need.
 set -euo pipefail
 
-game=(cmake make g++ pkg-config libsdl2-dev libx11-dev libpng-dev nlohmann-json3-dev)
+game=(cmake make g++ pkg-config libsdl2-dev libx11-dev libpng-dev nlohmann-json3-dev libcurl4-openssl-dev)
 server=(libcpp-httplib-dev libsqlite3-dev libpq-dev)
 if [ "${1:-}" = --game ]; then
   exec "$(dirname "$0")/apt-missing.sh" kveltrim "${game[@]}"

@@ -23,8 +23,9 @@ if [ "$(site_sums)" != "$first" ]; then
   exit 1
 fi
 echo "web: a second link gave the same site, byte for byte"
-# The native game headless, whose pictures the browser's must match.
-cmake --build build -j"$(nproc)" --target kveltrim
+# The native game headless, whose pictures the browser's must match, and the
+# world table's server for the page's world table test.
+cmake --build build -j"$(nproc)" --target kveltrim kveltrim-server
 
 # The test's npm packages (the drivers of chromium and firefox), at the
 # versions the lock file names, in the build tree.
@@ -40,4 +41,6 @@ for engine in chromium firefox webkit; do
 done
 # The site around the game: its failure pages, file names, icons, offline play.
 timeout 300 node --test tests/web/site_test.mjs
+# The world table in the page, against kveltrim-server serving the site.
+KV_SERVER=build/kveltrim-server timeout 300 node --test tests/web/world_test.mjs
 echo "web: the browser's screenshots are in build-web/test"

@@ -28,8 +28,9 @@ using kvtest::TempDir;
 struct RecordedRun {
     RecordedRun(std::vector<std::string> args_, std::uint64_t seed_) : args(std::move(args_)), seed(seed_), m(host, seed) {}
 
-    // Runs the program to its end; `ready` gets the game once it is set up.
-    kv::Demo Record(std::function<void(kv::Game&)> ready)
+    // Runs the program to its end; `ready` gets the game once it is set up,
+    // `soFar` (when given) the demo so far as each game is over.
+    kv::Demo Record(std::function<void(kv::Game&)> ready, std::vector<kv::Demo>* soFar = nullptr)
     {
         kv::RunSettings settings;
         settings.args = args;
@@ -40,6 +41,17 @@ struct RecordedRun {
             recorder.watch(g);
             ready(g);
         };
+        // A game is over once the next title begins, as the world table's
+        // clients take it.
+        bool played = false;
+        if (soFar) {
+            settings.playEnded = [&played](const kv::Game&) { played = true; };
+            settings.titleBegins = [&] {
+                if (played)
+                    recorder.takeSoFar([soFar](kv::Demo demo) { soFar->push_back(std::move(demo)); });
+                played = false;
+            };
+        }
         status = kv::GameMain(m, settings);
         return recorder.demo();
     }
@@ -96,9 +108,10 @@ struct Seen {
     bool started = false;
 };
 
-// Replays `demo` through the program, `seen` watching: empty when it played
-// to its end in sync, else what went wrong.
-std::string Replay(const kv::Demo& demo, Seen& seen)
+// Replays `demo` through the program, `seen` watching (and `ended` given
+// each game's score as it ends): empty when it played to its end in sync,
+// else what went wrong.
+std::string Replay(const kv::Demo& demo, Seen& seen, std::vector<kv::i32>* ended = nullptr)
 {
     kvtest::PilotHost host{{}, kvtest::WITHIN_AN_HOUR};
     kv::Machine m(host, demo.seed);
@@ -113,6 +126,8 @@ std::string Replay(const kv::Demo& demo, Seen& seen)
         host.beforeFrame = [&seen, &g] { seen.Frame(g); };
         host.afterWait = [&seen, &g] { seen.Wait(g); };
     };
+    if (ended)
+        settings.playEnded = [ended](const kv::Game& g) { ended->push_back(g.s.progress.score); };
     kv::GameMain(m, settings);
     if (!player.drift().empty())
         return player.drift();
@@ -239,6 +254,77 @@ TEST(Demos, GameOverWithInitialsReplaysInSync)
     EXPECT_FALSE(demo.quitAtWait);
     EXPECT_EQ(Replay(demo), "");
     KeepIfAsked(demo, "gameover.dem");
+}
+
+// Two games, each ended by Esc in play after the autopilot has scored, then
+// Esc at the title: the demo taken as each game is over replays in sync to
+// that moment and holds the games up to it, and the second extends the
+// first.
+TEST(Demos, TheDemoSoFarAtEachGamesEndReplaysInSyncToThere)
+{
+    RecordedRun run({"33"}, 7);
+    std::optional<kvtest::Autopilot> pilot;
+    std::vector<kv::Demo> soFar;
+    std::vector<kv::i32> scores; // each game's score as it ended
+    int frames = 0, titles = 0, keyed = 0;
+    bool escDown = false;
+    std::int64_t titleSince = -1;
+    kv::Demo whole = run.Record(
+        [&](kv::Game& g) {
+            pilot.emplace(g);
+            run.host.beforeFrame = [&] {
+                titleSince = -1;
+                // Esc held for a frame: the frame loop reads the port once a frame.
+                if (escDown) {
+                    escDown = false;
+                    g.m.keyUp(kv::scan::ESC);
+                } else if (++frames % 800 == 0 && g.s.progress.score > 0) {
+                    scores.push_back(g.s.progress.score);
+                    escDown = true;
+                    g.m.keyDown(kv::scan::ESC, 27);
+                } else {
+                    pilot->Frame();
+                }
+            };
+            run.host.afterWait = [&] {
+                if (g.s.progress.score != 0 || !kvtest::TitleShown(g))
+                    return;
+                std::int64_t now = g.m.nowUs();
+                if (titleSince < 0) {
+                    titleSince = now;
+                    ++titles;
+                }
+                if (now >= titleSince + 500'000 && keyed < titles) {
+                    keyed = titles;
+                    for (std::uint8_t key : {kv::scan::COMMA, kv::scan::PERIOD, kv::scan::SPACE})
+                        g.m.keyUp(key);
+                    kvtest::Press(g.m, titles <= 2 ? kv::scan::SPACE : kv::scan::ESC);
+                }
+            };
+        },
+        &soFar);
+    ASSERT_EQ(run.status, 0);
+    ASSERT_EQ(soFar.size(), 2u);
+    ASSERT_EQ(scores.size(), 2u);
+    for (std::size_t i = 0; i < soFar.size(); ++i) {
+        const kv::Demo& demo = soFar[i];
+        ASSERT_TRUE(demo.end && demo.quitAtWait);
+        EXPECT_LT(demo.end->reads, whole.end->reads);
+        EXPECT_EQ(Replay(demo), "") << "game " << i + 1;
+        // The games it holds are those played up to it, with their scores.
+        Seen seen;
+        std::vector<kv::i32> ended;
+        EXPECT_EQ(Replay(demo, seen, &ended), "");
+        EXPECT_EQ(ended, std::vector<kv::i32>(scores.begin(), scores.begin() + static_cast<long>(i) + 1));
+    }
+    const kv::Demo& first = soFar[0];
+    const kv::Demo& second = soFar[1];
+    ASSERT_LE(first.reads.size(), second.reads.size());
+    for (std::size_t i = 0; i < first.reads.size(); ++i) {
+        kv::DemoRead a = first.reads[i], b = second.reads[i];
+        ASSERT_TRUE(a.index == b.index && a.frame == b.frame && a.kind == b.kind && a.value == b.value) << "read " << i;
+    }
+    EXPECT_EQ(Replay(whole), "");
 }
 
 // The regression demos kept in tests/demos/ replay in sync and together

@@ -7,7 +7,9 @@
 #include "files/regularfile.h"
 #include "files/replacefile.h"
 #include "files/sharedfile.h"
+#include "platform/options.h"
 #include "platform/places.h"
+#include "platform/world/board.h"
 #include "text/text.h"
 
 namespace kv {
@@ -117,8 +119,8 @@ bool ReadPosition(const std::string& value, std::optional<int>& field, std::stri
 
 // The settings of the file other than the bindings, in the file's order.
 enum class Setting { Speed, Scale, WindowWidth, WindowHeight, WindowX, WindowY, Fullscreen, Aspect, Scaling,
-                     FocusPause, Screenshot };
-constexpr std::size_t SETTINGS = 11;
+                     FocusPause, Screenshot, World, WorldInitials };
+constexpr std::size_t SETTINGS = 13;
 
 // One setting of the file: its name, how its value is read and written, and
 // the comment a new file gives it. The bindings follow them (key_ and pad_
@@ -207,6 +209,31 @@ const std::array<SettingKind, SETTINGS> SETTING_KINDS = {{
          return ReadEither(value, s.window.rawScreenshots, "raw", "4:3", why);
      },
      [](const Settings& s) { return std::string(s.window.rawScreenshots ? "raw" : "4:3"); }},
+    {"world",
+     "\n# The world table: the server's address (http://HOST:PORT) to play each run on\n"
+     "# it, seeded by the table, every game sent with its demo as it ends; empty: none.\n",
+     [](const std::string& value, Settings& s, std::string& why) {
+         if (!value.empty() && !WorldUrl(value)) {
+             why = "http:// or https:// and the server, or nothing to send no games";
+             return false;
+         }
+         s.world = value.empty() ? std::nullopt : std::optional<std::string>(value);
+         return true;
+     },
+     [](const Settings& s) { return s.world.value_or(""); }},
+    {"world_initials",
+     "# The initials sent for a game the local table asked none for (empty: such a\n"
+     "# game is not sent).\n",
+     [](const std::string& value, Settings& s, std::string& why) {
+         std::optional<std::string> initials = GameInitials(value);
+         if (!value.empty() && !initials) {
+             why = "three letters or spaces, or nothing";
+             return false;
+         }
+         s.worldInitials = initials;
+         return true;
+     },
+     [](const Settings& s) { return s.worldInitials.value_or(""); }},
 }};
 
 const SettingKind& Kind(Setting setting)

@@ -25,6 +25,8 @@ struct Settings {
     std::optional<int> speed = 33; // the speed a run starts at when none is given
     Bindings keys = DefaultKeys();
     Bindings pad = DefaultPadButtons();
+    std::optional<std::string> world;         // the world table's server; none: no games sent
+    std::optional<std::string> worldInitials; // sent for a game that asks for no initials
 };
 
 // `text` read over the defaults; each line that cannot be read adds a

@@ -46,10 +46,13 @@ file(COPY_FILE ${KV_WEB}/manifest.webmanifest ${KV_SITE}/manifest.webmanifest)
 configure_file(${KV_WEB}/boot.js ${KV_SITE}/boot.js @ONLY)
 kv_hash_name(${KV_SITE}/boot.js boot js KV_BOOT)
 file(RENAME ${KV_SITE}/boot.js ${KV_SITE}/${KV_BOOT})
+# The world table's part of the page.
+kv_hash_name(${KV_WEB}/world.js world js KV_WORLD)
+file(COPY_FILE ${KV_WEB}/world.js ${KV_SITE}/${KV_WORLD})
 configure_file(${KV_WEB}/index.html ${KV_SITE}/index.html @ONLY)
 
 # The build's name for its cache: a hash of everything the page loads.
-set(KV_CACHED index.html ${KV_BOOT} ${KV_GAME_JS} ${KV_GAME_WASM} ${KV_GAME_DATA}
+set(KV_CACHED index.html ${KV_BOOT} ${KV_WORLD} ${KV_GAME_JS} ${KV_GAME_WASM} ${KV_GAME_DATA}
     manifest.webmanifest icon-32.png icon-64.png icon-256.png)
 set(all "")
 foreach(name ${KV_CACHED})

@@ -27,6 +27,7 @@
 #include "machine/machine.h"
 #include "platform/web/webhost.h"
 #include "platform/web/webpage.h"
+#include "platform/world/board.h"
 #include "text/text.h"
 
 namespace {
@@ -167,22 +168,69 @@ EMSCRIPTEN_KEEPALIVE const char* kv_state()
 
 namespace {
 
+// The seed of the run's session on the page's world table, waiting for it
+// at most a moment; none without a table, or when none came in time.
+std::optional<std::uint64_t> WorldSeed(const kv::WorldBoard& board)
+{
+    constexpr int WAIT_MS = 2000, STEP_MS = 50;
+    if (!kv_page_world_open(board.mhz, board.level, board.code.c_str()))
+        return std::nullopt;
+    std::array<char, 24> digits{};
+    int got = -1;
+    for (int waited = 0; (got = kv_page_world_seed(digits.data(), static_cast<int>(digits.size()))) < 0; waited += STEP_MS) {
+        if (waited >= WAIT_MS) {
+            kv_page_world_give_up();
+            return std::nullopt;
+        }
+        emscripten_sleep(STEP_MS);
+    }
+    if (got == 0)
+        return std::nullopt;
+    return std::strtoull(digits.data(), nullptr, 10);
+}
+
 // A run played live, recorded as a demo the page can save (a run that never
-// got going leaves none). Returns what to say once it has ended.
+// got going leaves none); on the page's world table, seeded by its session,
+// each game offered to it as it ends. Returns what to say once it has ended.
 std::string PlayLive(kv::WebHost& host, kv::RunSettings settings)
 {
     settings.args = PageArgs();
     std::uint64_t seed = Seed();
+    std::optional<kv::WorldBoard> board = kv::BoardOf(settings.args);
+    std::optional<std::uint64_t> worldSeed = board ? WorldSeed(*board) : std::nullopt;
+    if (worldSeed) {
+        seed = *worldSeed;
+        settings.args = board->args;
+    }
     kv::Machine machine(host, seed);
     kv::Demo header = kv::DemoHeader(settings.args, seed, settings.hiscoreFile);
     kv::DemoTaps taps(machine, &header, nullptr);
-    taps.watch(settings, [](kv::Game& g) { liveGame = &g; });
+    kv::TableEntries table; // as the last game left it
+    taps.watch(settings, [&table](kv::Game& g) {
+        liveGame = &g;
+        table = kv::EntriesOf(g.HSLIST);
+    });
     kv::DemoRecorder& recorder = *taps.recorder;
-    // A game over is saved as the run up to the wait after it.
-    settings.playEnded = [&recorder](const kv::Game&) {
-        recorder.cutAtNextWait([](const kv::Demo& cut) {
-            demoText = kv::DemoText(cut);
-            kv_page_demo_recorded(static_cast<int>(cut.end->frame), 0);
+    // A game is over once the next title begins (its initials entered, its
+    // ending shown): the page offers to save the run up to there, and on
+    // the world table offers the game to it.
+    bool played = false;
+    settings.playEnded = [&played](const kv::Game&) { played = true; };
+    settings.titleBegins = [&] {
+        if (!played || !liveGame)
+            return;
+        played = false;
+        const kv::Game& g = *liveGame;
+        kv::TableEntries now = kv::EntriesOf(g.HSLIST);
+        std::string initials = kv::InitialsEntered(table, now, g.s.progress.score).value_or("");
+        table = std::move(now);
+        kv::i32 score = g.s.progress.score;
+        bool world = worldSeed.has_value();
+        recorder.takeSoFar([score, initials, world](kv::Demo soFar) {
+            demoText = kv::DemoText(soFar);
+            kv_page_demo_recorded(static_cast<int>(soFar.end->frame), 0);
+            if (world)
+                kv_page_world_game(demoText.c_str(), score, initials.c_str());
         });
     };
     host.watchEntry([] { return liveGame && liveGame->openEntry.has_value(); });

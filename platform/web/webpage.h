@@ -44,4 +44,19 @@ void kv_page_idle(unsigned ms);
 // Starts passing the page's key events to the exported kv_key.
 void kv_page_listen();
 
+// The world table (web/world.js). A run about to start on this board: 1
+// when the page has a world table and asks it for the run's session, 0 when
+// it has none (the run plays as ever).
+int kv_page_world_open(int mhz, int level, const char* code);
+// The session's seed as decimal digits into `text` of `max` bytes: 1 once
+// it came, -1 while it is on its way, 0 when none will come (the page says
+// why).
+int kv_page_world_seed(char* text, int max);
+// The run waited long enough: it plays without the table.
+void kv_page_world_give_up();
+// A game of the run on the session is over: its score, the initials
+// entered for it (empty when it asked none) and the run's demo up to it;
+// the page offers to send it.
+void kv_page_world_game(const char* demo, int score, const char* initials);
+
 }

@@ -482,4 +482,24 @@ mergeInto(LibraryManager.library, {
     var seed = new URLSearchParams(window.location.search).get('seed');
     return seed !== null && /^[0-9]{1,15}$/.test(seed) ? Number(seed) : -1;
   },
+
+  // The world table's page code is web/world.js (window.KvWorld); these
+  // only carry the game's side across.
+  kv_page_world_open: function(mhz, level, code) {
+    return window.KvWorld && window.KvWorld.open(mhz, level, UTF8ToString(code)) ? 1 : 0;
+  },
+
+  kv_page_world_seed: function(text, max) {
+    var seed = window.KvWorld.seed();
+    if (typeof seed === 'string') stringToUTF8(seed, text, max);
+    return seed === null ? -1 : seed === false ? 0 : 1;
+  },
+
+  kv_page_world_give_up: function() {
+    window.KvWorld.giveUp();
+  },
+
+  kv_page_world_game: function(demo, score, initials) {
+    window.KvWorld.gameOver(UTF8ToString(demo), score, UTF8ToString(initials));
+  },
 });

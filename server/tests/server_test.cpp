@@ -64,7 +64,7 @@ void WriteText(const fs::path& file, const std::string& text)
 }
 
 // Runs a program to its end; its exit status.
-int RunProgram(const std::vector<std::string>& argv, const fs::path& out = "/dev/null")
+int RunProgram(const std::vector<std::string>& argv, const fs::path& out = "/dev/null", const fs::path& cwd = {})
 {
     std::vector<char*> args;
     for (const std::string& a : argv)
@@ -74,6 +74,8 @@ int RunProgram(const std::vector<std::string>& argv, const fs::path& out = "/dev
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     posix_spawn_file_actions_adddup2(&files, 1, 2);
+    if (!cwd.empty())
+        posix_spawn_file_actions_addchdir_np(&files, cwd.c_str());
     pid_t pid = 0;
     int failed = posix_spawnp(&pid, args[0], &files, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&files);
@@ -223,8 +225,13 @@ std::string Record(const fs::path& dir, std::uint64_t seed, const std::string& s
     std::vector<std::string> argv = {KV_BINARY, "--headless", "--seed=" + std::to_string(seed),
                                      "--script=" + scriptFile.string(), "--record=" + demo.string()};
     argv.insert(argv.end(), args.begin(), args.end());
+    // Each run in a folder of its own, so it starts from the default table
+    // whatever other tests' games saved meanwhile: a demo holds the table it
+    // started with, and two demos of one run must agree on it.
+    fs::path runDir = dir / name;
+    fs::create_directories(runDir);
     // 6: the run ended before the script's later shots came due, as meant.
-    int status = RunProgram(argv);
+    int status = RunProgram(argv, "/dev/null", runDir);
     EXPECT_TRUE(status == 0 || status == 6) << status;
     std::string text = ReadText(demo);
     EXPECT_FALSE(text.empty());

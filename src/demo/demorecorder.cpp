@@ -1,7 +1,5 @@
 #include "demo/demorecorder.h"
 
-#include <utility>
-
 #include "game/game.h"
 
 namespace kv {
@@ -52,12 +50,13 @@ void DemoRecorder::frameBegins(std::uint32_t f)
 bool DemoRecorder::endsRun()
 {
     ++waits;
-    if (cutTaker) {
-        DemoCheck end = Check(false);
-        Demo cut = recorded;
-        cut.quitAtWait = waits;
-        cut.end = std::move(end);
-        std::exchange(cutTaker, {})(cut);
+    if (soFarTaker) {
+        Demo soFar = recorded;
+        soFar.quitAtWait = waits;
+        soFar.end = Check(false);
+        std::function<void(Demo)> take = std::move(soFarTaker);
+        soFarTaker = nullptr;
+        take(std::move(soFar));
     }
     return false;
 }

@@ -31,14 +31,15 @@ public:
 
     // The demo so far (complete once the run has ended).
     const Demo& demo() const { return recorded; }
-    // At the run's next wait, `take` is given the demo of the run up to
-    // there, as if the run were ended from outside at that wait: a page
-    // saves a game once it is over while the run goes on.
-    void cutAtNextWait(std::function<void(const Demo&)> take) { cutTaker = std::move(take); }
+    // Asks for the demo of the run so far as it would stand had the run been
+    // ended from outside at the machine's next check for the end (its quit
+    // and end check there): `take` gets it then, on the game's thread, and
+    // a replay of it ends at that check, in sync. The recording goes on.
+    void takeSoFar(std::function<void(Demo)> take) { soFarTaker = std::move(take); }
 
 private:
-    // The check of the state now; `keep` makes it the one the next check
-    // gives its changes against.
+    // A check of the state now against the check before; `keep` makes it
+    // the one the next check is taken against.
     DemoCheck Check(bool keep = true);
 
     Machine& m;
@@ -50,7 +51,7 @@ private:
     std::uint64_t waits = 0;
     std::array<std::uint8_t, 4> last{}; // the previous value of each kind of read
     std::vector<std::uint16_t> lastHashes; // the field hashes of the check before
-    std::function<void(const Demo&)> cutTaker;
+    std::function<void(Demo)> soFarTaker;
 };
 
 } // namespace kv

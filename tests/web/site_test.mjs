@@ -166,7 +166,11 @@ test('the build\'s files carry their contents\' hash; the icons and manifest are
     assert.equal(answer.headers()['content-type'], 'image/png', href);
     assert.deepEqual([...(await answer.body()).subarray(1, 4)], [0x50, 0x4E, 0x47], `${href} is a PNG`);
   }
-  assert.deepEqual(page.refused, [], 'no file refused (no favicon.ico missing)');
+  // The one request a static server refuses is the page asking its origin
+  // for the world table's board (a kveltrim-server --site answers it).
+  const board = `404 ${served.baseUrl}api/v1/scores?mhz=33&level=1&code=`;
+  assert.deepEqual(page.refused.filter((line) => line !== board), [], 'no file refused (no favicon.ico missing)');
+  assert.deepEqual(page.refused, [board], 'the world table asked for once');
   await context.close();
 });
 

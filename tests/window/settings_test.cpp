@@ -42,6 +42,8 @@ kv::Settings Unusual()
     s.keys[static_cast<std::size_t>(kv::Action::Fire)] = {SDL_SCANCODE_LCTRL, SDL_SCANCODE_KP_0, SDL_SCANCODE_SLASH};
     s.keys[static_cast<std::size_t>(kv::Action::Erase)] = {};
     s.pad[static_cast<std::size_t>(kv::Action::Fire)] = {SDL_CONTROLLER_BUTTON_X, SDL_CONTROLLER_BUTTON_LEFTSHOULDER};
+    s.world = "http://127.0.0.1:8034";
+    s.worldInitials = "K V";
     return s;
 }
 
@@ -60,6 +62,8 @@ void ExpectSame(const kv::Settings& a, const kv::Settings& b)
     EXPECT_EQ(a.window.rawScreenshots, b.window.rawScreenshots);
     EXPECT_EQ(a.keys, b.keys);
     EXPECT_EQ(a.pad, b.pad);
+    EXPECT_EQ(a.world, b.world);
+    EXPECT_EQ(a.worldInitials, b.worldInitials);
 }
 
 TEST(Settings, WhatIsWrittenReadsBackTheSame)
@@ -88,7 +92,10 @@ TEST(Settings, ALineThatCannotBeReadIsNamedAndItsDefaultKept)
                                        "key_fire = Z\n"
                                        "key_fire = Nonsense Key\n"
                                        "speed = 19\n"
-                                       "pad_pause = x\n",
+                                       "pad_pause = x\n"
+                                       "world = ftp://example.org\n"
+                                       "world_initials = abc\n"
+                                       "world_initials = AB1\n",
                                        "my.cfg", warnings);
     EXPECT_EQ(s.window.scale, 4);
     EXPECT_FALSE(s.window.fullscreen);
@@ -96,6 +103,8 @@ TEST(Settings, ALineThatCannotBeReadIsNamedAndItsDefaultKept)
     EXPECT_EQ(s.keys[static_cast<std::size_t>(kv::Action::Fire)], std::vector<int>{SDL_SCANCODE_Z});
     EXPECT_EQ(s.pad[static_cast<std::size_t>(kv::Action::Pause)], std::vector<int>{SDL_CONTROLLER_BUTTON_X});
     EXPECT_EQ(s.keys[static_cast<std::size_t>(kv::Action::Left)], kv::DefaultKeys()[0]);
+    EXPECT_EQ(s.world, std::nullopt);
+    EXPECT_EQ(s.worldInitials, "ABC");
     const std::vector<std::string> expected = {
         "my.cfg:3: scale = 99: wants a whole number from 1 to 16; the default kept",
         "my.cfg:4: fullscreen = perhaps: wants yes or no; the default kept",
@@ -105,6 +114,9 @@ TEST(Settings, ALineThatCannotBeReadIsNamedAndItsDefaultKept)
         "the default kept",
         "my.cfg:10: speed = 19: wants a whole number from 20 to 32767, or nothing to give the speed on the command "
         "line; the default kept",
+        "my.cfg:12: world = ftp://example.org: wants http:// or https:// and the server, or nothing to send no "
+        "games; the default kept",
+        "my.cfg:14: world_initials = AB1: wants three letters or spaces, or nothing; the default kept",
     };
     EXPECT_EQ(warnings, expected);
 }

@@ -707,9 +707,10 @@ test('a refused storage is reported on the page and the table stays in the game'
   await page.press('Escape');
   await page.waitFor(() => document.getElementById('status').textContent.includes('QuotaExceededError'));
   await page.waitFor(() => document.getElementById('notice').textContent.includes('play again'));
-  // On a phone held upright the whole message stays in view, above the
-  // picture, as on a laptop.
-  for (const [width, height] of [[390, 844], [1366, 768]]) {
+  // On a phone held upright the whole message stays in view above the
+  // picture, wrapped on a line of its own; on a laptop it is in view
+  // beside the bar's buttons (a long one cut short there).
+  for (const [width, height, whole] of [[390, 844, true], [1366, 768, false]]) {
     if (engine.cannot.narrow && width < 400) continue;
     await page.setViewport(width, height);
     await page.waitFor((w) => document.documentElement.clientWidth === w, width, `${width} px wide`);
@@ -721,9 +722,9 @@ test('a refused storage is reported on the page and the table stays in the game'
       const s = document.getElementById('status');
       return s.scrollWidth > s.clientWidth || s.scrollHeight > s.clientHeight;
     });
-    assert.ok(!cut && status.x >= 0 && status.y >= 0 && status.x + status.width <= width &&
+    assert.ok(!(whole && cut) && status.x >= 0 && status.y >= 0 && status.x + status.width <= width &&
               status.y + status.height <= game.y && game.y + game.height <= height,
-              `the message whole and in view at ${width} x ${height}: ${JSON.stringify([status, game])}`);
+              `the message ${whole ? 'whole and ' : ''}in view at ${width} x ${height}: ${JSON.stringify([status, game])}`);
   }
   // The next run goes on with the table the game wrote in the page's files.
   await page.press('Enter');

@@ -10,7 +10,7 @@
 //   KV_ENGINE=firefox KV_SITE=build-web/site KV_BINARY=build/kveltrim KV_OUT=build-web/test \
 //   KV_NODE_DIR=build-web/webtest node --test tests/web/browser_test.mjs
 
-import { test, after } from 'node:test';
+import { test as nodeTest, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
@@ -40,6 +40,38 @@ after(async () => {
   await engine.close();
   served.server.kill();
 });
+
+// A page that fell far behind real time (a busy machine held it up past
+// the schedule's limit) has a clock that no longer matches headless, so its
+// pictures prove nothing either way: such a case is played once more, and
+// says so in one line. Any other failure stands.
+class FellBehind extends Error {}
+
+// The contexts a case opened, closed before it is played again.
+const opened = [];
+const newContext = engine.newContext.bind(engine);
+engine.newContext = async (...options) => {
+  const context = await newContext(...options);
+  opened.push(context);
+  return context;
+};
+
+function test(name, ...rest) {
+  const body = rest.pop();
+  nodeTest(name, ...rest, async (t) => {
+    opened.length = 0;
+    try {
+      await body(t);
+    } catch (e) {
+      if (!(e instanceof FellBehind))
+        throw e;
+      console.log(`${engine.name}: "${name}": the page fell behind real time; played once more`);
+      for (const context of opened.splice(0))
+        await context.close().catch(() => {});
+      await body(t);
+    }
+  });
+}
 
 // A page of the game (on a laptop's 1366 x 768 unless told), once it has
 // shown its first picture.
@@ -154,7 +186,8 @@ async function assertSameAsHeadless(page, frozen, name, table, size) {
 // page shows it at `size` (the picture at 1366 x 768).
 async function assertPictureAsHeadless(page, shot, ms, name, table, size = [960, 720]) {
   const restarts = await page.evaluate(() => Module._kv_schedule_restarts());
-  assert.equal(restarts, 0, 'the page fell far behind real time, so its clock no longer matches headless');
+  if (restarts !== 0)
+    throw new FellBehind('the page fell far behind real time, so its clock no longer matches headless');
   const reference = headlessAt(await keysApplied(page), ms, name, table);
   const result = mismatchedPixels(shot, reference.shot);
   assert.equal(result.error, undefined, result.error);

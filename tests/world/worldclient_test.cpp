@@ -203,11 +203,12 @@ TEST(WorldClient, WithNoServerThereTheRunPlaysOnAndSaysSoInOneLine)
         EXPECT_EQ(LinesWith(run.out, "\n"), 1) << run.out;
         EXPECT_TRUE(Has(run.out, "kveltrim: no session from the world table at " + url + ": ")) << run.out;
         EXPECT_TRUE(Has(run.out, "; this run plays unseeded and sends no games\n")) << run.out;
-        // The game was played to its end, and the local table is as it was.
+        // The game was played to its 400th frame, and the local table is as
+        // it was. (Its score is not asked for: unseeded, the balls fall
+        // differently each run, and the blind shots may hit none.)
         json over = ReadJson(dir / "over.json");
         ASSERT_TRUE(over.is_object());
         EXPECT_EQ(over["frame"], 400);
-        EXPECT_GT(over["score"].get<std::int64_t>(), 0);
         EXPECT_EQ(kvtest::ReadBytes(dir / "HI.TBL"), LowTable());
     }
 }

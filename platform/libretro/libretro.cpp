@@ -54,7 +54,7 @@ constexpr const char* OPT_DEMO = "kveltrim_record_demo";
 
 retro_core_option_v2_definition optionDefinitions[] = {
     {OPT_SPEED, "Speed (MHz)", nullptr,
-     "The processor speed the game paces itself for, as on the original: 33 is the designed pace, a higher number a "
+     "The speed of the DOS PC of the time that the game paces itself for: 33 is the designed pace, a higher number a "
      "slower game. Takes effect at the next game.",
      nullptr, nullptr,
      {{"33", "33 (the designed pace)"}, {"40", nullptr}, {"60", nullptr}, {"80", nullptr}, {"100", nullptr},

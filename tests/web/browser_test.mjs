@@ -92,6 +92,12 @@ async function openGameWithTable(context, table, url) {
   return page;
 }
 
+// Two animation frames of the page: by the second, the browser has rendered
+// what the page changed before the first.
+function twoRefreshes(page) {
+  return page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+}
+
 // Freezes the picture at the next whole millisecond of the game's clock:
 // that millisecond, the screenshot of the canvas and the game's state there.
 async function freeze(page, name) {
@@ -99,6 +105,10 @@ async function freeze(page, name) {
   await page.waitFor(() => Module._kv_frozen_at_ms() >= 0, null, 'the picture to freeze');
   const ms = await page.evaluate(() => Module._kv_frozen_at_ms());
   const state = JSON.parse(await page.evaluate(() => Module.UTF8ToString(Module._kv_frozen_state())));
+  // The frozen picture is on the canvas, but a screenshot shows the page as
+  // the browser last rendered it, which in WebKit on a busy machine may be
+  // a picture or more behind: two refreshes on, it has rendered this one.
+  await twoRefreshes(page);
   const shot = await canvasShot(page, name);
   await page.evaluate(() => Module._kv_thaw());
   return { ms, state, shot };
@@ -119,7 +129,7 @@ async function canvasShot(page, name) {
 // canvas), the shot, and the state once more.
 async function shownPicture(page, name) {
   const before = await gameState(page);
-  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  await twoRefreshes(page);
   const shot = await canvasShot(page, name);
   const after = await gameState(page);
   return { before, after, shot };
@@ -748,7 +758,7 @@ test('a refused storage is reported on the page and the table stays in the game'
     await page.setViewport(width, height);
     await page.waitFor((w) => document.documentElement.clientWidth === w, width, `${width} px wide`);
     // Two refreshes on, the page has had its resize and laid itself out.
-    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    await twoRefreshes(page);
     const status = await page.box('#status');
     const game = await page.box('#game');
     const cut = await page.evaluate(() => {

@@ -193,45 +193,68 @@ TEST(Demos, WholeGameFromLevel1ToTheNextTitleReplaysInSync)
     KeepIfAsked(demo, "wholegame.dem");
 }
 
+// A game played by the autopilot for a while, then left alone until its
+// ships are gone, with the initials DEM typed at its prompt.
+struct PlayToGameOver {
+    static constexpr int PLAYED = 9000; // frames the autopilot plays
+
+    explicit PlayToGameOver(kv::Game& game) : g(game), pilot(game) {}
+    // Before each frame of play.
+    void Frame()
+    {
+        if (++frames <= PLAYED) {
+            pilot.Frame();
+        } else if (frames == PLAYED + 1) {
+            for (std::uint8_t key : {kv::scan::COMMA, kv::scan::PERIOD, kv::scan::SPACE})
+                g.m.keyUp(key);
+        }
+    }
+    // After each wait: the game over asks for initials before the frame
+    // loop ends; they are typed 0.3 s after the prompt shows.
+    void Wait()
+    {
+        if (typed || !kvtest::ShowsText(g.m, 8, 10, "YOU'VE GOT A NEW HIGHSCORE!"))
+            return;
+        std::int64_t now = g.m.nowUs();
+        promptSince = promptSince < 0 ? now : promptSince;
+        score = g.s.progress.score;
+        if (now >= promptSince + 300'000) {
+            typed = true;
+            for (char c : {'D', 'E', 'M'})
+                kvtest::Press(g.m, *kv::scan::forChar(c));
+        }
+    }
+
+    kv::Game& g;
+    kvtest::Autopilot pilot;
+    int frames = 0;
+    bool typed = false;
+    kv::i32 score = 0;             // as the prompt showed
+    std::int64_t promptSince = -1; // when the prompt was first seen
+};
+
 // A game played for a while, then left alone until its ships are gone; the
 // initials DEM go into the table, and Esc at the next title ends the run.
 TEST(Demos, GameOverWithInitialsReplaysInSync)
 {
-    constexpr int PLAYED = 9000; // frames the autopilot plays
     RecordedRun run({"33"}, 5);
-    std::optional<kvtest::Autopilot> pilot;
+    std::optional<PlayToGameOver> play;
     Seen seen;
-    int frames = 0, titles = 0, keyed = 0;
-    bool playing = false, typed = false;
-    kv::i32 score = 0;
-    std::int64_t titleSince = -1, promptSince = -1; // when each was first seen
+    int titles = 0, keyed = 0;
+    bool playing = false;
+    std::int64_t titleSince = -1; // when the title was first seen
     kv::Demo demo = run.Record([&](kv::Game& g) {
-        pilot.emplace(g);
+        play.emplace(g);
         run.host.beforeFrame = [&] {
-            ++frames;
             playing = true;
             titleSince = -1;
             seen.Frame(g);
-            if (frames <= PLAYED) {
-                pilot->Frame();
-            } else if (frames == PLAYED + 1) {
-                for (std::uint8_t key : {kv::scan::COMMA, kv::scan::PERIOD, kv::scan::SPACE})
-                    g.m.keyUp(key);
-            }
+            play->Frame();
         };
         run.host.afterWait = [&] {
             std::int64_t now = g.m.nowUs();
             playing &= g.s.run.slutt == 0;
-            // The game over asks for initials before the frame loop ends.
-            if (!typed && kvtest::ShowsText(g.m, 8, 10, "YOU'VE GOT A NEW HIGHSCORE!")) {
-                promptSince = promptSince < 0 ? now : promptSince;
-                score = g.s.progress.score;
-                if (now >= promptSince + 300'000) {
-                    typed = true;
-                    for (char c : {'D', 'E', 'M'})
-                        kvtest::Press(g.m, *kv::scan::forChar(c));
-                }
-            }
+            play->Wait();
             if (!playing && g.s.progress.score == 0 && kvtest::TitleShown(g)) {
                 if (titleSince < 0) {
                     titleSince = now;
@@ -246,14 +269,75 @@ TEST(Demos, GameOverWithInitialsReplaysInSync)
     });
     ASSERT_EQ(run.status, 0);
     EXPECT_EQ(titles, 2);
-    EXPECT_GT(score, 2000) << "the lowest score of the default table";
-    EXPECT_TRUE(typed);
+    EXPECT_GT(play->score, 2000) << "the lowest score of the default table";
+    EXPECT_TRUE(play->typed);
     EXPECT_TRUE(InTable(run, "DEM"));
     EXPECT_EQ(seen.shipsLost, 3);
     ASSERT_TRUE(demo.end);
     EXPECT_FALSE(demo.quitAtWait);
     EXPECT_EQ(Replay(demo), "");
     KeepIfAsked(demo, "gameover.dem");
+}
+
+// Another run saves its entry into the same HI.TBL twice: while this one is
+// at the title (its next table page shows the entry), and during its game
+// (its own save after the initials merges it in). What the run took from
+// HI.TBL is in its demo, which replays in sync with a table of its own.
+TEST(Demos, EntriesAnotherRunSavesMeanwhileAreInTheDemo)
+{
+    RecordedRun run({"33"}, 5);
+    std::optional<PlayToGameOver> play;
+    auto otherRunSaves = [&run](kv::i32 score, const char* initials) {
+        kv::HighScore other(run.dir / "HI.TBL");
+        ASSERT_EQ(other.Insert(score, initials), 1);
+        ASSERT_TRUE(other.Save());
+    };
+    int titles = 0;
+    bool playing = false, shownAtFirstTitle = false, shownAtSecondTitle = false;
+    kv::Demo demo = run.Record([&](kv::Game& g) {
+        play.emplace(g);
+        otherRunSaves(50000, "OTH");
+        run.host.beforeFrame = [&] {
+            if (!playing)
+                ++titles;
+            playing = true;
+            play->Frame();
+            if (play->frames == 2000)
+                otherRunSaves(40000, "TWO");
+        };
+        run.host.afterWait = [&] {
+            playing &= g.s.run.slutt == 0;
+            play->Wait();
+            if (playing || g.s.progress.score != 0 || !kvtest::TitleShown(g))
+                return;
+            // The table page, at the top: the other run's best entry.
+            if (titles == 0 && !shownAtFirstTitle && kvtest::ShowsText(g.m, 15, 10, "OTH")) {
+                shownAtFirstTitle = true;
+                kvtest::Press(g.m, kv::scan::SPACE);
+            } else if (titles == 1 && !shownAtSecondTitle && kvtest::ShowsText(g.m, 15, 11, "TWO")) {
+                shownAtSecondTitle = true;
+                kvtest::Press(g.m, kv::scan::ESC);
+            }
+        };
+    });
+    ASSERT_EQ(run.status, 0);
+    EXPECT_TRUE(shownAtFirstTitle);
+    EXPECT_TRUE(shownAtSecondTitle);
+    EXPECT_TRUE(play->typed);
+    EXPECT_GT(play->score, 6000) << "the lowest score of the table the save merged into";
+    for (const char* initials : {"OTH", "TWO", "DEM"})
+        EXPECT_TRUE(InTable(run, initials)) << initials;
+    // One table taken at the first title's table page, one by the save.
+    ASSERT_EQ(demo.tables.size(), 2u);
+    EXPECT_EQ(Replay(demo), "");
+
+    // A replay told nothing of them, or told one too late, is out of sync.
+    kv::Demo untold = demo;
+    untold.tables.clear();
+    EXPECT_NE(Replay(untold).find("HSLIST"), std::string::npos) << Replay(untold);
+    kv::Demo late = demo;
+    ++late.tables[0].wait;
+    EXPECT_NE(Replay(late).find("took a high-score table at frame"), std::string::npos) << Replay(late);
 }
 
 // Two games, each ended by Esc in play after the autopilot has scored, then
@@ -544,13 +628,17 @@ TEST(Demos, TheTextReadsBackAsWritten)
     demo.reads = {{61, 0, kv::InputTap::Read::KeyWaiting, 1}, {62, 0, kv::InputTap::Read::Key, 32},
                   {70, 3, kv::InputTap::Read::Port, 185}, {900, 120, kv::InputTap::Read::RawPort, 25}};
     demo.checks = {{100, 300, 0x0123456789ABCDEFu, {{0, 0x1111}, {1, 0x2222}}}, {200, 950, 7, {{1, 0x3333}}}};
+    demo.tables = {{120, 3500, std::vector<std::uint8_t>(kv::HS_FILE_SIZE, 0xA5)}};
     demo.quitAtWait = 4000;
     demo.end = kv::DemoCheck{250, 960, 9, {{0, 0x4444}}};
 
     std::string text = kv::DemoText(demo);
+    std::string tableLine = "t 120 3500 ";
+    for (std::size_t i = 0; i < kv::HS_FILE_SIZE; ++i)
+        tableLine += "a5";
     EXPECT_NE(text.find("\nargs 33 5 K#%20%25x %\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nr 0 61k1 1g32\nr 3 8p185\nc 100 300 0123456789abcdef 0:1111 1:2222\n"
-                        "r 120 830w25\nc 200 950 0000000000000007 1:3333\nquit 4000\n"),
+                        "r 120 830w25\n" + tableLine + "\nc 200 950 0000000000000007 1:3333\nquit 4000\n"),
               std::string::npos)
         << text;
     std::string error;
@@ -560,6 +648,7 @@ TEST(Demos, TheTextReadsBackAsWritten)
     EXPECT_EQ(back->args, demo.args);
     EXPECT_EQ(back->checks[1].changed, (std::vector<kv::FieldHash>{{1, 0x3333}}));
     EXPECT_EQ(back->end->changed, (std::vector<kv::FieldHash>{{0, 0x4444}}));
+    EXPECT_EQ(back->tables, demo.tables);
 
     // A fault is named by its line.
     std::string bad = text;
@@ -618,6 +707,13 @@ TEST(Demos, BoundsAndMalformedChecksAreRefusedWithTheirReason)
         {"c 100 5", "r 1 18014398509481983p1\nc 100 5", ""},
         {"c 100 5", "r 1 18014398509481984p1\nc 100 5", "line 6: bad read 18014398509481984p1"},
         {"c 100 5", "r 1 18014398509481983p1 1p2\nc 100 5", "line 6: bad read 1p2"},
+        // A table taken from HI.TBL is a whole one, in order of the waits.
+        {"end", "t 150 40 " + std::string(2 * kv::HS_FILE_SIZE, '0') + "\nend", ""},
+        {"end", "t 150 40 " + std::string(2 * kv::HS_FILE_SIZE - 2, '0') + "\nend", "line 8: bad taken table"},
+        {"end", "t 150 40 " + std::string(2 * kv::HS_FILE_SIZE - 1, '0') + "x\nend", "line 8: bad taken table"},
+        {"end", "t 150 40 " + std::string(2 * kv::HS_FILE_SIZE, '0') + " 1\nend", "line 8: bad taken table"},
+        {"end", "t 150 40 " + std::string(2 * kv::HS_FILE_SIZE, '0') + "\nt 160 40 " +
+                    std::string(2 * kv::HS_FILE_SIZE, '0') + "\nend", "line 9: taken tables out of order"},
     };
     for (const Case& c : cases) {
         std::string text = head + body;
@@ -625,8 +721,9 @@ TEST(Demos, BoundsAndMalformedChecksAreRefusedWithTheirReason)
         std::optional<kv::Demo> parsed = kv::ParseDemo(text, error);
         if (c.message.empty()) {
             ASSERT_TRUE(parsed) << error;
-            EXPECT_EQ(parsed->reads[0].index, kv::MAX_DEMO_READ_INDEX);
-            EXPECT_EQ(parsed->reads[0].value, 1);
+            EXPECT_TRUE(parsed->reads.empty() || parsed->reads[0].index == kv::MAX_DEMO_READ_INDEX);
+            EXPECT_TRUE(parsed->reads.empty() || parsed->reads[0].value == 1);
+            EXPECT_TRUE(parsed->tables.empty() || parsed->tables[0].wait == 40);
             continue;
         }
         EXPECT_FALSE(parsed) << c.message;

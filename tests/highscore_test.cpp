@@ -692,6 +692,50 @@ TEST(HighScoreMerge, ASaveWhileAnotherHoldsTheLockWaitsAndKeepsItsEntry)
     EXPECT_EQ(rows[2].init, "ZOK");
 }
 
+// The title's table page takes what HI.TBL holds now: another run's entry,
+// with this run's own not yet saved put in. Where HI.TBL holds no whole
+// table the run's own stays, and nothing is ever written.
+TEST(HighScoreMerge, TheTableTakenAgainHoldsOtherRunsEntriesAndKeepsUnsavedOnes)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> meanwhile; // what happens to HI.TBL
+        std::vector<std::string> top;                                // the first initials after
+    };
+    auto otherSaves = [](const std::filesystem::path& file) {
+        kv::HighScore other(file);
+        other.Insert(30000, "OTH");
+        ASSERT_TRUE(other.Save());
+    };
+    const Case cases[] = {
+        {"another run saved", otherSaves, {"OTH", "ZOK", "MIN"}},
+        {"it is gone", [](const std::filesystem::path& file) { std::filesystem::remove(file); }, {"ZOK", "MIN"}},
+        {"it is cut short", [](const std::filesystem::path& file) { WriteBytes(file, {'A', 'B'}); }, {"ZOK", "MIN"}},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::filesystem::path file = dir / "HI.TBL";
+        kv::HighScore saved(file); // the default table on disk
+        ASSERT_TRUE(saved.Save());
+        kv::HighScore mine(file);
+        ASSERT_EQ(mine.Insert(19000, "MIN"), 1); // not saved yet
+        c.meanwhile(file);
+        const std::vector<std::uint8_t> disk = std::filesystem::exists(file) ? ReadBytes(file) : std::vector<std::uint8_t>{};
+        mine.TakeStored();
+        std::vector<Row> rows = Rows(mine);
+        for (std::size_t i = 0; i < c.top.size(); ++i)
+            EXPECT_EQ(rows[i].init, c.top[i]) << c.name << ", place " << i + 1;
+        EXPECT_EQ(rows.size(), 10u) << c.name;
+        EXPECT_EQ(mine.NewEntries().size(), 1u) << c.name << ": the entry is still to be saved";
+        EXPECT_EQ(std::filesystem::exists(file) ? ReadBytes(file) : std::vector<std::uint8_t>{}, disk) << c.name;
+    }
+    // A table in memory (a replay's) has no file to take.
+    std::unique_ptr<kv::HighScore> replay = kv::HighScore::InMemory(std::nullopt);
+    const std::vector<std::uint8_t> before = replay->Bytes();
+    replay->TakeStored();
+    EXPECT_EQ(replay->Bytes(), before);
+}
+
 TEST(HighScoreMerge, NewEntriesGoIntoTheTableOnDiskByTheTablesRule)
 {
     // On the disk meanwhile: ten entries from 9000 down to 5000 in steps of

@@ -174,6 +174,26 @@ Fault ReadSeed(Reading& in)
     return std::nullopt;
 }
 
+// Bytes as two hex digits each, into `bytes`; false if a digit is wrong.
+bool HexBytes(const std::string& word, std::vector<std::uint8_t>& bytes)
+{
+    if (word.size() % 2 != 0)
+        return false;
+    for (std::size_t i = 0; i < word.size(); i += 2) {
+        std::uint8_t b = 0;
+        if (!ParseNumber(word.substr(i, 2), b, 16))
+            return false;
+        bytes.push_back(b);
+    }
+    return true;
+}
+
+void WriteHex(std::ostream& out, const std::vector<std::uint8_t>& bytes)
+{
+    for (std::uint8_t b : bytes)
+        out << Hex(b, 2);
+}
+
 Fault ReadTable(Reading& in)
 {
     std::string word;
@@ -184,14 +204,23 @@ Fault ReadTable(Reading& in)
     in.demo.table.emplace();
     if (word == "empty")
         return std::nullopt;
-    if (word.size() % 2 != 0 || word.size() > 2 * HS_FILE_SIZE)
+    if (word.size() > 2 * HS_FILE_SIZE || !HexBytes(word, *in.demo.table))
         return "bad table";
-    for (std::size_t i = 0; i < word.size(); i += 2) {
-        std::uint8_t b = 0;
-        if (!ParseNumber(word.substr(i, 2), b, 16))
-            return "bad table";
-        in.demo.table->push_back(b);
-    }
+    return std::nullopt;
+}
+
+// A table taken from HI.TBL during the run: always a whole one.
+Fault ReadTakenTable(Reading& in)
+{
+    std::string frame, wait, word;
+    DemoTable taken;
+    if (!in.words.next(frame) || !ParseNumber(frame, taken.frame) || !in.words.next(wait) ||
+        !ParseNumber(wait, taken.wait) || !in.words.next(word) || word.size() != 2 * HS_FILE_SIZE ||
+        !HexBytes(word, taken.bytes) || in.words.next(word))
+        return "bad taken table";
+    if (!in.demo.tables.empty() && taken.wait <= in.demo.tables.back().wait)
+        return "taken tables out of order";
+    in.demo.tables.push_back(std::move(taken));
     return std::nullopt;
 }
 
@@ -308,6 +337,7 @@ constexpr LineKind LINE_KINDS[] = {
     {"args", ReadArgs, true, true},     {"seed", ReadSeed, true, true},   {"table", ReadTable, true, true},
     {"every", ReadEvery, true, false},  {"fields", ReadFields, true, true}, {"r", ReadReads, false, false},
     {"c", ReadCheck, false, false},     {"end", ReadEnd, false, false},   {"quit", ReadQuit, false, false},
+    {"t", ReadTakenTable, false, false},
 };
 
 // How many reads the `r` lines of a demo's text give: the words after
@@ -339,8 +369,7 @@ std::string DemoText(const Demo& demo)
         out << ' ' << EncodeArg(arg);
     out << "\nseed " << demo.seed << "\ntable ";
     if (demo.table) {
-        for (std::uint8_t b : *demo.table)
-            out << Hex(b, 2);
+        WriteHex(out, *demo.table);
         if (demo.table->empty())
             out << "empty";
     } else {
@@ -350,14 +379,26 @@ std::string DemoText(const Demo& demo)
     for (const std::string& name : demo.fields)
         out << ' ' << name;
     out << '\n';
-    // Reads and checks in the order they happened: a check at frame F comes
-    // after the reads of the frames before it.
-    std::size_t c = 0;
+    // Reads, checks and taken tables in the order they happened: a check at
+    // frame F comes after the reads of the frames before it, a table taken
+    // in frame F after the reads and check of F.
+    std::size_t c = 0, t = 0;
+    auto tablesBefore = [&](std::uint64_t frame) {
+        for (; t < demo.tables.size() && demo.tables[t].frame < frame; ++t) {
+            const DemoTable& taken = demo.tables[t];
+            out << "t " << taken.frame << ' ' << taken.wait << ' ';
+            WriteHex(out, taken.bytes);
+            out << '\n';
+        }
+    };
     std::uint64_t lastRead = 0;
     for (std::size_t i = 0; i < demo.reads.size();) {
-        for (; c < demo.checks.size() && demo.checks[c].reads < demo.reads[i].index; ++c)
+        for (; c < demo.checks.size() && demo.checks[c].reads < demo.reads[i].index; ++c) {
+            tablesBefore(demo.checks[c].frame);
             WriteCheck(out, "c", demo.checks[c]);
+        }
         std::uint32_t frame = demo.reads[i].frame;
+        tablesBefore(frame);
         out << "r " << frame;
         for (; i < demo.reads.size() && demo.reads[i].frame == frame; ++i) {
             const DemoRead& r = demo.reads[i];
@@ -366,8 +407,11 @@ std::string DemoText(const Demo& demo)
         }
         out << '\n';
     }
-    for (; c < demo.checks.size(); ++c)
+    for (; c < demo.checks.size(); ++c) {
+        tablesBefore(demo.checks[c].frame);
         WriteCheck(out, "c", demo.checks[c]);
+    }
+    tablesBefore(std::uint64_t{1} << 32); // the rest
     if (demo.quitAtWait)
         out << "quit " << *demo.quitAtWait << '\n';
     if (demo.end)

@@ -13,6 +13,8 @@
 //   fields WAIT slutt ...       the fields the checks hash, numbered from 0
 //   r <frame> <step><kind><value> ...
 //   c <frame> <reads> <state hash> <field>:<hash> ...
+//   t <frame> <wait> <140 hex digits>
+//                               HI.TBL as the run took it there (other runs' entries)
 //   quit <wait>                 the run was ended from outside at this wait
 //   end <frame> <reads> <state hash> <field>:<hash> ...
 //
@@ -26,7 +28,10 @@
 // for the end of the run (every wait and every frame). A check, taken as its
 // frame begins, holds a 64-bit hash of the whole state and a 16-bit hash of
 // each field (hex) that changed since the check before (every field in the
-// first); `end` is the check of the state the run ended with.
+// first); `end` is the check of the state the run ended with. A `t` line
+// is written only where the table the run took from HI.TBL (as it saved, or
+// before the title's table page) was not the one it held: another run had
+// saved meanwhile.
 
 #include <cstdint>
 #include <filesystem>
@@ -95,6 +100,14 @@ struct DemoCheck {
     std::vector<FieldHash> changed;
 };
 
+// A table the run took from HI.TBL at the machine's check `wait` of `frame`.
+struct DemoTable {
+    std::uint32_t frame = 0;
+    std::uint64_t wait = 0;
+    std::vector<std::uint8_t> bytes; // HS_FILE_SIZE of them
+    bool operator==(const DemoTable&) const = default;
+};
+
 struct Demo {
     std::vector<std::string> args;
     std::uint64_t seed = 0;
@@ -103,6 +116,7 @@ struct Demo {
     std::vector<std::string> fields;
     DemoReads reads;
     std::vector<DemoCheck> checks;  // in frame order
+    std::vector<DemoTable> tables;  // in order of wait
     std::optional<std::uint64_t> quitAtWait;
     std::optional<DemoCheck> end;
 };

@@ -112,6 +112,27 @@ void DemoPlayer::Compare(const DemoCheck& want, const char* where)
     Drift(what);
 }
 
+std::vector<std::uint8_t> DemoPlayer::tableTaken(const std::vector<std::uint8_t>&, std::vector<std::uint8_t> taken)
+{
+    // The replay's table is its own, in memory: what the run found in
+    // HI.TBL at this moment comes from the demo.
+    if (fault.empty() && nextTable < demo.tables.size() && demo.tables[nextTable].wait == waits) {
+        const DemoTable& found = demo.tables[nextTable++];
+        if (found.frame != frame)
+            Drift("the demo took a high-score table at frame " + std::to_string(found.frame) + ", the replay here");
+        return found.bytes;
+    }
+    return taken;
+}
+
+// A table the run took before this moment that the replay did not take.
+void DemoPlayer::MissedTable(std::uint64_t before)
+{
+    if (nextTable < demo.tables.size() && demo.tables[nextTable].wait < before)
+        Drift("the demo took a high-score table at frame " + std::to_string(demo.tables[nextTable].frame) +
+              " that the replay did not");
+}
+
 void DemoPlayer::frameBegins(std::uint32_t f)
 {
     frame = f;
@@ -128,6 +149,7 @@ void DemoPlayer::frameBegins(std::uint32_t f)
 bool DemoPlayer::endsRun()
 {
     ++waits;
+    MissedTable(waits);
     return !fault.empty() || (demo.quitAtWait && waits == *demo.quitAtWait);
 }
 
@@ -139,6 +161,9 @@ void DemoPlayer::runEnds(bool quit)
         stopped = true; // closed from outside: nothing to compare
         return;
     }
+    MissedTable(waits + 1);
+    if (!fault.empty())
+        return;
     finished = true;
     if (demo.end)
         Compare(*demo.end, "the end of the run");

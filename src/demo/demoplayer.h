@@ -22,6 +22,8 @@ public:
     DemoPlayer& operator=(const DemoPlayer&) = delete;
 
     std::uint8_t read(Read kind, std::uint8_t value) override;
+    std::vector<std::uint8_t> tableTaken(const std::vector<std::uint8_t>& held,
+                                         std::vector<std::uint8_t> taken) override;
     bool answers() const override { return true; }
     void frameBegins(std::uint32_t frame) override;
     bool endsRun() override;
@@ -45,6 +47,7 @@ public:
 private:
     void Compare(const DemoCheck& want, const char* where);
     void Drift(const std::string& what);
+    void MissedTable(std::uint64_t before);
 
     Machine& m;
     const Game* game = nullptr;
@@ -55,6 +58,7 @@ private:
     std::uint64_t waits = 0;
     std::size_t nextRead = 0;
     std::size_t nextCheck = 0;
+    std::size_t nextTable = 0;
     std::uint32_t inSyncAt = 0; // the frame of the last check that matched
     std::uint64_t state = 0;    // and the hash of the state there
     std::array<std::uint8_t, 4> last{}; // what each kind of read gives now

@@ -26,6 +26,16 @@ std::uint8_t DemoRecorder::read(Read kind, std::uint8_t value)
     return value;
 }
 
+std::vector<std::uint8_t> DemoRecorder::tableTaken(const std::vector<std::uint8_t>& held,
+                                                   std::vector<std::uint8_t> taken)
+{
+    // Only what came from outside: a table as the run itself left it needs
+    // no line.
+    if (taken != held)
+        recorded.tables.push_back({frame, waits, taken});
+    return taken;
+}
+
 DemoCheck DemoRecorder::Check(bool keep)
 {
     StateHashes now = game ? HashState(*game, &memo) : StateHashes{};

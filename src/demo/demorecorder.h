@@ -22,6 +22,8 @@ public:
     DemoRecorder& operator=(const DemoRecorder&) = delete;
 
     std::uint8_t read(Read kind, std::uint8_t value) override;
+    std::vector<std::uint8_t> tableTaken(const std::vector<std::uint8_t>& held,
+                                         std::vector<std::uint8_t> taken) override;
     bool answers() const override { return false; }
     void frameBegins(std::uint32_t frame) override;
     bool endsRun() override;

@@ -145,6 +145,16 @@ std::vector<std::uint8_t> HighScore::Bytes() const
     return {bytes.begin(), bytes.end()};
 }
 
+void HighScore::TakeStored()
+{
+    if (inMemory || unreadable)
+        return;
+    FileRead read = ReadRegularFile(file, HS_FILE_SIZE);
+    if (read.status != FileRead::Status::Read || read.bytes.size() != HS_FILE_SIZE)
+        return;
+    Load(MergeTable(read.bytes, newEntries));
+}
+
 std::vector<std::uint8_t> MergeTable(const std::vector<std::uint8_t>& saved, const std::vector<HSNewEntry>& entries)
 {
     std::unique_ptr<HighScore> table = HighScore::InMemory(saved);

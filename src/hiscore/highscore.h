@@ -76,6 +76,16 @@ public:
     enum class SaveTry { Again, Last };
     bool Save(SaveTry when = SaveTry::Again);
 
+    // Reads HI.TBL again without saving, as the title's table page is shown:
+    // a whole table there, with this run's unsaved entries put in, becomes
+    // this one, so the page shows what other runs saved meanwhile. A table
+    // in memory, one unreadable at start, or no whole table there: nothing
+    // changes.
+    void TakeStored();
+    // The table becomes these bytes (HI.TBL's, as a replay is told its run
+    // found them); nothing is written.
+    void Take(const std::vector<std::uint8_t>& bytes) { Load(bytes); }
+
     // The entries in the table's order, best first.
     std::vector<const HSEntry*> Entries() const;
 

@@ -1,11 +1,14 @@
 #pragma once
 // Where a demo sits on the machine: every value the game reads from its
 // host (the keyboard port, the key queue) passes through the tap, which a
-// recorder only watches and a player answers from its file. With the seed
-// and the game's arguments that is all the game takes from outside, so a
-// demo replays exactly whatever the timing of the machine.
+// recorder only watches and a player answers from its file, and so does a
+// high-score table the game takes from HI.TBL while it runs (other runs'
+// entries). With the seed, the game's arguments and the table it starts
+// with that is all the game takes from outside, so a demo replays exactly
+// whatever the timing of the machine.
 
 #include <cstdint>
+#include <vector>
 
 namespace kv {
 
@@ -22,6 +25,11 @@ public:
 
     // A read of `kind`; the machine found `value`, the game gets the result.
     virtual std::uint8_t read(Read kind, std::uint8_t value) = 0;
+    // The game looked at HI.TBL again (as it saves, and before the title's
+    // table page): it held `held` (HI.TBL's bytes) and found `taken`; the
+    // result is the table it goes on with.
+    virtual std::vector<std::uint8_t> tableTaken(const std::vector<std::uint8_t>& held,
+                                                 std::vector<std::uint8_t> taken) = 0;
     // True if the tap gives every value itself, so getch() must not wait
     // for the machine's own queue.
     virtual bool answers() const = 0;

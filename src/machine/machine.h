@@ -125,6 +125,12 @@ public:
     std::function<std::string()> stateSource;
     // A demo recorder or player on the input path; none by default.
     InputTap* tap = nullptr;
+    // The game held the table `held` and found `taken` in HI.TBL: the table
+    // it goes on with, through the tap (a replay gets what its run found).
+    std::vector<std::uint8_t> takeTable(const std::vector<std::uint8_t>& held, std::vector<std::uint8_t> taken)
+    {
+        return tap ? tap->tableTaken(held, std::move(taken)) : taken;
+    }
 
     std::array<std::uint8_t, VRAM_SIZE> vram{};
     // Writes that fell outside video memory and were dropped; the soak

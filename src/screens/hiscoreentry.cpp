@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "shared/stars.h"
 
@@ -48,6 +49,16 @@ void TypeInitials(Game& g, std::array<char, 4>& initials)
     }
 }
 
+// What the table took from HI.TBL since it held `held` goes through the
+// machine's input path, so a demo's replay takes the same entries.
+void Took(Game& g, const std::vector<std::uint8_t>& held)
+{
+    std::vector<std::uint8_t> found = g.HSLIST.Bytes();
+    std::vector<std::uint8_t> kept = g.m.takeTable(held, found);
+    if (kept != found)
+        g.HSLIST.Take(kept);
+}
+
 } // namespace
 
 void Update_HighScores(Game& g, i32 score)
@@ -89,7 +100,7 @@ void Update_HighScores(Game& g, i32 score)
         g.HSLIST.Insert(score, initials.data());
         // Saved at once, not only at exit, so a run that is killed later (its
         // window destroyed, its display gone) keeps the new entry.
-        g.HSLIST.Save();
+        SaveTable(g);
     }
     m.clear(0, VRAM_SIZE);
 }
@@ -104,7 +115,21 @@ void KeepOpenEntry(Game& g)
             initials[i] = ' ';
     g.HSLIST.Insert(g.openEntry->sc, initials.data());
     g.openEntry.reset();
+    SaveTable(g);
+}
+
+void SaveTable(Game& g)
+{
+    std::vector<std::uint8_t> held = g.HSLIST.Bytes();
     g.HSLIST.Save();
+    Took(g, held);
+}
+
+void TakeStoredTable(Game& g)
+{
+    std::vector<std::uint8_t> held = g.HSLIST.Bytes();
+    g.HSLIST.TakeStored();
+    Took(g, held);
 }
 
 void SkrivUt_HighScores(Game& g)

@@ -31,6 +31,7 @@ void ChangePage(Game& g)
     g.m.clear(60 * SCREEN_W, 110 * SCREEN_W);
     ++run.page;
     if (run.page == 2) {
+        TakeStoredTable(g);
         SkrivUt_HighScores(g);
     } else {
         run.page = 1;

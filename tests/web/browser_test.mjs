@@ -933,3 +933,36 @@ test('two tabs entering scores: the second merges the first tab\'s table, and a 
   assert.ok(kept.includes('AAA') && kept.includes('B  '), `both entries in the stored table: ${kept.slice(49)}`);
   await context.close();
 });
+
+test('a tab at the title shows what another tab stored on its next table page, and its demo replays natively in sync', async () => {
+  const context = await engine.newContext();
+  const url = `${served.baseUrl}?seed=${SEED}&nopause`;
+  const page = await openGame(context, url);
+  // Another tab keeps a table with a new best entry, as its save does.
+  const other = await openGame(context, url);
+  const table = Buffer.from(defaultTable());
+  table.write('TAB', 0, 'latin1');
+  table.writeInt32LE(99999, 3);
+  await other.evaluate(([key, text]) => localStorage.setItem(key, text), [STORAGE_KEY, table.toString('base64')]);
+  await other.close();
+  const shown = await waitForState(page, (s) => s.page === 2 && s.HSLIST[0].init === 'TAB', 'the next table page');
+  assert.deepEqual(shown.HSLIST.slice(0, 2), [{ init: 'TAB', sc: 99999 }, { init: 'ZOK', sc: 18000 }]);
+
+  // The run's demo holds the table it took there, and replays natively in
+  // sync with a table of its own.
+  await page.press('Escape');
+  await page.waitFor(() => document.getElementById('notice').textContent.includes('play again'));
+  await page.evaluate(() => {
+    HTMLAnchorElement.prototype.click = function() {
+      window.downloaded = fetch(this.href).then((r) => r.text());
+    };
+  });
+  await page.click('#demo-save');
+  const text = await page.evaluate(() => window.downloaded);
+  assert.equal(text.match(/^t \d+ \d+ [0-9a-f]{140}$/gm)?.length, 1, 'one table taken');
+  const recorded = join(OUT, 'page-other-tab.dem');
+  writeFileSync(recorded, text);
+  const replay = execFileSync(BINARY, ['--headless', `--play=${recorded}`], { cwd: OUT, timeout: WAIT_MS });
+  assert.match(replay.toString(), /in sync to the end/);
+  await context.close();
+});

@@ -539,7 +539,7 @@ test('the title tells a touch player how to start and what the buttons do, only 
     const context = await engine.newContext({ width, height, dpr: 3 });
     const page = await openGame(context);
     await page.waitFor(() => document.getElementById('stage').classList.contains('title'), null, 'the title');
-    assert.equal(await page.text('#touch-help'), 'FIRE starts a game. \u25c0 \u25b6 steer, FIRE fires,\n    \u275a\u275a pauses.');
+    assert.equal(await page.text('#touch-help'), 'FIRE starts a game. \u25c0 \u25b6 steer,\n    FIRE fires, \u275a\u275a pauses.');
     assert.ok(await touchHelpShown(page), `the help at the title at ${width} x ${height}`);
     await assertHelpInView(page, `at ${width} x ${height}`);
     // The picture with the help beside it is the game's own.

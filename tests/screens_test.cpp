@@ -178,7 +178,7 @@ TEST(Pause, EndsOnlyOnAPressOfPAnd150MsAfterIt)
         EXPECT_EQ(Differences(rig.m.vram, before, 0, 199), 0) << c.name;
         EXPECT_FALSE(rig.m.kbhit()) << c.name;
         // The P that ended the pause does not pause again; a P held all
-        // along still reads as down, as on the original.
+        // along still reads as down, as the DOS keyboard port gives it.
         EXPECT_EQ(rig.m.port60() == scan::P, c.pSeenAfter) << c.name;
     }
 }

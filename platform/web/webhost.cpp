@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -231,34 +232,73 @@ void WebHost::keepTable(std::filesystem::path file)
     takeStoredTable();
 }
 
+namespace {
+
+// The entries `after` holds that `before` did not: a save's new entries.
+std::vector<HSNewEntry> EntriesAdded(const std::vector<std::uint8_t>& before, const std::vector<std::uint8_t>& after)
+{
+    std::vector<TableRow> gone;
+    for (const TableRow& row : DecodeTable(before))
+        gone.push_back(row);
+    std::vector<HSNewEntry> added;
+    for (const TableRow& row : DecodeTable(after)) {
+        auto was = std::find(gone.begin(), gone.end(), row);
+        if (was != gone.end()) {
+            gone.erase(was);
+            continue;
+        }
+        HSNewEntry entry{row.score, {}};
+        std::copy(row.initials.begin(), row.initials.end(), entry.init.begin());
+        added.push_back(entry);
+    }
+    return added;
+}
+
+std::vector<std::uint8_t> FileBytes(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+} // namespace
+
 void WebHost::takeStoredTable()
 {
-    // The file is what the game reads again before each save, and merges its
-    // new entries into: a table another tab stored meanwhile loses nothing.
+    // The file is what the game reads again before each save and at the
+    // title's table page: a table another tab stored meanwhile shows, and
+    // the game's next save merges this tab's new entries into it.
     std::vector<std::uint8_t> stored(HS_FILE_SIZE);
     int n = kv_page_load_table(stored.data(), static_cast<int>(stored.size()));
     if (n <= 0 || tableFile.empty())
         return;
     stored.resize(static_cast<std::size_t>(n));
+    // A save of this tab that the browser does not keep yet (stored within
+    // the next check, or refused) is not written over: its new entries go
+    // into the other tab's table by the table's rule, and that is kept.
+    std::vector<std::uint8_t> mine = FileBytes(tableFile);
+    std::vector<std::uint8_t> table = stored;
+    const bool unkept = !mine.empty() && mine != tableKept;
+    if (unkept)
+        table = MergeTable(stored, EntriesAdded(tableKept, mine));
     std::ofstream out(tableFile, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(stored.data()), n);
-    tableSeen = std::move(stored);
+    out.write(reinterpret_cast<const char*>(table.data()), static_cast<std::streamsize>(table.size()));
+    out.close();
+    tableSeen = table;
+    tableKept = unkept && kv_page_store_table(table.data(), static_cast<int>(table.size())) != 0 ? table : stored;
 }
 
 void WebHost::checkTable()
 {
     if (tableFile.empty())
         return;
-    std::ifstream in(tableFile, std::ios::binary);
-    if (!in)
-        return;
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes == tableSeen)
+    std::vector<std::uint8_t> bytes = FileBytes(tableFile);
+    if (bytes.empty() || bytes == tableSeen)
         return;
     // Tried once for each new table: a refused storage is reported by the
     // page, and the table stays in the game and in the file meanwhile.
     tableSeen = bytes;
-    kv_page_store_table(tableSeen.data(), static_cast<int>(tableSeen.size()));
+    if (kv_page_store_table(tableSeen.data(), static_cast<int>(tableSeen.size())) != 0)
+        tableKept = tableSeen;
 }
 
 void WebHost::waitForKey()

@@ -78,8 +78,9 @@ public:
     // bytes are copied to the browser's storage.
     void keepTable(std::filesystem::path file);
     void checkTable();
-    // Another tab stored a table: the file takes it, so the game's next save
-    // merges this tab's new entries into it.
+    // Another tab stored a table: the file takes it (with this tab's new
+    // entries the browser does not keep yet), so the title's table page
+    // shows it and the game's next save merges this tab's new entries into it.
     void takeStoredTable();
 
     // Between runs: sleeps until a key goes down (and up again).
@@ -148,7 +149,8 @@ private:
     std::array<std::uint8_t, 64000 * 4> rgba{};
 
     std::filesystem::path tableFile;
-    std::vector<std::uint8_t> tableSeen;
+    std::vector<std::uint8_t> tableSeen;      // the file as last sent to the browser's storage
+    std::vector<std::uint8_t> tableKept;      // what that storage holds, as this tab knows
     std::int64_t nextTableCheckUs = 0;
 };
 

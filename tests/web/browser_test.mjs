@@ -966,3 +966,38 @@ test('a tab at the title shows what another tab stored on its next table page, a
   assert.match(replay.toString(), /in sync to the end/);
   await context.close();
 });
+
+test('an entry the browser refused to keep is merged into the table another tab stores next, and kept with it', async () => {
+  const context = await engine.newContext();
+  // A table whose last record any game beats, kept before the page loads.
+  const table = Buffer.from(defaultTable());
+  table.writeInt32LE(-5, 66);
+  const url = `${served.baseUrl}?seed=${SEED}&nopause`;
+  const page = await openGameWithTable(context, table, url);
+  await page.evaluate(() => {
+    window.setItemKept = Storage.prototype.setItem;
+    Storage.prototype.setItem = function() {
+      throw new DOMException('the quota has been exceeded', 'QuotaExceededError');
+    };
+  });
+  await page.press('Space');
+  const over = await waitForState(page, (s) => s.SHIPS === 0, 'the last ship to be lost');
+  await waitForState(page, (s) => s.time_ms >= over.time_ms + 8000, 'the initials entry');
+  for (const letter of 'OWN') await tapOnFreePort(page, letter);
+  await page.waitFor(() => document.getElementById('status').textContent.includes('QuotaExceededError'));
+  await page.evaluate(() => { Storage.prototype.setItem = window.setItemKept; });
+
+  // Another tab stores a table of its own: the first keeps its entry in it.
+  const other = await openGame(context, url);
+  const theirs = Buffer.from(table);
+  theirs.write('TAB', 0, 'latin1');
+  theirs.writeInt32LE(99999, 3);
+  await other.evaluate(([key, text]) => localStorage.setItem(key, text), [STORAGE_KEY, theirs.toString('base64')]);
+  await other.close();
+  await page.waitFor((key) => atob(localStorage.getItem(key)).includes('OWN'), STORAGE_KEY, 'the entry kept');
+  const kept = (await storedTable(page)).toString('latin1');
+  assert.ok(kept.startsWith('TAB') && kept.includes('OWN'), `both entries in the stored table: ${kept}`);
+  const shown = await waitForState(page, (s) => s.page === 2 && s.HSLIST[0].init === 'TAB', 'the next table page');
+  assert.ok(shown.HSLIST.some((e) => e.init === 'OWN'), JSON.stringify(shown.HSLIST));
+  await context.close();
+});

@@ -467,6 +467,15 @@ test('on a phone at three device pixels to the pixel, upright and on its side, t
         assert.ok(box.y > screen[1] / 2, `${selector} in the lower half upright: ${JSON.stringify(box)}`);
       }
     }
+    // The way back covers neither the picture nor a control.
+    const leave = await page.box('#leave-fullscreen');
+    for (const selector of ['#game', '[data-action=left]', '[data-action=right]', '[data-action=fire]',
+                            '[data-action=pause]']) {
+      const box = await page.box(selector);
+      const apart = leave.x + leave.width <= box.x || box.x + box.width <= leave.x ||
+                    leave.y + leave.height <= box.y || box.y + box.height <= leave.y;
+      assert.ok(apart, `the way back clear of ${selector}: ${JSON.stringify([leave, box])}`);
+    }
     await tap(page, '#leave-fullscreen');
     await page.waitFor(() => document.fullscreenElement === null, null, 'the end of fullscreen');
 

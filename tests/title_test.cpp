@@ -4,6 +4,7 @@
 #include "screens_probe.h"
 
 #include "assets/scenes.h"
+#include "driver/run.h"
 #include "screens/hiscoreentry.h"
 #include "screens/messages.h"
 #include "screens/title.h"
@@ -135,6 +136,28 @@ TEST(Title, KeysPressedWhileThePictureLoadsAreDiscarded)
     Rig late(Scripted("t20 press SPACE\n" + PressDuring(5, "ESC")));
     EXPECT_EQ(kv::TitleSequence(*late.g), ' ');
     EXPECT_EQ(late.m.nowUs(), PassEndUs(0));
+}
+
+TEST(Title, TheRunHearsEachTitleBeginAndEndOnItsKeyAroundTheGames)
+{
+    // Space starts a game, Esc in play ends it at once, Esc at the next
+    // title ends the run; each title ends on its key, before any frame.
+    Rig rig(Scripted(PressDuring(5, "SPACE") + "t3000 press ESC\nt12000 press ESC\n"));
+    std::vector<std::string> heard;
+    auto hear = [&](const char* what) { heard.push_back(what + std::to_string(rig.m.frame())); };
+    kv::GameCycle(
+        *rig.g, [&] { hear("title begins at frame "); }, [&](const kv::Game&) { hear("play ended at frame "); },
+        [&] { hear("title ends at frame "); });
+    ASSERT_EQ(heard.size(), 5u);
+    EXPECT_EQ(heard[0], "title begins at frame 0");
+    EXPECT_EQ(heard[1], "title ends at frame 0");
+    std::string played = heard[2].substr(heard[2].rfind(' ') + 1);
+    EXPECT_NE(played, "0");
+    EXPECT_EQ(heard[3], "title begins at frame " + played);
+    EXPECT_EQ(heard[4], "title ends at frame " + played);
+    // The run ended on the last Esc, in that title's pass.
+    EXPECT_GE(rig.m.nowUs(), 12'000'000);
+    EXPECT_LT(rig.m.nowUs(), 12'000'000 + PASS_US);
 }
 
 TEST(Title, EscOnEitherPageEndsTheProgramAndWritesTheTable)

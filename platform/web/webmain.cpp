@@ -217,6 +217,7 @@ std::string PlayLive(kv::WebHost& host, kv::RunSettings settings)
     bool played = false;
     settings.playEnded = [&played](const kv::Game&) { played = true; };
     settings.titleBegins = [&] {
+        kv_page_title(1);
         if (!played || !liveGame)
             return;
         played = false;
@@ -233,6 +234,9 @@ std::string PlayLive(kv::WebHost& host, kv::RunSettings settings)
                 kv_page_world_game(demoText.c_str(), score, initials.c_str());
         });
     };
+    // The page's help for a touch player stands while the title does; a
+    // replay shows none, its buttons playing nothing.
+    settings.titleEnds = [] { kv_page_title(0); };
     host.watchEntry([] { return liveGame && liveGame->openEntry.has_value(); });
     kv::GameMain(machine, settings);
     host.watchEntry(nullptr);

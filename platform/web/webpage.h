@@ -20,6 +20,9 @@ int kv_page_load_table(std::uint8_t* bytes, int max);
 int kv_page_store_table(const std::uint8_t* bytes, int count);
 // The game began (1) or ended (0) asking for initials.
 void kv_page_initials(int open);
+// A title sequence of a run played live began (1) or ended (0): meanwhile
+// the page tells a touch player how to start and what its buttons do.
+void kv_page_title(int shown);
 // A line for the player beside the game; empty clears it.
 void kv_page_notice(const char* text);
 // The game's arguments the page asks for, blank-separated ("33 5 K#"), into

@@ -408,6 +408,10 @@ mergeInto(LibraryManager.library, {
     if (Module.kvInitials) Module.kvInitials(c.initials);
   },
 
+  kv_page_title: function(shown) {
+    if (Module.kvTitle) Module.kvTitle(!!shown);
+  },
+
   kv_page_notice__deps: ['$KvPage'],
   kv_page_notice: function(text) {
     var said = UTF8ToString(text);

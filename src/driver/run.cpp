@@ -64,13 +64,17 @@ void Quit(Machine& m)
 } // namespace
 
 void GameCycle(Game& g, const std::function<void()>& titleBegins,
-               const std::function<void(const Game&)>& playEnded)
+               const std::function<void(const Game&)>& playEnded,
+               const std::function<void()>& titleEnds)
 {
     for (;;) {
         if (titleBegins)
             titleBegins();
         NewGameReset(g);
-        if (TitleSequence(g) == 27)
+        u8 key = TitleSequence(g);
+        if (titleEnds)
+            titleEnds();
+        if (key == 27)
             return;
         StartOfPlay(g);
         FrameLoop(g);
@@ -127,7 +131,7 @@ int RunSequence(Machine& m, const RunSettings& settings, HighScore& HSLIST)
         settings.gameReady(g);
 
     try {
-        GameCycle(g, settings.titleBegins, settings.playEnded);
+        GameCycle(g, settings.titleBegins, settings.playEnded, settings.titleEnds);
     } catch (const QuitRequest&) {
         // Closed from outside: leave as Esc at the title does.
     }

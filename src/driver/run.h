@@ -35,6 +35,8 @@ struct RunSettings {
     // arguments for the next game ends the run there), and once the run is
     // over with the game still there (its table's last entries in it).
     std::function<void()> titleBegins;
+    // Called as each title ends on a key: a game starts, or Esc ends the run.
+    std::function<void()> titleEnds;
     std::function<void(Game&)> gameEnds;
     // Called as each game's play is over (the initials entered, before an
     // ending): a replay counts the games of the run and their scores.
@@ -62,9 +64,11 @@ int GameMain(Machine& m, const RunSettings& settings);
 int StartRun(Game& g, const std::vector<std::string>& args);
 
 // Title, game, ending, over and over, until Esc at the title; `titleBegins`
-// is called as each title begins, `playEnded` as each game's play is over.
+// is called as each title begins, `titleEnds` as it ends on a key,
+// `playEnded` as each game's play is over.
 void GameCycle(Game& g, const std::function<void()>& titleBegins = {},
-               const std::function<void(const Game&)>& playEnded = {});
+               const std::function<void(const Game&)>& playEnded = {},
+               const std::function<void()>& titleEnds = {});
 
 // The game's arguments after the speed: a start level of 1 to 15 replaces
 // `startLevel` (anything else leaves it), a code that starts with "K#" gives

@@ -467,6 +467,15 @@ test('on a phone at three device pixels to the pixel, upright and on its side, t
         assert.ok(box.y > screen[1] / 2, `${selector} in the lower half upright: ${JSON.stringify(box)}`);
       }
     }
+    // The way back covers neither the picture nor a control.
+    const leave = await page.box('#leave-fullscreen');
+    for (const selector of ['#game', '[data-action=left]', '[data-action=right]', '[data-action=fire]',
+                            '[data-action=pause]']) {
+      const box = await page.box(selector);
+      const apart = leave.x + leave.width <= box.x || box.x + box.width <= leave.x ||
+                    leave.y + leave.height <= box.y || box.y + box.height <= leave.y;
+      assert.ok(apart, `the way back clear of ${selector}: ${JSON.stringify([leave, box])}`);
+    }
     await tap(page, '#leave-fullscreen');
     await page.waitFor(() => document.fullscreenElement === null, null, 'the end of fullscreen');
 
@@ -499,6 +508,94 @@ test('on a phone at three device pixels to the pixel, upright and on its side, t
     }
     await context.close();
   }
+});
+
+// Whether the title's help for a touch player shows, and where.
+const touchHelpShown = (page) => page.evaluate(() =>
+  getComputedStyle(document.getElementById('touch-help')).visibility === 'visible');
+
+// The help, the picture and each control in the screen's view, the help
+// over neither.
+async function assertHelpInView(page, where) {
+  const screen = await page.evaluate(() => [window.innerWidth, window.innerHeight]);
+  const help = await page.box('#touch-help');
+  const inView = (b) => b && b.x >= 0 && b.y >= 0 && b.x + b.width <= screen[0] && b.y + b.height <= screen[1];
+  assert.ok(inView(help), `the help in view ${where}: ${JSON.stringify(help)}`);
+  for (const selector of ['#game', '[data-action=left]', '[data-action=right]', '[data-action=fire]',
+                          '[data-action=pause]']) {
+    const box = await page.box(selector);
+    const apart = help.x + help.width <= box.x || box.x + box.width <= help.x ||
+                  help.y + help.height <= box.y || box.y + box.height <= help.y;
+    assert.ok(inView(box) && apart, `${selector} in view ${where}, clear of the help: ${JSON.stringify([box, help])}`);
+  }
+}
+
+test('the title tells a touch player how to start and what the buttons do, only at the title and not in a demo',
+     async (t) => {
+  // A keyboard screen keeps its key help, and shows none of this.
+  const desk = await engine.newContext();
+  const deskPage = await openGame(desk);
+  await deskPage.waitFor(() => document.getElementById('stage').classList.contains('title'), null, 'the title');
+  assert.equal(await deskPage.box('#touch-help'), null, 'no touch help on a keyboard screen');
+  assert.ok(await deskPage.box('aside'), 'the key help beside the picture');
+  await desk.close();
+  if (engine.cannot.touch) {
+    t.diagnostic(`the touch screen not tried: ${engine.cannot.touch}`);
+    return;
+  }
+
+  for (const [width, height] of [[390, 844], [844, 390]]) {
+    const context = await engine.newContext({ width, height, dpr: 3 });
+    const page = await openGame(context);
+    await page.waitFor(() => document.getElementById('stage').classList.contains('title'), null, 'the title');
+    assert.equal(await page.text('#touch-help'), 'FIRE starts a game. \u25c0 \u25b6 steer,\n    FIRE fires, \u275a\u275a pauses.');
+    assert.ok(await touchHelpShown(page), `the help at the title at ${width} x ${height}`);
+    await assertHelpInView(page, `at ${width} x ${height}`);
+    // The picture with the help beside it is the game's own.
+    const name = `touch-help-${width}x${height}`;
+    const title = await freeze(page, name);
+    await assertSameAsHeadless(page, title, name, undefined, null);
+    // And on the whole screen.
+    await tap(page, '#fullscreen');
+    await page.waitFor(() => document.fullscreenElement?.id === 'stage', null, 'fullscreen');
+    await page.sleep(200);
+    writeFileSync(join(OUT, `${name}-fullscreen.png`), await page.screenshot());
+    assert.ok(await touchHelpShown(page), 'the help at the title in fullscreen');
+    await assertHelpInView(page, `in fullscreen at ${width} x ${height}`);
+    await tap(page, '#leave-fullscreen');
+    await page.waitFor(() => document.fullscreenElement === null, null, 'the end of fullscreen');
+    await page.sleep(200);
+
+    // FIRE starts a game: the help is gone, and nothing else moved. Esc
+    // ends the game; the next title shows the help again.
+    const places = async () => Promise.all(['#game', '#touch-left', '#touch-right'].map((s) => page.box(s)));
+    const atTitle = await places();
+    await tap(page, '[data-action=fire]');
+    await waitForState(page, (s) => s.frame >= 60, 'FIRE to start a game');
+    assert.equal(await touchHelpShown(page), false, 'no help in play');
+    assert.deepEqual(await places(), atTitle, 'the picture and the controls where they were');
+    writeFileSync(join(OUT, `${name}-play.png`), await page.screenshot());
+    await page.press('Escape');
+    await page.waitFor(() => document.getElementById('stage').classList.contains('title'), null, 'the next title');
+    assert.ok(await touchHelpShown(page), 'the help at the next title');
+    await context.close();
+  }
+
+  // A demo's title shows none: there the buttons play nothing.
+  const script = join(OUT, 'touch-help-demo.txt');
+  writeFileSync(script, ['t6000 press SPACE', 't8000 press ESC', 't16000 press ESC'].join('\n') + '\n');
+  const demo = join(OUT, 'touch-help.dem');
+  execFileSync(BINARY, ['--headless', '--seed=7', `--script=${script}`, '--max-ms=30000', `--record=${demo}`, '33'],
+               { cwd: OUT, timeout: WAIT_MS });
+  const context = await engine.newContext({ width: 390, height: 844, dpr: 3 });
+  const page = await openGame(context);
+  await page.chooseFile('#demo-file', 'touch-help.dem', readFileSync(demo, 'utf8'));
+  await page.waitFor(() => /Playing touch-help\.dem/.test(document.getElementById('status').textContent),
+                     null, 'the demo to play');
+  await waitForState(page, (s) => s.time_ms >= 1000, 'the demo\'s title');
+  assert.equal((await gameState(page)).frame, 0, 'the demo still at its title');
+  assert.equal(await touchHelpShown(page), false, 'no help at a demo\'s title');
+  await context.close();
 });
 
 test('the picture fits each screen whole, at the largest sharp size, as headless', async (t) => {

@@ -33,14 +33,17 @@ mkdir -p build-web/webtest
 cp tests/web/package.json tests/web/package-lock.json build-web/webtest/
 (cd build-web/webtest && npm ci --no-audit --no-fund --loglevel=error)
 
-export KV_SITE=build-web/site KV_BINARY=build/kveltrim KV_OUT=build-web/test KV_NODE_DIR=build-web/webtest
-# One engine after another: the cases play in real time.
+export KV_SITE=build-web/site KV_BINARY=build/kveltrim KV_OUT=build-web/test KV_NODE_DIR=build-web/webtest \
+       KV_SERVER=build/kveltrim-server
+# One engine after another, as the cases play in real time: the browser
+# test, then the world table in the page against kveltrim-server serving
+# the site.
 for engine in chromium firefox webkit; do
   echo "web: the browser test in $engine"
   KV_ENGINE=$engine timeout 900 node --test tests/web/browser_test.mjs
+  echo "web: the world table's test in $engine"
+  KV_ENGINE=$engine timeout 300 node --test tests/web/world_test.mjs
 done
 # The site around the game: its failure pages, file names, icons, offline play.
 timeout 300 node --test tests/web/site_test.mjs
-# The world table in the page, against kveltrim-server serving the site.
-KV_SERVER=build/kveltrim-server timeout 300 node --test tests/web/world_test.mjs
 echo "web: the browser's screenshots are in build-web/test"

@@ -1,7 +1,7 @@
 // The browser build served, and the helpers the browser tests and the
 // browser benchmark share. The browsers themselves are tests/web/driver.mjs's;
 // the site's own test and the benchmark use chromium's playwright page as it
-// is.
+// is, the others the driver's page of any engine.
 
 import { spawn } from 'node:child_process';
 import { resolve } from 'node:path';
@@ -40,11 +40,10 @@ export async function openSite() {
   };
 }
 
-// A page of the game on a laptop's 1366 x 768, once it has shown its first
-// picture.
+// A page of the game in a context of any engine's driver, on a laptop's
+// 1366 x 768, once it has shown its first picture.
 export async function openGame(context, url) {
-  const page = await context.newPage();
-  await page.setViewportSize({ width: 1366, height: 768 });
+  const page = await context.newPage({ width: 1366, height: 768 });
   await page.goto(url);
   await waitForPicture(page);
   return page;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # windows-test.sh [-v] [-k PATTERN]: the Windows build (scripts/windows.sh)
-# tested under Wine beside the Linux build in build/, by the test program
+# tested under Wine beside the Linux build in build/ (its kveltrim-server
+# the world table the Windows game sends to), by the test program
 # tests/wine/wine_test.py (its cases are listed there; the arguments go to
 # it). Skipped, with a line saying so, where the packages cannot be
 # installed.
@@ -13,5 +14,5 @@ if ! scripts/apt-missing.sh "the Windows test" wine64 xvfb openbox xdotool pytho
   exit 0
 fi
 scripts/windows.sh --package >/dev/null
-cmake --build build -j"$(( $(nproc) < 8 ? $(nproc) : 8 ))" --target kveltrim >/dev/null
+cmake --build build -j"$(( $(nproc) < 8 ? $(nproc) : 8 ))" --target kveltrim kveltrim-server >/dev/null
 exec python3 tests/wine/wine_test.py "$@"

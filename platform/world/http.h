@@ -1,7 +1,7 @@
 #pragma once
 // The world table's one way to the network: a JSON request to its server and
 // the reply. The platform's HTTP library stays behind this file (libcurl on
-// Linux; the Windows build has none, and says so).
+// Linux, WinHTTP on Windows).
 
 #include <chrono>
 #include <string>

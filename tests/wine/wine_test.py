@@ -20,17 +20,26 @@ what it needs; by hand: python3 tests/wine/wine_test.py [-v] [-k PATTERN].
 - Started as by a double-click, its console hidden until a message shows it.
 - A window moved opens again where it was left, run after run; a read-only
   settings file is never replaced.
+- The world table through WinHTTP, against the Linux build's kveltrim-server:
+  a headless game sent and listed with its own score; a closed port, a port
+  that never answers, a redirect (not followed) and a reply too long each
+  one line, the run played on and HI.TBL as it was.
 """
 
+import http.server
+import json
 import os
 import re
+import socket
 import shutil
 import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
+import urllib.request
 import zipfile
 import zlib
 from pathlib import Path
@@ -39,6 +48,7 @@ ROOT = Path(__file__).resolve().parents[2]
 WIN = ROOT / "build-windows"
 EXE = WIN / "kveltrim.exe"
 NATIVE = ROOT / "build" / "kveltrim"
+SERVER = ROOT / "build" / "kveltrim-server"
 WINE = "/usr/lib/wine/wine64"
 MINGW = "x86_64-w64-mingw32"
 
@@ -303,7 +313,7 @@ class Zip(unittest.TestCase):
 
     def test_needs_no_dll_but_windows_own(self):
         system = {"advapi32.dll", "gdi32.dll", "imm32.dll", "kernel32.dll", "msvcrt.dll", "ole32.dll", "oleaut32.dll",
-                  "setupapi.dll", "shell32.dll", "user32.dll", "version.dll", "winmm.dll"}
+                  "setupapi.dll", "shell32.dll", "user32.dll", "version.dll", "winhttp.dll", "winmm.dll"}
         shipped = {f.name.lower() for f in self.unpacked.iterdir()}
         for binary in [*self.unpacked.glob("*.exe"), *self.unpacked.glob("*.dll")]:
             out = run([f"{MINGW}-objdump", "-p", binary])[1]
@@ -551,6 +561,113 @@ class WindowPlace(unittest.TestCase):
         _, err = self.open_window(d, "mine.cfg", move_to=("300", "300"))
         self.assertIn("mine.cfg is read-only", err)
         self.assertEqual((d / "mine.cfg").read_text(), mine)
+
+
+# A short game: steered and firing, its state dumped as Esc ends it at frame
+# 400 (a game ended so asks for no initials: --world-initials gives them),
+# then Esc at the title ends the run.
+WORLD_GAME = ("t100 press SPACE\nf20 down PERIOD\nf60 up PERIOD\nf70 down SPACE\nf72 up SPACE\n"
+              "f120 down SPACE\nf122 up SPACE\nf200 down SPACE\nf202 up SPACE\n"
+              "f400 state over.json\nf400 down ESC\nt3500 up ESC\nt40000 press ESC\n")
+
+# Ten entries of -1, which any score would beat.
+LOW_TABLE = b"LOW\xff\xff\xff\xff" * 10
+
+
+class OddServer(http.server.BaseHTTPRequestHandler):
+    """Answers a session ask as no world table does: /moved/ sends it on to
+    the real table (`table`) with a 307, /huge/ answers with 2 MB."""
+    table = None
+
+    def do_POST(self):
+        self.rfile.read(int(self.headers.get("Content-Length", 0)))
+        if self.path.startswith("/moved/"):
+            self.send_response(307)
+            self.send_header("Location", self.table + self.path[len("/moved"):])
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+        else:
+            body = b'{"session":"' + b"x" * (2 << 20) + b'","seed":1}'
+            self.send_response(201)
+            self.send_header("Content-Type", "application/json")
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
+
+    def log_message(self, *args):
+        pass
+
+
+class World(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        d = folder("world-server")
+        cls.server = subprocess.Popen([SERVER, f"--db={d / 'world.db'}", "--listen=127.0.0.1:0", "--workers=2"],
+                                      stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        said = cls.server.stdout.readline().decode()
+        found = re.search(r"http://127\.0\.0\.1:[0-9]+", said)
+        cls.url = found.group(0) if found else None
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.terminate()
+        cls.server.wait()
+        cls.server.stdout.close()
+
+    def play(self, name, url):
+        """The short game headless on --world=URL in a folder of its own,
+        with a table any score beats: its status, what it said (the game's
+        lines, out and err together), the folder."""
+        d = folder(name)
+        (d / "HI.TBL").write_bytes(LOW_TABLE)
+        (d / "game.txt").write_text(WORLD_GAME)
+        status, out, err = kv("--headless", f"--world={url}", "--world-initials=WIN", "--script=game.txt", "33",
+                              cwd=d)
+        said = [line for line in (out + err).splitlines() if line.startswith("kveltrim:")]
+        return status, said, d
+
+    def test_a_game_is_sent_and_listed_with_its_own_score(self):
+        self.assertIsNotNone(self.url, "kveltrim-server did not say where it serves")
+        status, said, d = self.play("world-listed", self.url + "/")
+        self.assertEqual(status, 0, said)
+        score = json.loads((d / "over.json").read_text())["score"]
+        self.assertGreater(score, 0, "the game scored")
+        self.assertIn(f"kveltrim: playing on the world table at {self.url}: each game is sent as it ends", said)
+        self.assertIn(f"kveltrim: world table: {score} points listed at rank 1", said)
+        with urllib.request.urlopen(self.url + "/api/v1/scores?mhz=33&level=1&code=", timeout=10) as reply:
+            board = json.load(reply)
+        self.assertEqual([(e["initials"], e["score"]) for e in board["entries"]], [("WIN", score)])
+
+    def test_no_table_there_is_one_line_and_the_run_plays_on(self):
+        self.assertIsNotNone(self.url, "kveltrim-server did not say where it serves")
+        closed = socket.socket()
+        closed.bind(("127.0.0.1", 0))
+        closed_port = closed.getsockname()[1]
+        closed.close()
+        silent = socket.socket() # takes the connection, never answers
+        silent.bind(("127.0.0.1", 0))
+        silent.listen(4)
+        OddServer.table = self.url
+        odd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), OddServer)
+        threading.Thread(target=odd.serve_forever, daemon=True).start()
+        odd_url = f"http://127.0.0.1:{odd.server_address[1]}"
+        cases = [(f"http://127.0.0.1:{closed_port}/", "could not connect to the server"),
+                 (f"http://127.0.0.1:{silent.getsockname()[1]}/", "timed out after 2000 ms"),
+                 (f"{odd_url}/moved/", "refused (307): no reason given"),
+                 (f"{odd_url}/huge/", "the reply is longer than 1048576 bytes")]
+        try:
+            for n, (url, why) in enumerate(cases):
+                with self.subTest(url=url):
+                    status, said, d = self.play(f"world-none-{n}", url)
+                    self.assertEqual(status, 0, said)
+                    self.assertEqual(said, [f"kveltrim: no session from the world table at {url}: {why}; "
+                                            "this run plays unseeded and sends no games"])
+                    self.assertEqual(json.loads((d / "over.json").read_text())["frame"], 400)
+                    self.assertEqual((d / "HI.TBL").read_bytes(), LOW_TABLE)
+        finally:
+            odd.shutdown()
+            odd.server_close()
+            silent.close()
 
 
 def visible_consoles():

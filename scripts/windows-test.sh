@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-if ! scripts/apt-missing.sh "the Windows test" wine64 xvfb openbox xdotool python3 ||
+if ! scripts/apt-missing.sh "the Windows test" wine64 xvfb openbox xdotool python3 openssl ||
    ! scripts/windows-deps.sh build-windows/deps/src; then
   echo "windows-test.sh: skipped: the Windows build or Wine cannot be installed here"
   exit 0

@@ -28,6 +28,8 @@ constexpr std::array FAILURES = {
     Failure{ERROR_WINHTTP_SECURE_INVALID_CA, "the server's certificate was not accepted"},
     Failure{ERROR_WINHTTP_SECURE_CERT_CN_INVALID, "the server's certificate is for another host"},
     Failure{ERROR_WINHTTP_SECURE_CERT_DATE_INVALID, "the server's certificate has expired"},
+    // TLS itself failed; under Wine also a certificate refused.
+    Failure{ERROR_WINHTTP_SECURE_CHANNEL_ERROR, "the secure connection failed"},
     Failure{ERROR_WINHTTP_INVALID_URL, "not a URL"},
     Failure{ERROR_WINHTTP_UNRECOGNIZED_SCHEME, "only http and https URLs are taken"},
 };

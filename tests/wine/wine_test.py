@@ -22,8 +22,9 @@ what it needs; by hand: python3 tests/wine/wine_test.py [-v] [-k PATTERN].
   settings file is never replaced.
 - The world table through WinHTTP, against the Linux build's kveltrim-server:
   a headless game sent and listed with its own score; a closed port, a port
-  that never answers, a redirect (not followed) and a reply too long each
-  one line, the run played on and HI.TBL as it was.
+  that never answers, a redirect (not followed), a reply too long and an
+  https server whose certificate no one signed each one line, the run played
+  on and HI.TBL as it was.
 """
 
 import http.server
@@ -31,6 +32,7 @@ import json
 import os
 import re
 import socket
+import ssl
 import shutil
 import struct
 import subprocess
@@ -576,7 +578,9 @@ LOW_TABLE = b"LOW\xff\xff\xff\xff" * 10
 
 class OddServer(http.server.BaseHTTPRequestHandler):
     """Answers a session ask as no world table does: /moved/ sends it on to
-    the real table (`table`) with a 307, /huge/ answers with 2 MB."""
+    the real table (`table`) with a 307, /huge/ answers with 2 MB, /tls/
+    gives a session (served over https with a certificate signed by no one
+    the game trusts)."""
     table = None
 
     def do_POST(self):
@@ -587,7 +591,7 @@ class OddServer(http.server.BaseHTTPRequestHandler):
             self.send_header("Content-Length", "0")
             self.end_headers()
         else:
-            body = b'{"session":"' + b"x" * (2 << 20) + b'","seed":1}'
+            body = b'{"session":"' + b"x" * (2 << 20 if self.path.startswith("/huge/") else 1) + b'","seed":1}'
             self.send_response(201)
             self.send_header("Content-Type", "application/json")
             self.send_header("Content-Length", str(len(body)))
@@ -651,10 +655,21 @@ class World(unittest.TestCase):
         odd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), OddServer)
         threading.Thread(target=odd.serve_forever, daemon=True).start()
         odd_url = f"http://127.0.0.1:{odd.server_address[1]}"
+        # The certificate's own: WinHTTP's checks refuse it.
+        key, cert = work / "key.pem", work / "cert.pem"
+        subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert,
+                        "-days", "2", "-subj", "/CN=127.0.0.1"], check=True, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+        tls = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        tls.load_cert_chain(cert, key)
+        signed = http.server.ThreadingHTTPServer(("127.0.0.1", 0), OddServer)
+        signed.socket = tls.wrap_socket(signed.socket, server_side=True)
+        threading.Thread(target=signed.serve_forever, daemon=True).start()
         cases = [(f"http://127.0.0.1:{closed_port}/", "could not connect to the server"),
                  (f"http://127.0.0.1:{silent.getsockname()[1]}/", "timed out after 2000 ms"),
                  (f"{odd_url}/moved/", "refused (307): no reason given"),
-                 (f"{odd_url}/huge/", "the reply is longer than 1048576 bytes")]
+                 (f"{odd_url}/huge/", "the reply is longer than 1048576 bytes"),
+                 (f"https://127.0.0.1:{signed.server_address[1]}/tls/", "the secure connection failed")]
         try:
             for n, (url, why) in enumerate(cases):
                 with self.subTest(url=url):
@@ -665,8 +680,9 @@ class World(unittest.TestCase):
                     self.assertEqual(json.loads((d / "over.json").read_text())["frame"], 400)
                     self.assertEqual((d / "HI.TBL").read_bytes(), LOW_TABLE)
         finally:
-            odd.shutdown()
-            odd.server_close()
+            for server in (odd, signed):
+                server.shutdown()
+                server.server_close()
             silent.close()
 
 

@@ -756,9 +756,25 @@ def start_display():
     sys.exit(f"wine_test.py: no display for Xvfb ({named or 'none free from :81 to :99'})")
 
 
+def make_prefix():
+    """Wine's prefix, made before the first case. One left half made (its
+    system32 without kernel32.dll, as a first start of Wine on a busy
+    machine once left it) fails every case, so it is made again, once."""
+    kernel32 = WIN / "wine" / "drive_c" / "windows" / "system32" / "kernel32.dll"
+    for _ in range(2):
+        if kernel32.exists():
+            return
+        shutil.rmtree(WIN / "wine", ignore_errors=True)
+        run([WINE, "wineboot", "--init"], timeout=600)
+        subprocess.run(["/usr/lib/wine/wineserver", "-w"])
+    if not kernel32.exists():
+        sys.exit(f"wine_test.py: Wine did not make its prefix in {WIN / 'wine'} (no kernel32.dll there)")
+
+
 def main():
     start_display()
     try:
+        make_prefix()
         result = unittest.main(exit=False, verbosity=2).result
     finally:
         for p in display_procs:

@@ -736,6 +736,26 @@ TEST(HighScoreMerge, TheTableTakenAgainHoldsOtherRunsEntriesAndKeepsUnsavedOnes)
     EXPECT_EQ(replay->Bytes(), before);
 }
 
+// What a save added to a table, found again from the two tables alone, goes
+// into a third by the table's rule as if that run had saved there; entries
+// the first already held (a tie of initials and score among them) are not
+// taken twice.
+TEST(HighScoreMerge, TheEntriesASaveAddedAreFoundFromTheTablesBeforeAndAfter)
+{
+    std::unique_ptr<kv::HighScore> table = kv::HighScore::InMemory(std::nullopt);
+    ASSERT_EQ(table->Insert(12000, "ZOK"), 1); // the same as an entry already there
+    const std::vector<std::uint8_t> before = table->Bytes();
+    for (auto [sc, init] : {std::pair{30000, "NEW"}, std::pair{12000, "ZOK"}, std::pair{9000, "TRE"}})
+        ASSERT_EQ(table->Insert(sc, init), 1);
+    const std::vector<kv::HSNewEntry> added = kv::EntriesAdded(before, table->Bytes());
+    std::vector<std::string> names;
+    for (const kv::HSNewEntry& entry : added)
+        names.push_back(std::string(entry.init.data()) + " " + std::to_string(entry.sc));
+    EXPECT_EQ(names, (std::vector<std::string>{"NEW 30000", "ZOK 12000", "TRE 9000"}));
+    EXPECT_EQ(kv::MergeTable(before, added), table->Bytes());
+    EXPECT_TRUE(kv::EntriesAdded(before, before).empty());
+}
+
 TEST(HighScoreMerge, NewEntriesGoIntoTheTableOnDiskByTheTablesRule)
 {
     // On the disk meanwhile: ten entries from 9000 down to 5000 in steps of

@@ -2,10 +2,9 @@
 
 #include <emscripten.h>
 
-#include <algorithm>
 #include <fstream>
-#include <iterator>
 
+#include "files/regularfile.h"
 #include "hiscore/highscore.h"
 #include "machine/machine.h"
 #include "machine/scancodes.h"
@@ -232,36 +231,6 @@ void WebHost::keepTable(std::filesystem::path file)
     takeStoredTable();
 }
 
-namespace {
-
-// The entries `after` holds that `before` did not: a save's new entries.
-std::vector<HSNewEntry> EntriesAdded(const std::vector<std::uint8_t>& before, const std::vector<std::uint8_t>& after)
-{
-    std::vector<TableRow> gone;
-    for (const TableRow& row : DecodeTable(before))
-        gone.push_back(row);
-    std::vector<HSNewEntry> added;
-    for (const TableRow& row : DecodeTable(after)) {
-        auto was = std::find(gone.begin(), gone.end(), row);
-        if (was != gone.end()) {
-            gone.erase(was);
-            continue;
-        }
-        HSNewEntry entry{row.score, {}};
-        std::copy(row.initials.begin(), row.initials.end(), entry.init.begin());
-        added.push_back(entry);
-    }
-    return added;
-}
-
-std::vector<std::uint8_t> FileBytes(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-} // namespace
-
 void WebHost::takeStoredTable()
 {
     // The file is what the game reads again before each save and at the
@@ -275,7 +244,7 @@ void WebHost::takeStoredTable()
     // A save of this tab that the browser does not keep yet (stored within
     // the next check, or refused) is not written over: its new entries go
     // into the other tab's table by the table's rule, and that is kept.
-    std::vector<std::uint8_t> mine = FileBytes(tableFile);
+    std::vector<std::uint8_t> mine = ReadRegularFile(tableFile, HS_FILE_SIZE).bytes;
     std::vector<std::uint8_t> table = stored;
     const bool unkept = !mine.empty() && mine != tableKept;
     if (unkept)
@@ -291,7 +260,7 @@ void WebHost::checkTable()
 {
     if (tableFile.empty())
         return;
-    std::vector<std::uint8_t> bytes = FileBytes(tableFile);
+    std::vector<std::uint8_t> bytes = ReadRegularFile(tableFile, HS_FILE_SIZE).bytes;
     if (bytes.empty() || bytes == tableSeen)
         return;
     // Tried once for each new table: a refused storage is reported by the

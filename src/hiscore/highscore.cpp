@@ -155,6 +155,24 @@ void HighScore::TakeStored()
     Load(MergeTable(read.bytes, newEntries));
 }
 
+std::vector<HSNewEntry> EntriesAdded(const std::vector<std::uint8_t>& before, const std::vector<std::uint8_t>& after)
+{
+    const TableRows was = DecodeTable(before);
+    std::vector<TableRow> unmatched(was.begin(), was.end());
+    std::vector<HSNewEntry> added;
+    for (const TableRow& row : DecodeTable(after)) {
+        auto same = std::find(unmatched.begin(), unmatched.end(), row);
+        if (same != unmatched.end()) {
+            unmatched.erase(same);
+            continue;
+        }
+        HSNewEntry entry{row.score, {}};
+        std::copy(row.initials.begin(), row.initials.end(), entry.init.begin());
+        added.push_back(entry);
+    }
+    return added;
+}
+
 std::vector<std::uint8_t> MergeTable(const std::vector<std::uint8_t>& saved, const std::vector<HSNewEntry>& entries)
 {
     std::unique_ptr<HighScore> table = HighScore::InMemory(saved);

@@ -117,6 +117,10 @@ private:
 // entry that no longer beats the lowest score drops out), as HI.TBL's bytes:
 // how a save keeps what other runs saved meanwhile.
 std::vector<std::uint8_t> MergeTable(const std::vector<std::uint8_t>& saved, const std::vector<HSNewEntry>& entries);
+// The entries the table `after` holds that `before` did not (both HI.TBL's
+// bytes, read as HI.TBL is read), in the table's order: what a save put into
+// `before`, for MergeTable to put into another table.
+std::vector<HSNewEntry> EntriesAdded(const std::vector<std::uint8_t>& before, const std::vector<std::uint8_t>& after);
 
 // The table written when HI.TBL is missing.
 std::array<std::uint8_t, HS_FILE_SIZE> DefaultHighScoreFile();

@@ -82,11 +82,58 @@ async function openGame(context, url = `${served.baseUrl}?seed=${SEED}`, size) {
   return page;
 }
 
+// Puts `table` in the browser's storage, as a page's save does.
+function keepInStorage(page, table) {
+  return page.evaluate(([key, text]) => localStorage.setItem(key, text), [STORAGE_KEY, table.toString('base64')]);
+}
+
+// Another tab of the site keeps `table`, as its save does, and is closed.
+async function anotherTabKeeps(context, url, table) {
+  const other = await openGame(context, url);
+  await keepInStorage(other, table);
+  await other.close();
+}
+
+// The page's storage refuses to keep anything, as a full one does, until
+// allowStorage.
+function refuseStorage(page) {
+  return page.evaluate(() => {
+    window.setItemKept = Storage.prototype.setItem;
+    Storage.prototype.setItem = function() {
+      throw new DOMException('the quota has been exceeded', 'QuotaExceededError');
+    };
+  });
+}
+
+function allowStorage(page) {
+  return page.evaluate(() => { Storage.prototype.setItem = window.setItemKept; });
+}
+
+// `table` with its first record `init` and `score`.
+function withFirst(table, init, score) {
+  const copy = Buffer.from(table);
+  copy.write(init, 0, 'latin1');
+  copy.writeInt32LE(score, 3);
+  return copy;
+}
+
+// The file Save demo hands the browser to download, as it gives it: its
+// name and text.
+async function savedDemo(page) {
+  await page.evaluate(() => {
+    HTMLAnchorElement.prototype.click = function() {
+      window.downloaded = fetch(this.href).then((r) => r.text()).then((text) => ({ name: this.download, text }));
+    };
+  });
+  await page.click('#demo-save');
+  return page.evaluate(() => window.downloaded);
+}
+
 // A page of the game with `table` kept in the browser before the game read
 // it: put in storage by a first load, read by the next.
 async function openGameWithTable(context, table, url) {
   const page = await openGame(context, url);
-  await page.evaluate(([key, text]) => localStorage.setItem(key, text), [STORAGE_KEY, table.toString('base64')]);
+  await keepInStorage(page, table);
   await page.reload();
   await waitForPicture(page);
   return page;
@@ -736,12 +783,6 @@ test('a demo recorded in the page replays natively, and a native demo replays in
   await page.press('Escape');
   // GAME OVER stands some 4.5 s.
   await waitForState(page, (s) => s.time_ms >= ended + 7000, 'the title');
-  // The file the button hands the browser to download, as it gives it.
-  await page.evaluate(() => {
-    HTMLAnchorElement.prototype.click = function() {
-      window.downloaded = fetch(this.href).then((r) => r.text()).then((text) => ({ name: this.download, text }));
-    };
-  });
   // Saved once the game is over, with the run going on, and once the run
   // has ended: each replays natively in sync to its end, the first with
   // the run ended from outside where the page saved it.
@@ -752,8 +793,7 @@ test('a demo recorded in the page replays natively, and a native demo replays in
                                await page.waitFor(() => document.getElementById('notice').textContent.includes('play again'));
                              }]]) {
     await end();
-    await page.click('#demo-save');
-    const download = await page.evaluate(() => window.downloaded);
+    const download = await savedDemo(page);
     assert.match(download.name, /^kveltrim-\d{8}-\d{6}\.dem$/);
     const recorded = join(OUT, `page-${name}.dem`);
     writeFileSync(recorded, download.text);
@@ -810,12 +850,10 @@ test('a save reaches local storage and a kept table survives a reload', async ()
 
   // A table of our own, put in storage before the page loads: the game
   // reads it and shows it on its high-score page.
-  const table = Buffer.from(defaultTable());
-  table.write('WEB', 0, 'latin1');
-  table.writeInt32LE(123456, 3);
+  const table = withFirst(defaultTable(), 'WEB', 123456);
   table.write('D U', 63, 'latin1');
   table.writeInt32LE(-5, 66);
-  await page.evaluate(([key, text]) => localStorage.setItem(key, text), [STORAGE_KEY, table.toString('base64')]);
+  await keepInStorage(page, table);
   await page.reload();
   await waitForPicture(page);
   const onPage = await waitForState(page, (s) => s.page === 2, 'the high-score page');
@@ -834,15 +872,9 @@ test('a refused storage is reported on the page and the table stays in the game'
   const context = await engine.newContext();
   // A table of five records (the game completes it from its default table,
   // so it writes a new one) in a browser that refuses to keep a new one.
-  const table = Buffer.from(defaultTable().subarray(0, 35));
-  table.write('OWN', 0, 'latin1');
-  table.writeInt32LE(54321, 3);
+  const table = withFirst(defaultTable().subarray(0, 35), 'OWN', 54321);
   const page = await openGameWithTable(context, table);
-  await page.evaluate(() => {
-    Storage.prototype.setItem = function() {
-      throw new DOMException('the quota has been exceeded', 'QuotaExceededError');
-    };
-  });
+  await refuseStorage(page);
   assert.deepEqual((await gameState(page)).HSLIST[0], { init: 'OWN', sc: 54321 });
   await page.press('Escape');
   await page.waitFor(() => document.getElementById('status').textContent.includes('QuotaExceededError'));
@@ -958,12 +990,7 @@ test('a tab at the title shows what another tab stored on its next table page, a
   const url = `${served.baseUrl}?seed=${SEED}&nopause`;
   const page = await openGame(context, url);
   // Another tab keeps a table with a new best entry, as its save does.
-  const other = await openGame(context, url);
-  const table = Buffer.from(defaultTable());
-  table.write('TAB', 0, 'latin1');
-  table.writeInt32LE(99999, 3);
-  await other.evaluate(([key, text]) => localStorage.setItem(key, text), [STORAGE_KEY, table.toString('base64')]);
-  await other.close();
+  await anotherTabKeeps(context, url, withFirst(defaultTable(), 'TAB', 99999));
   const shown = await waitForState(page, (s) => s.page === 2 && s.HSLIST[0].init === 'TAB', 'the next table page');
   assert.deepEqual(shown.HSLIST.slice(0, 2), [{ init: 'TAB', sc: 99999 }, { init: 'ZOK', sc: 18000 }]);
 
@@ -971,13 +998,7 @@ test('a tab at the title shows what another tab stored on its next table page, a
   // sync with a table of its own.
   await page.press('Escape');
   await page.waitFor(() => document.getElementById('notice').textContent.includes('play again'));
-  await page.evaluate(() => {
-    HTMLAnchorElement.prototype.click = function() {
-      window.downloaded = fetch(this.href).then((r) => r.text());
-    };
-  });
-  await page.click('#demo-save');
-  const text = await page.evaluate(() => window.downloaded);
+  const { text } = await savedDemo(page);
   assert.equal(text.match(/^t \d+ \d+ [0-9a-f]{140}$/gm)?.length, 1, 'one table taken');
   const recorded = join(OUT, 'page-other-tab.dem');
   writeFileSync(recorded, text);
@@ -993,26 +1014,16 @@ test('an entry the browser refused to keep is merged into the table another tab 
   table.writeInt32LE(-5, 66);
   const url = `${served.baseUrl}?seed=${SEED}&nopause`;
   const page = await openGameWithTable(context, table, url);
-  await page.evaluate(() => {
-    window.setItemKept = Storage.prototype.setItem;
-    Storage.prototype.setItem = function() {
-      throw new DOMException('the quota has been exceeded', 'QuotaExceededError');
-    };
-  });
+  await refuseStorage(page);
   await page.press('Space');
   const over = await waitForState(page, (s) => s.SHIPS === 0, 'the last ship to be lost');
   await waitForState(page, (s) => s.time_ms >= over.time_ms + 8000, 'the initials entry');
   for (const letter of 'OWN') await tapOnFreePort(page, letter);
   await page.waitFor(() => document.getElementById('status').textContent.includes('QuotaExceededError'));
-  await page.evaluate(() => { Storage.prototype.setItem = window.setItemKept; });
+  await allowStorage(page);
 
   // Another tab stores a table of its own: the first keeps its entry in it.
-  const other = await openGame(context, url);
-  const theirs = Buffer.from(table);
-  theirs.write('TAB', 0, 'latin1');
-  theirs.writeInt32LE(99999, 3);
-  await other.evaluate(([key, text]) => localStorage.setItem(key, text), [STORAGE_KEY, theirs.toString('base64')]);
-  await other.close();
+  await anotherTabKeeps(context, url, withFirst(table, 'TAB', 99999));
   await page.waitFor((key) => atob(localStorage.getItem(key)).includes('OWN'), STORAGE_KEY, 'the entry kept');
   const kept = (await storedTable(page)).toString('latin1');
   assert.ok(kept.startsWith('TAB') && kept.includes('OWN'), `both entries in the stored table: ${kept}`);
